@@ -1,0 +1,64 @@
+#pragma once
+// A preferences suite: one SQLite file of key → property-list value, shared by
+// every process that opens the same suite name. Every read sees the last
+// committed write of any process (nothing is cached); a write replaces one value
+// in one transaction, so a process killed mid-run leaves every committed value
+// readable. Thread-safe; safe to keep across fork() (the child reopens).
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/PropertyList.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class UserDefaults {
+public:
+    // The suite named suiteName, file "<root>/<suiteName>/Library/Preferences/<suiteName>.sqlite".
+    // Gives no suite for names the platform reserves or that are not a plain file name.
+    static std::shared_ptr<UserDefaults> suite(const std::string& suiteName);
+    // The standard suite of the running process, named after its main bundle's identifier.
+    static std::shared_ptr<UserDefaults> standard();
+    // Where a suite of that name keeps its file (for tools and tests).
+    static std::filesystem::path pathForSuite(const std::string& suiteName);
+
+    ~UserDefaults();
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    const std::string& suiteName() const { return suiteName_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // The stored value, or none when nothing is stored (or the store cannot be read,
+    // which is logged).
+    std::optional<PropertyList> object(const std::string& key) const;
+    // Replaces the stored value. Returns false (and logs) when the write failed.
+    bool set(const std::string& key, const PropertyList& value);
+    bool removeObject(const std::string& key);
+    // Every stored key with its value.
+    std::map<std::string, PropertyList> dictionaryRepresentation() const;
+
+    // The raw stored bytes of a data value, without conversion (for benchmarks).
+    std::optional<Data> rawData(const std::string& key) const;
+
+private:
+    UserDefaults(std::string suiteName, std::filesystem::path path);
+    sqlite3* connection() const;  // REQUIRES: mutex_ held
+    void closeConnection() const;  // REQUIRES: mutex_ held
+    sqlite3_stmt* statement(int which) const;  // REQUIRES: mutex_ held
+
+    std::string suiteName_;
+    std::filesystem::path path_;
+    mutable std::mutex mutex_;
+    mutable sqlite3* db_ = nullptr;
+    mutable long ownerPid_ = 0;
+    mutable sqlite3_stmt* statements_[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+}  // namespace platform

@@ -1,0 +1,178 @@
+#include "platform/widgetkit/WidgetCenter.hpp"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/foundation/Container.hpp"
+#include "platform/foundation/Log.hpp"
+
+namespace platform {
+namespace {
+
+constexpr const char* openingSql =
+    "PRAGMA journal_mode=WAL;"
+    "CREATE TABLE IF NOT EXISTS reloads("
+    " sequence INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " center TEXT NOT NULL CHECK (center IN ('widget', 'control')),"
+    " kind TEXT,"
+    " date REAL NOT NULL,"
+    " pid INTEGER NOT NULL);";
+
+struct StoreError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(sqlite3* db, const std::string& what) { throw StoreError(what + ": " + sqlite3_errmsg(db)); }
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) fail(db, "prepare");
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return statement_; }
+    void check(int rc) const {
+        if (rc != SQLITE_OK) fail(db_, "bind");
+    }
+    // True while a row is ready; false once done.
+    bool step() const {
+        int rc = sqlite3_step(statement_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fail(db_, "step");
+        return false;
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+std::string columnText(sqlite3_stmt* row, int column) {
+    const unsigned char* text = sqlite3_column_text(row, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+}
+
+// The process's one connection. Guarded by storeMutex.
+struct Connection {
+    sqlite3* db = nullptr;
+    pid_t owner = 0;
+    std::filesystem::path path;
+};
+
+std::mutex storeMutex;
+Connection connection;
+
+// REQUIRES: storeMutex held.
+void dropConnection() {
+    // A forked child inherits the parent's handle; closing it would release locks
+    // and files the parent still holds, so the child only forgets it.
+    if (connection.db && connection.owner == getpid()) sqlite3_close_v2(connection.db);
+    connection = {};
+}
+
+// Opens (or reuses) the connection to the store under the current root.
+// REQUIRES: storeMutex held. Throws on failure.
+sqlite3* database() {
+    auto path = Container::system("WidgetKit") / "reloads.sqlite";
+    if (connection.db && connection.owner == getpid() && connection.path == path) return connection.db;
+    dropConnection();
+
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        throw StoreError("open " + path.string() + ": " + message);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    if (sqlite3_exec(db, openingSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string message = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        throw StoreError("open " + path.string() + ": " + message);
+    }
+    connection = {db, getpid(), path};
+    return db;
+}
+
+// Runs `body` on the connection; any failure is logged and drops the connection
+// so that the next call starts afresh.
+template <typename Body>
+bool withDatabase(const std::string& action, Body&& body) {
+    std::lock_guard lock(storeMutex);
+    try {
+        body(database());
+        return true;
+    } catch (const std::exception& error) {
+        dropConnection();
+        SystemLog::write(LogLevel::error, "WidgetKit: cannot " + action + ": " + error.what());
+        return false;
+    }
+}
+
+}  // namespace
+
+WidgetCenter& WidgetCenter::shared() {
+    static WidgetCenter center;
+    return center;
+}
+
+void WidgetCenter::reloadTimelines(const std::string& kind) { record("widget", kind); }
+
+void WidgetCenter::reloadAllTimelines() { record("widget", std::nullopt); }
+
+void WidgetCenter::record(std::string_view center, const std::optional<std::string>& kind) {
+    std::string what = "record the reload of " +
+                       (kind ? std::string(center) + " kind '" + *kind + "'" : "all " + std::string(center) + " kinds");
+    Date date = Date::now();
+    withDatabase(what, [&](sqlite3* db) {
+        Statement insert(db, "INSERT INTO reloads(center, kind, date, pid) VALUES(?1, ?2, ?3, ?4)");
+        insert.check(
+            sqlite3_bind_text(insert.get(), 1, center.data(), static_cast<int>(center.size()), SQLITE_TRANSIENT));
+        insert.check(
+            kind ? sqlite3_bind_text(insert.get(), 2, kind->data(), static_cast<int>(kind->size()), SQLITE_TRANSIENT)
+                 : sqlite3_bind_null(insert.get(), 2));
+        insert.check(sqlite3_bind_double(insert.get(), 3, date.timeIntervalSinceReferenceDate()));
+        insert.check(sqlite3_bind_int64(insert.get(), 4, getpid()));
+        insert.step();
+    });
+}
+
+std::vector<ReloadRequest> WidgetCenter::reloadRequests(std::optional<Date> since) {
+    std::vector<ReloadRequest> requests;
+    bool ok = withDatabase("read the reload requests", [&](sqlite3* db) {
+        Statement select(db,
+                         "SELECT center, kind, date, pid FROM reloads"
+                         " WHERE ?1 IS NULL OR date >= ?1 ORDER BY sequence");
+        if (since) select.check(sqlite3_bind_double(select.get(), 1, since->timeIntervalSinceReferenceDate()));
+        while (select.step()) {
+            sqlite3_stmt* row = select.get();
+            ReloadRequest request;
+            request.center = columnText(row, 0);
+            if (sqlite3_column_type(row, 1) != SQLITE_NULL) request.kind = columnText(row, 1);
+            request.date = Date(sqlite3_column_double(row, 2));
+            request.processIdentifier = static_cast<long>(sqlite3_column_int64(row, 3));
+            requests.push_back(std::move(request));
+        }
+    });
+    if (!ok) requests.clear();
+    return requests;
+}
+
+void WidgetCenter::clearReloadRequests() {
+    withDatabase("clear the reload requests", [](sqlite3* db) {
+        Statement remove(db, "DELETE FROM reloads");
+        remove.step();
+    });
+}
+
+}  // namespace platform

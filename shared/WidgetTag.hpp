@@ -1,0 +1,40 @@
+#pragma once
+// A focus tag as widgets, intents and the watch see it, with its optional daily
+// goal. Plain values, stored in their keyed forms in the app-group suite.
+#include <optional>
+#include <string>
+
+#include "shared/FocusType.hpp"
+
+namespace dorvane {
+
+struct WidgetFocusGoal {
+    double duration = 0;  // seconds
+    bool isGoal = false;  // true: a target to reach; false: a limit not to pass
+
+    void encode(platform::KeyedEncoder& encoder) const;
+    static WidgetFocusGoal decode(const platform::KeyedDecoder& decoder);
+};
+
+struct WidgetTag {
+    std::string id;
+    std::string title;
+    std::optional<std::string> emoji;
+    std::optional<WidgetFocusGoal> focusGoal;
+    FocusType focusType;
+    bool isDefault;
+
+    WidgetTag(std::string id, std::string title, std::optional<std::string> emoji,
+              std::optional<WidgetFocusGoal> focusGoal, FocusType focusType, bool isDefault)
+        : id(std::move(id)),
+          title(std::move(title)),
+          emoji(std::move(emoji)),
+          focusGoal(focusGoal),
+          focusType(focusType),
+          isDefault(isDefault) {}
+
+    void encode(platform::KeyedEncoder& encoder) const;
+    static WidgetTag decode(const platform::KeyedDecoder& decoder);
+};
+
+}  // namespace dorvane

@@ -1,0 +1,44 @@
+#include "support/TestSupport.hpp"
+
+#include <cstdlib>
+#include <random>
+
+#include "platform/foundation/Container.hpp"
+
+namespace testsupport {
+
+TemporaryDirectory::TemporaryDirectory() {
+    std::random_device random;
+    auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("dorvane-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+platform::Date referenceDate() { return platform::Date::fromUnix(1714552200.0); }
+
+void PlatformTest::SetUp() {
+    root_ = std::make_unique<TemporaryDirectory>();
+    platform::Container::setRoot(root_->path());
+    clock = platform::Clock::useVirtual(referenceDate());
+    platform::SystemLog::setSink([this](platform::LogLevel level, const std::string& message) {
+        if (level >= platform::LogLevel::warning) logged.push_back(message);
+    });
+}
+
+void PlatformTest::TearDown() {
+    platform::SystemLog::setSink({});
+    platform::Clock::useReal();
+}
+
+}  // namespace testsupport

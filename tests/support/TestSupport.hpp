@@ -1,0 +1,46 @@
+#pragma once
+// Fixtures shared by every test executable: a fresh container root per test and
+// the virtual clock, so no test touches the user's files or waits on real time.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/Log.hpp"
+
+namespace testsupport {
+
+// A temporary folder removed when the object goes.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// 2024-05-01 08:30:00 UTC, the moment every test starts at unless it says otherwise.
+platform::Date referenceDate();
+
+// Fresh container root, virtual clock at referenceDate(), captured system log.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::filesystem::path& root() const { return root_->path(); }
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::vector<std::string> logged;  // messages of warning level and above
+
+private:
+    std::unique_ptr<TemporaryDirectory> root_;
+};
+
+}  // namespace testsupport
