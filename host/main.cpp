@@ -1,1 +1,37 @@
-int main() { return 0; }
+// The `dorvane` host: stands in for the phone application and the operating
+// system around the deliverables.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/DefaultsCommand.hpp"
+#include "platform/foundation/Container.hpp"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: dorvane [--home DIR] COMMAND ...\n"
+    "commands:\n"
+    "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n";
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "--home") {
+        platform::Container::setRoot(args[1]);
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args[0] == "--help" || args[0] == "help") {
+        std::cout << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    try {
+        if (args[0] == "defaults")
+            return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                     std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << "dorvane: " << error.what() << "\n";
+        return 1;
+    }
+    std::cerr << kUsage;
+    return 2;
+}
