@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
 
@@ -133,6 +134,8 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) 
     registry[path] = suite;
     return suite;
 }
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() { return suite(Bundle::main().identifier()); }
 
 UserDefaults::UserDefaults(std::string suiteName, std::filesystem::path path)
     : suiteName_(std::move(suiteName)), path_(std::move(path)) {}

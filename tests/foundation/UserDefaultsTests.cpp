@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "support/TestSupport.hpp"
 
@@ -57,6 +58,14 @@ TEST_F(UserDefaultsTests, StoresEveryTypeInTheSuiteFile) {
     suite->removeObject("int");
     EXPECT_FALSE(suite->object("int"));
     EXPECT_FALSE(suite->object("never"));
+}
+
+TEST_F(UserDefaultsTests, StandardSuiteIsNamedAfterTheMainBundle) {
+    platform::Bundle::setMain(platform::Bundle("app.dorvane", {}));
+    auto standard = UserDefaults::standard();
+    ASSERT_TRUE(standard);
+    EXPECT_EQ(standard->suiteName(), "app.dorvane");
+    EXPECT_NE(standard, UserDefaults::suite("group.app.dorvane"));
 }
 
 TEST_F(UserDefaultsTests, RefusesReservedAndPathLikeNames) {
