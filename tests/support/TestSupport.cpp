@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/RunLoop.hpp"
 
 namespace testsupport {
 
@@ -31,6 +32,7 @@ void PlatformTest::SetUp() {
     root_ = std::make_unique<TemporaryDirectory>();
     platform::Container::setRoot(root_->path());
     clock = platform::Clock::useVirtual(referenceDate());
+    platform::RunLoop::markMainThread();
     platform::SystemLog::setSink([this](platform::LogLevel level, const std::string& message) {
         if (level >= platform::LogLevel::warning) logged.push_back(message);
     });

@@ -1,0 +1,154 @@
+#include "platform/foundation/DispatchQueue.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/foundation/Log.hpp"
+#include "platform/foundation/RunLoop.hpp"
+
+namespace platform {
+
+// Shared by the queue and its worker thread, so that a queue released by one of its
+// own blocks can let the worker finish without touching the queue object.
+struct DispatchQueue::State {
+    std::string label;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> blocks;
+    bool started = false;
+    bool stopping = false;
+
+    std::mutex specificsMutex;
+    std::map<std::uint64_t, std::any> specifics;
+};
+
+thread_local DispatchQueue::State* DispatchQueue::current_ = nullptr;
+
+DispatchQueue::DispatchQueue(std::string label, DispatchQoS qos, bool isMain)
+    : label_(std::move(label)), qos_(qos), isMain_(isMain), state_(std::make_shared<State>()) {
+    state_->label = label_;
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::make(std::string label, DispatchQoS qos) {
+    return std::shared_ptr<DispatchQueue>(new DispatchQueue(std::move(label), qos, false));
+}
+
+std::shared_ptr<DispatchQueue> DispatchQueue::main() {
+    // Never destroyed: worker threads may still reach it while the process exits.
+    static auto* queue = new std::shared_ptr<DispatchQueue>(
+        new DispatchQueue("main-thread", DispatchQoS::userInteractive, true));
+    return *queue;
+}
+
+DispatchQueue::~DispatchQueue() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    if (!worker_.joinable()) return;
+    if (worker_.get_id() == std::this_thread::get_id()) {
+        // Released by its own block: the worker drains the queue and ends by itself.
+        worker_.detach();
+    } else {
+        worker_.join();
+    }
+}
+
+void DispatchQueue::work(std::shared_ptr<State> state) {
+    current_ = state.get();
+    for (;;) {
+        std::function<void()> block;
+        {
+            std::unique_lock lock(state->mutex);
+            state->wake.wait(lock, [&] { return state->stopping || !state->blocks.empty(); });
+            if (state->blocks.empty()) break;
+            block = std::move(state->blocks.front());
+            state->blocks.pop_front();
+        }
+        try {
+            block();
+        } catch (const std::exception& error) {
+            SystemLog::write(LogLevel::error, "DispatchQueue " + state->label + ": block threw: " + error.what());
+        } catch (...) {
+            SystemLog::write(LogLevel::error,
+                             "DispatchQueue " + state->label + ": block threw a non-standard exception");
+        }
+    }
+    current_ = nullptr;
+}
+
+void DispatchQueue::async(std::function<void()> block) {
+    if (isMain_) {
+        RunLoop::instance().perform(std::move(block));
+        return;
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->blocks.push_back(std::move(block));
+        if (!state_->started) {
+            state_->started = true;
+            worker_ = std::thread(&DispatchQueue::work, state_);
+        }
+    }
+    state_->wake.notify_one();
+}
+
+void DispatchQueue::syncBlock(const std::function<void()>& block) {
+    if (isMain_ && RunLoop::isMainThread()) {
+        block();
+        return;
+    }
+    if (!isMain_ && current_ == state_.get()) {
+        throw std::logic_error("DispatchQueue::sync onto " + label_ + " from a block running on it would deadlock");
+    }
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    async([&] {
+        block();
+        // Notified under the lock: the waiter may return and end these locals as soon
+        // as it sees done.
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return done; });
+}
+
+void DispatchQueue::asyncAfter(double seconds, std::function<void()> block) {
+    Timer::scheduledTimer(seconds, false, [queue = shared_from_this(), block = std::move(block)](Timer&) mutable {
+        queue->async(std::move(block));
+    });
+}
+
+void DispatchQueue::setSpecificValue(std::uint64_t key, std::any value) {
+    std::lock_guard lock(state_->specificsMutex);
+    if (value.has_value()) {
+        state_->specifics[key] = std::move(value);
+    } else {
+        state_->specifics.erase(key);
+    }
+}
+
+std::any DispatchQueue::specificValue(std::uint64_t key) const {
+    std::lock_guard lock(state_->specificsMutex);
+    auto found = state_->specifics.find(key);
+    return found == state_->specifics.end() ? std::any() : found->second;
+}
+
+std::any DispatchQueue::currentSpecificValue(std::uint64_t key) {
+    if (current_ != nullptr) {
+        std::lock_guard lock(current_->specificsMutex);
+        auto found = current_->specifics.find(key);
+        return found == current_->specifics.end() ? std::any() : found->second;
+    }
+    if (RunLoop::isMainThread()) return main()->specificValue(key);
+    return {};
+}
+
+}  // namespace platform

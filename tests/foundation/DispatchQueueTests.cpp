@@ -1,0 +1,204 @@
+#include <atomic>
+#include <latch>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "support/TestSupport.hpp"
+
+using platform::DispatchQoS;
+using platform::DispatchQueue;
+using platform::DispatchSpecificKey;
+using platform::RunLoop;
+
+namespace {
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class DispatchQueueTests : public testsupport::PlatformTest {
+protected:
+    RunLoop& loop = RunLoop::main();  // made on the test's thread, which becomes the main thread
+};
+
+TEST_F(DispatchQueueTests, SyncReturnsTheResultFromTheQueueThreadAndPropagatesExceptions) {
+    auto queue = DispatchQueue::make("app.dorvane.test.sync", DispatchQoS::utility);
+    EXPECT_EQ(queue->label(), "app.dorvane.test.sync");
+    EXPECT_EQ(queue->qos(), DispatchQoS::utility);
+
+    EXPECT_NE(queue->sync([] { return std::this_thread::get_id(); }), std::this_thread::get_id());
+    EXPECT_EQ(queue->sync([] { return std::string("value"); }), "value");
+    EXPECT_THROW(queue->sync([]() -> int { throw Failure("with a result"); }), Failure);
+    EXPECT_THROW(queue->sync([] { throw Failure("without a result"); }), Failure);
+    EXPECT_EQ(queue->sync([] { return 7; }), 7);  // still serving after the failures
+}
+
+TEST_F(DispatchQueueTests, AsyncBlocksRunInOrderOnOneThreadAndDrainBeforeTheQueueGoes) {
+    std::vector<int> seen;
+    std::set<std::thread::id> threads;
+    {
+        auto queue = DispatchQueue::make("app.dorvane.test.order");
+        for (int i = 0; i < 200; ++i) {
+            queue->async([&, i] {
+                seen.push_back(i);
+                threads.insert(std::this_thread::get_id());
+            });
+        }
+    }
+    std::vector<int> expected(200);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+TEST_F(DispatchQueueTests, AsyncBlockThatThrowsIsLoggedAndTheQueueGoesOn) {
+    auto queue = DispatchQueue::make("app.dorvane.test.throwing");
+    queue->async([] { throw Failure("boom"); });
+    EXPECT_EQ(queue->sync([] { return 1; }), 1);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find("boom"), std::string::npos);
+    EXPECT_NE(logged.front().find("app.dorvane.test.throwing"), std::string::npos);
+}
+
+TEST_F(DispatchQueueTests, QueueReleasedByItsOwnBlockEndsCleanly) {
+    auto queue = DispatchQueue::make("app.dorvane.test.self-release");
+    std::weak_ptr<DispatchQueue> weak = queue;
+    std::latch released(1);
+    bool blockReturned = false;
+    queue->async([queue, &released, &blockReturned, this] {
+        released.wait();
+        loop.perform([&] { blockReturned = true; });
+    });
+    queue.reset();  // the block holds the last reference, so the queue goes on its own thread
+    released.count_down();
+    EXPECT_TRUE(loop.runUntil([&] { return blockReturned && weak.expired(); }, 30));
+}
+
+TEST_F(DispatchQueueTests, AsyncAfterRunsOnlyOnceVirtualTimePasses) {
+    auto queue = DispatchQueue::make("app.dorvane.test.after");
+    auto queueThread = queue->sync([] { return std::this_thread::get_id(); });
+    std::atomic<bool> ran{false};
+    std::thread::id ranOn;
+    queue->asyncAfter(2, [&] {
+        ranOn = std::this_thread::get_id();
+        ran = true;
+    });
+
+    loop.runFor(1.75);
+    queue->sync([] {});  // whatever was queued has run
+    EXPECT_FALSE(ran);
+    loop.runFor(0.25);
+    queue->sync([] {});
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ranOn, queueThread);
+
+    bool ranOnMain = false;
+    DispatchQueue::main()->asyncAfter(0.5, [&] { ranOnMain = true; });
+    loop.runFor(0.25);
+    EXPECT_FALSE(ranOnMain);
+    loop.runFor(0.25);
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(DispatchQueueTests, SpecificValuesAreSeenOnTheirQueueOnly) {
+    DispatchSpecificKey<std::string> key;
+    DispatchSpecificKey<std::string> otherKey;
+    auto queue = DispatchQueue::make("app.dorvane.test.a");
+    auto other = DispatchQueue::make("app.dorvane.test.b");
+    queue->setSpecific(key, std::string("a"));
+    auto currentValue = [&] { return DispatchQueue::currentSpecific(key); };
+
+    EXPECT_EQ(queue->getSpecific(key), "a");
+    EXPECT_EQ(queue->getSpecific(otherKey), std::nullopt);
+    EXPECT_EQ(other->getSpecific(key), std::nullopt);
+
+    EXPECT_EQ(currentValue(), std::nullopt);  // on the main thread, whose queue has none
+    EXPECT_EQ(queue->sync(currentValue), "a");
+    EXPECT_EQ(other->sync(currentValue), std::nullopt);
+    // A sync onto another queue runs with that queue as the current one.
+    EXPECT_EQ(queue->sync([&] { return other->sync(currentValue); }), std::nullopt);
+
+    DispatchSpecificKey<int> mainKey;
+    DispatchQueue::main()->setSpecific(mainKey, 1);
+    EXPECT_EQ(DispatchQueue::currentSpecific(mainKey), 1);
+    EXPECT_EQ(queue->sync([&] { return DispatchQueue::currentSpecific(mainKey); }), std::nullopt);
+
+    DispatchSpecificKey<std::string> copy = key;  // a copy is the same key
+    queue->setSpecific(copy, std::nullopt);
+    EXPECT_EQ(queue->getSpecific(key), std::nullopt);
+}
+
+// What a SafeSyncQueue does: run inline when already on the queue, else sync onto it.
+template <class F>
+auto safeSync(const std::shared_ptr<DispatchQueue>& queue, const DispatchSpecificKey<bool>& onQueue, F block) {
+    if (DispatchQueue::currentSpecific(onQueue)) return block();
+    return queue->sync(block);
+}
+
+TEST_F(DispatchQueueTests, SyncFromItsOwnQueueIsDetectableAndNeverHangs) {
+    auto queue = DispatchQueue::make("app.dorvane.test.safe");
+    DispatchSpecificKey<bool> onQueue;
+    queue->setSpecific(onQueue, true);
+
+    auto [outer, inner] = safeSync(queue, onQueue, [&] {
+        auto nested = safeSync(queue, onQueue, [] { return std::this_thread::get_id(); });
+        return std::pair{std::this_thread::get_id(), nested};
+    });
+    EXPECT_EQ(outer, inner);
+    EXPECT_NE(outer, std::this_thread::get_id());
+
+    // Without the check, the nested sync is refused instead of waiting on itself.
+    EXPECT_THROW(queue->sync([&] { queue->sync([] {}); }), std::logic_error);
+}
+
+TEST_F(DispatchQueueTests, MainQueueRunsOnTheMainRunLoop) {
+    auto main = DispatchQueue::main();
+    EXPECT_TRUE(main->isMain());
+    EXPECT_EQ(main, DispatchQueue::main());
+
+    // On the main thread, sync runs inline without pumping.
+    EXPECT_EQ(main->sync([] { return 5; }), 5);
+
+    bool ran = false;
+    main->async([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    loop.runUntilIdle();
+    EXPECT_TRUE(ran);
+
+    // From another thread, sync waits until the main loop has run the block.
+    std::atomic<bool> workerDone{false};
+    std::thread::id ranOn;
+    int answer = 0;
+    bool failurePropagated = false;
+    std::thread worker([&] {
+        answer = main->sync([&] {
+            ranOn = std::this_thread::get_id();
+            return 42;
+        });
+        try {
+            main->sync([] { throw Failure("on main"); });
+        } catch (const Failure&) {
+            failurePropagated = true;
+        }
+        workerDone = true;
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return workerDone.load(); }, 30));
+    worker.join();
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(failurePropagated);
+}
+
+}  // namespace
