@@ -30,6 +30,10 @@ struct FocusTimeToday {
         double totalTime() const { return totalTime_; }
         const std::optional<double>& goal() const { return goal_; }
         const std::string& tagColorHex() const { return tagColorHex_; }
+        // The icon of this entry's tag in the intent tag list (WidgetTag::icon), not
+        // of tagEmoji; none when the list was never written or lacks the tag. Reads
+        // the suite and draws on every call (shared/TagIcon.cpp).
+        std::optional<platform::Image> tagIcon() const;
 
         void encode(platform::KeyedEncoder& encoder) const;
         static FocusTimeData decode(const platform::KeyedDecoder& decoder);

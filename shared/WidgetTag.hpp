@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/graphics/Image.hpp"
 #include "shared/FocusType.hpp"
 
 namespace dorvane {
@@ -35,6 +36,11 @@ struct WidgetTag {
 
     void encode(platform::KeyedEncoder& encoder) const;
     static WidgetTag decode(const platform::KeyedDecoder& decoder);
+
+    // The emoji drawn into a 60 × 60-point image, or without emoji the main
+    // bundle's "focus" image (none when it has none). Drawn on every call, on the
+    // calling thread (shared/TagIcon.cpp).
+    std::optional<platform::Image> icon() const;
 };
 
 }  // namespace dorvane

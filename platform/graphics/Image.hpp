@@ -1,17 +1,37 @@
 #pragma once
 // A bitmap image: size in points, scale (pixels per point) and premultiplied
-// 32-bit ARGB pixels in native byte order, row after row. Plain value; drawing
-// into images and writing them as PNG join with the rest of the graphics layer.
+// 32-bit ARGB pixels in native byte order, row after row. Plain value, safe to
+// share between threads; ImageContext draws them, PNG files store them.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace platform {
+
+class Bundle;
+
+// Writing or encoding an image failed (unwritable path, empty image).
+class ImageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class Image {
 public:
     // REQUIRES: pixelWidth and pixelHeight >= 0, scale > 0, pixels.size() == width × height.
     Image(int pixelWidth, int pixelHeight, double scale, std::vector<std::uint32_t> pixels);
+
+    // A PNG file or its bytes at the given scale; none when unreadable or not a PNG.
+    static std::optional<Image> fromPNGFile(const std::filesystem::path& file, double scale = 1);
+    static std::optional<Image> fromPNGData(const std::vector<std::uint8_t>& data, double scale = 1);
+    // The bundle's image of that name: "<name>@<n>x.png" for the main screen's scale
+    // first, then the other scales from 3 down, then "<name>.png" at scale 1
+    // (Bundle::pathForImage finds each file); none when there is no such file.
+    static std::optional<Image> named(std::string_view name, const Bundle& bundle);
 
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
@@ -19,9 +39,14 @@ public:
     double width() const { return pixelWidth_ / scale_; }    // points
     double height() const { return pixelHeight_ / scale_; }  // points
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // REQUIRES: 0 <= x < pixelWidth, 0 <= y < pixelHeight.
     std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * pixelWidth_ + x]; }
     // True when every pixel is fully transparent.
     bool isBlank() const;
+
+    // PNG with straight (not premultiplied) 8-bit RGBA; throws ImageError.
+    std::vector<std::uint8_t> pngData() const;
+    void writePNG(const std::filesystem::path& file) const;
 
     bool operator==(const Image&) const = default;
 

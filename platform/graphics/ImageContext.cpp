@@ -1,0 +1,291 @@
+#include "platform/graphics/ImageContext.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/foundation/SystemInfo.hpp"
+#include "platform/graphics/TextBackend.hpp"
+
+namespace platform {
+
+namespace tb = text_backend;
+
+struct ImageContext::State {
+    Size size;
+    double scale = 1;
+    bool opaque = false;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    std::vector<double> alphas{1.0};  // the opacity of each saved state, innermost last
+
+    ~State() {
+        if (cr) cairo_destroy(cr);
+        if (surface) cairo_surface_destroy(surface);
+    }
+    double alpha() const { return alphas.back(); }
+};
+
+namespace {
+
+constexpr int maximumSide = 32767;  // cairo's limit
+
+std::optional<int> pixelSide(double points, double scale) {
+    if (!(points > 0) || !std::isfinite(points)) return std::nullopt;
+    // Rounded up, forgiving the error of a product like 60 × 3 that lands just above a whole number.
+    double pixels = std::ceil(points * scale - 1e-9);
+    if (pixels < 1 || pixels > maximumSide) return std::nullopt;
+    return static_cast<int>(pixels);
+}
+
+void setSource(cairo_t* cr, const Color& color, double alpha) {
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha * alpha);
+}
+
+void tracePath(cairo_t* cr, const Path& path) {
+    using Kind = Path::Element::Kind;
+    cairo_new_path(cr);
+    for (const auto& element : path.elements()) {
+        const Point* p = element.points;
+        switch (element.kind) {
+            case Kind::move:
+                cairo_move_to(cr, p[0].x, p[0].y);
+                break;
+            case Kind::line:
+                cairo_line_to(cr, p[0].x, p[0].y);
+                break;
+            case Kind::curve:
+                cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                break;
+            case Kind::arc:
+                if (element.clockwise)
+                    cairo_arc(cr, p[0].x, p[0].y, element.radius, element.startAngle, element.endAngle);
+                else
+                    cairo_arc_negative(cr, p[0].x, p[0].y, element.radius, element.startAngle, element.endAngle);
+                break;
+            case Kind::close:
+                cairo_close_path(cr);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<ImageContext> ImageContext::begin(Size size, bool opaque, double scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) scale = SystemInfo::device().screenScale;
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    auto width = pixelSide(size.width, scale);
+    auto height = pixelSide(size.height, scale);
+    if (!width || !height) return std::nullopt;
+
+    auto state = std::make_unique<State>();
+    state->size = size;
+    state->scale = scale;
+    state->opaque = opaque;
+    state->pixelWidth = *width;
+    state->pixelHeight = *height;
+    state->surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, *width, *height);
+    if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    state->cr = cairo_create(state->surface);
+    if (opaque) {
+        cairo_set_source_rgb(state->cr, 0, 0, 0);
+        cairo_paint(state->cr);
+    }
+    cairo_scale(state->cr, scale, scale);
+    return ImageContext(std::move(state));
+}
+
+std::optional<Image> ImageContext::render(Size size, bool opaque, double scale,
+                                          const std::function<void(ImageContext&)>& draw) {
+    auto context = begin(size, opaque, scale);
+    if (!context) return std::nullopt;
+    draw(*context);
+    return context->image();
+}
+
+ImageContext::ImageContext(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ImageContext::ImageContext(ImageContext&&) noexcept = default;
+ImageContext& ImageContext::operator=(ImageContext&&) noexcept = default;
+ImageContext::~ImageContext() = default;
+
+Size ImageContext::size() const {
+    return state_->size;
+}
+double ImageContext::scale() const {
+    return state_->scale;
+}
+bool ImageContext::isOpaque() const {
+    return state_->opaque;
+}
+int ImageContext::pixelWidth() const {
+    return state_->pixelWidth;
+}
+int ImageContext::pixelHeight() const {
+    return state_->pixelHeight;
+}
+
+void ImageContext::fill(const Rect& rect, const Color& color) {
+    fill(Path::rect(rect), color);
+}
+
+void ImageContext::fill(const Path& path, const Color& color) {
+    tracePath(state_->cr, path);
+    setSource(state_->cr, color, state_->alpha());
+    cairo_fill(state_->cr);
+}
+
+void ImageContext::fillRoundedRect(const Rect& rect, double cornerRadius, const Color& color) {
+    fill(Path::roundedRect(rect, cornerRadius), color);
+}
+
+void ImageContext::stroke(const Path& path, const Color& color, double lineWidth) {
+    tracePath(state_->cr, path);
+    setSource(state_->cr, color, state_->alpha());
+    cairo_set_line_width(state_->cr, std::max(lineWidth, 0.0));
+    cairo_stroke(state_->cr);
+}
+
+void ImageContext::fillLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start,
+                                      Point end) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    for (const auto& stop : stops)
+        cairo_pattern_add_color_stop_rgba(gradient, std::clamp(stop.location, 0.0, 1.0), stop.color.red,
+                                          stop.color.green, stop.color.blue, stop.color.alpha * state_->alpha());
+    tracePath(state_->cr, path);
+    cairo_set_source(state_->cr, gradient);
+    cairo_fill(state_->cr);
+    cairo_pattern_destroy(gradient);
+}
+
+void ImageContext::clear(const Rect& rect) {
+    cairo_save(state_->cr);
+    tracePath(state_->cr, Path::rect(rect));
+    if (state_->opaque) {
+        cairo_set_source_rgb(state_->cr, 0, 0, 0);
+        cairo_set_operator(state_->cr, CAIRO_OPERATOR_SOURCE);
+    } else {
+        cairo_set_operator(state_->cr, CAIRO_OPERATOR_CLEAR);
+    }
+    cairo_fill(state_->cr);
+    cairo_restore(state_->cr);
+}
+
+namespace {
+
+// Draws through a group when the state is translucent, since colour glyphs and
+// images take no alpha of their own.
+template <typename Draw>
+void withAlpha(cairo_t* cr, double alpha, Draw draw) {
+    if (alpha >= 1) {
+        draw();
+        return;
+    }
+    cairo_push_group(cr);
+    draw();
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+}
+
+void showLayout(cairo_t* cr, const AttributedString& string, Point origin, tb::LineMode mode) {
+    if (string.empty()) return;
+    auto context = tb::makeContext();
+    // The layout follows the context's transformation so glyphs are rendered at device resolution.
+    pango_cairo_update_context(cr, context.get());
+    auto layout = tb::makeLayout(context.get(), string, mode);
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_show_layout(cr, layout.get());
+}
+
+}  // namespace
+
+void ImageContext::draw(const AttributedString& string, Point point) {
+    cairo_t* cr = state_->cr;
+    withAlpha(cr, state_->alpha(), [&] { showLayout(cr, string, point, {}); });
+}
+
+void ImageContext::draw(const AttributedString& string, const Rect& rect) {
+    cairo_t* cr = state_->cr;
+    cairo_save(cr);
+    tracePath(cr, Path::rect(rect));
+    cairo_clip(cr);
+    withAlpha(cr, state_->alpha(), [&] { showLayout(cr, string, {rect.minX(), rect.minY()}, {false, rect.width()}); });
+    cairo_restore(cr);
+}
+
+void ImageContext::draw(const Image& image, const Rect& rect) {
+    if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty()) return;
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.pixelWidth());
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(stride) * image.pixelHeight());
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        std::memcpy(buffer.data() + static_cast<std::size_t>(y) * stride,
+                    image.pixels().data() + static_cast<std::size_t>(y) * image.pixelWidth(),
+                    static_cast<std::size_t>(image.pixelWidth()) * 4);
+    cairo_surface_t* source = cairo_image_surface_create_for_data(buffer.data(), CAIRO_FORMAT_ARGB32,
+                                                                  image.pixelWidth(), image.pixelHeight(), stride);
+    cairo_t* cr = state_->cr;
+    cairo_save(cr);
+    cairo_translate(cr, rect.origin.x, rect.origin.y);
+    cairo_scale(cr, rect.size.width / image.pixelWidth(), rect.size.height / image.pixelHeight());
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // Edge pixels are repeated outwards for the filter, so the borders do not fade.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, image.pixelWidth(), image.pixelHeight());
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, state_->alpha());
+    cairo_restore(cr);
+    cairo_surface_destroy(source);
+}
+
+void ImageContext::saveState() {
+    cairo_save(state_->cr);
+    state_->alphas.push_back(state_->alpha());
+}
+
+void ImageContext::restoreState() {
+    if (state_->alphas.size() == 1) return;  // unbalanced: nothing saved
+    cairo_restore(state_->cr);
+    state_->alphas.pop_back();
+}
+
+void ImageContext::translate(double dx, double dy) {
+    cairo_translate(state_->cr, dx, dy);
+}
+
+void ImageContext::scaleBy(double sx, double sy) {
+    if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;  // cairo cannot invert it
+    cairo_scale(state_->cr, sx, sy);
+}
+
+void ImageContext::clip(const Path& path) {
+    tracePath(state_->cr, path);
+    cairo_clip(state_->cr);
+}
+
+void ImageContext::setAlpha(double alpha) {
+    state_->alphas.back() = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
+}
+
+Image ImageContext::image() const {
+    cairo_surface_flush(state_->surface);
+    const unsigned char* data = cairo_image_surface_get_data(state_->surface);
+    int stride = cairo_image_surface_get_stride(state_->surface);
+    int width = state_->pixelWidth, height = state_->pixelHeight;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        auto* row = pixels.data() + static_cast<std::size_t>(y) * width;
+        std::memcpy(row, data + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(width) * 4);
+        // An opaque surface leaves the alpha byte undefined.
+        if (state_->opaque)
+            for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+    }
+    return Image(width, height, state_->scale, std::move(pixels));
+}
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "GraphicsTestSupport.hpp"
+#include "platform/graphics/Font.hpp"
+#include "support/TestSupport.hpp"
+
+using platform::Font;
+using platform::FontRegistrationError;
+using platform::FontTraits;
+using Weight = platform::Font::Weight;
+using Design = platform::Font::Design;
+
+namespace {
+
+struct SystemFaceCase {
+    const char* name;
+    Weight weight;
+    Design design;
+    const char* file;
+};
+
+class SystemFaces : public ::testing::TestWithParam<SystemFaceCase> {};
+
+}  // namespace
+
+TEST_P(SystemFaces, WeightAndDesignPickTheInstalledFace) {
+    auto face = Font::systemFont(17, GetParam().weight, GetParam().design).resolvedFace();
+    EXPECT_EQ(face.file.filename(), GetParam().file);
+    EXPECT_FALSE(face.hasColorGlyphs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FontTests, SystemFaces,
+    ::testing::Values(SystemFaceCase{"regular", Weight::regular, Design::standard, "DejaVuSans.ttf"},
+                      SystemFaceCase{"medium", Weight::medium, Design::standard, "DejaVuSans.ttf"},
+                      SystemFaceCase{"semibold", Weight::semibold, Design::standard, "DejaVuSans-Bold.ttf"},
+                      SystemFaceCase{"bold", Weight::bold, Design::standard, "DejaVuSans-Bold.ttf"},
+                      SystemFaceCase{"black", Weight::black, Design::standard, "DejaVuSans-Bold.ttf"},
+                      SystemFaceCase{"rounded", Weight::regular, Design::rounded, "DejaVuSans.ttf"},
+                      SystemFaceCase{"monospaced", Weight::regular, Design::monospaced, "DejaVuSansMono.ttf"},
+                      SystemFaceCase{"monospacedBold", Weight::bold, Design::monospaced, "DejaVuSansMono-Bold.ttf"},
+                      SystemFaceCase{"serif", Weight::regular, Design::serif, "DejaVuSerif.ttf"},
+                      SystemFaceCase{"serifHeavy", Weight::heavy, Design::serif, "DejaVuSerif-Bold.ttf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FontTests, EmojiComeFromTheColourFace) {
+    for (auto font : {Font::systemFont(50), Font::systemFont(12, Weight::bold, Design::serif)}) {
+        for (const char* emoji : {"🎯", "📚", "❤️", "🧘‍♀️"}) {
+            auto face = font.resolvedFace(emoji);
+            EXPECT_EQ(face.family, "Noto Color Emoji") << emoji;
+            EXPECT_TRUE(face.hasColorGlyphs) << emoji;
+        }
+        EXPECT_EQ(font.resolvedFace("7").file.filename().string().substr(0, 6), "DejaVu");
+    }
+}
+
+TEST(FontTests, NamedFacesByPostScriptFullOrFamilyName) {
+    auto bold = Font::named("DejaVuSans-Bold", 30);
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->familyName(), "DejaVu Sans");
+    EXPECT_EQ(bold->weight(), Weight::bold);
+    EXPECT_EQ(bold->pointSize(), 30);
+    EXPECT_FALSE(bold->isSystemFont());
+    EXPECT_EQ(bold->resolvedFace().postscriptName, "DejaVuSans-Bold");
+
+    auto mono = Font::named("dejavu sans mono", 12);  // family names ignore case
+    ASSERT_TRUE(mono);
+    EXPECT_EQ(mono->weight(), Weight::regular);
+    EXPECT_EQ(mono->resolvedFace().file.filename(), "DejaVuSansMono.ttf");
+
+    auto serifBold = Font::named("DejaVu Serif Bold", 12);
+    ASSERT_TRUE(serifBold);
+    EXPECT_EQ(serifBold->resolvedFace().file.filename(), "DejaVuSerif-Bold.ttf");
+
+    EXPECT_FALSE(Font::named("Sequel100Wide-75Wide", 30));
+    EXPECT_FALSE(Font::named("", 30));
+}
+
+TEST(FontTests, RegisteredFileMakesItsFamilyAvailableOnEveryThread) {
+    testsupport::TemporaryDirectory folder;
+    auto file = testsupport::writeRenamedDejaVu(folder.path(), "Zorvan");
+
+    // A thread that drew text before the registration must see the new face afterwards.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+    platform::FontFace seenByThread;
+    std::thread reader([&] {
+        EXPECT_EQ(Font::systemFont(12).resolvedFace().family, "DejaVu Sans");
+        std::unique_lock lock(mutex);
+        stage = 1;
+        changed.notify_all();
+        changed.wait(lock, [&] { return stage == 2; });
+        lock.unlock();
+        seenByThread = Font::named("Zorvan Sans", 12).value_or(Font::systemFont(12)).resolvedFace();
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stage == 1; });
+    }
+
+    EXPECT_FALSE(Font::named("Zorvan Sans", 12));
+    auto families = Font::registerFontFile(file);
+    EXPECT_EQ(families, std::vector<std::string>{"Zorvan Sans"});
+    {
+        std::lock_guard lock(mutex);
+        stage = 2;
+        changed.notify_all();
+    }
+    reader.join();
+
+    EXPECT_EQ(seenByThread.file, file);
+    EXPECT_EQ(seenByThread.postscriptName, "ZorvanSans");
+    auto byName = Font::named("ZorvanSans", 20);
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(byName->familyName(), "Zorvan Sans");
+    EXPECT_EQ(byName->resolvedFace().file, file);
+    auto all = Font::familyNames();
+    EXPECT_TRUE(std::binary_search(all.begin(), all.end(), "Zorvan Sans"));
+    EXPECT_TRUE(std::binary_search(all.begin(), all.end(), "Noto Color Emoji"));
+}
+
+TEST(FontTests, RegistrationFailures) {
+    testsupport::TemporaryDirectory folder;
+    auto kindOf = [](const std::filesystem::path& file) -> std::optional<FontRegistrationError::Kind> {
+        try {
+            Font::registerFontFile(file);
+        } catch (const FontRegistrationError& error) {
+            return error.kind();
+        }
+        return std::nullopt;
+    };
+    // An installed file may be registered once; the second time it is refused.
+    EXPECT_EQ(Font::registerFontFile(testsupport::dejaVuSans), std::vector<std::string>{"DejaVu Sans"});
+    EXPECT_EQ(kindOf(testsupport::dejaVuSans), FontRegistrationError::Kind::alreadyRegistered);
+
+    auto renamed = testsupport::writeRenamedDejaVu(folder.path(), "Kestra");
+    auto copy = folder.path() / "copy.ttf";
+    std::filesystem::copy_file(renamed, copy);
+    try {
+        Font::registerFontFile(renamed);
+    } catch (const FontRegistrationError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    // Another file carrying the same PostScript name is the same font.
+    EXPECT_EQ(kindOf(copy), FontRegistrationError::Kind::alreadyRegistered);
+
+    auto text = folder.path() / "notes.ttf";
+    std::ofstream(text) << "not a font";
+    EXPECT_EQ(kindOf(text), FontRegistrationError::Kind::notAFont);
+    EXPECT_EQ(kindOf(folder.path() / "missing.ttf"), FontRegistrationError::Kind::fileNotReadable);
+    EXPECT_EQ(kindOf(folder.path()), FontRegistrationError::Kind::fileNotReadable);
+}
+
+TEST(FontTests, TraitsChangeWeightSlantAndDesign) {
+    Font caption = Font::systemFont(14, Weight::bold);
+    EXPECT_EQ(caption.traits(), FontTraits::bold);
+
+    Font italic = caption.withTraits(FontTraits::italic);
+    EXPECT_EQ(italic.pointSize(), 14);
+    EXPECT_EQ(italic.traits(), FontTraits::bold | FontTraits::italic);
+    // The bold oblique face where it is installed, else the bold face slanted.
+    EXPECT_NE(italic.resolvedFace().postscriptName.find("Bold"), std::string::npos);
+    EXPECT_NE(italic.description().find("Italic"), std::string::npos);
+
+    Font plain = italic.withoutTraits(FontTraits::bold);
+    EXPECT_EQ(plain.weight(), Weight::regular);
+    EXPECT_EQ(plain.traits(), FontTraits::italic);
+
+    Font mono = Font::systemFont(18, Weight::heavy).withTraits(FontTraits::monoSpace);
+    EXPECT_EQ(mono.design(), Design::monospaced);
+    EXPECT_EQ(mono.resolvedFace().file.filename(), "DejaVuSansMono-Bold.ttf");
+    EXPECT_EQ(mono.withoutTraits(FontTraits::monoSpace), Font::systemFont(18, Weight::heavy));
+
+    auto named = Font::named("DejaVuSerif", 12);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->withTraits(FontTraits::monoSpace), *named);
+}
+
+TEST(FontTests, MetricsScaleWithSize) {
+    auto small = Font::systemFont(10).metrics();
+    auto large = Font::systemFont(40).metrics();
+    EXPECT_GT(small.ascender, 0);
+    EXPECT_LT(small.descender, 0);
+    EXPECT_GE(small.lineHeight, small.ascender - small.descender - 0.01);
+    EXPECT_NEAR(large.lineHeight, small.lineHeight * 4, 0.05 * large.lineHeight);
+    EXPECT_NEAR(large.ascender, small.ascender * 4, 0.05 * large.ascender);
+}
