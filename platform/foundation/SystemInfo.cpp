@@ -1,11 +1,15 @@
 #include "platform/foundation/SystemInfo.hpp"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
 
 namespace platform {
@@ -19,6 +23,7 @@ struct State {
     OperatingSystemVersion version;
     DeviceInfo device;
     std::vector<std::string> languages;
+    std::optional<std::optional<UUID>> vendorIdentifier;  // set by a test or the host
 };
 
 std::mutex stateMutex;
@@ -69,7 +74,7 @@ void applySystemVariable(State& s, const std::string& text) {
 }
 
 State defaultsFromEnvironment() {
-    State s{"iOS", defaultIOS, DeviceInfo::iPhone(), {}};
+    State s{"iOS", defaultIOS, DeviceInfo::iPhone(), {}, {}};
     if (auto system = environment("DORVANE_SYSTEM_VERSION"); !system.empty()) applySystemVariable(s, system);
     if (s.systemName == "watchOS") s.device = DeviceInfo::appleWatch();
     if (auto device = environment("DORVANE_DEVICE"); !device.empty()) {
@@ -91,6 +96,34 @@ State defaultsFromEnvironment() {
 State& current() {
     if (!state) state = defaultsFromEnvironment();
     return *state;
+}
+
+std::optional<UUID> readVendorIdentifier(const std::filesystem::path& path) {
+    std::ifstream stream(path);
+    std::string text;
+    if (!(stream >> text)) return std::nullopt;
+    return UUID::fromString(text);
+}
+
+// The device's vendor identifier, made once for all processes: written to a
+// temporary file and linked into place, so a reader never sees half of it and
+// two processes racing to make it agree on the first one linked.
+std::optional<UUID> storedVendorIdentifier() {
+    auto path = Container::system("Device") / "identifierForVendor";
+    if (auto existing = readVendorIdentifier(path)) return existing;
+    std::string fresh = UUID::make().uuidString();
+    auto temporary = path;
+    temporary += "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream stream(temporary, std::ios::trunc);
+        stream << fresh << "\n";
+    }
+    bool linked = ::link(temporary.c_str(), path.c_str()) == 0;
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    if (auto existing = readVendorIdentifier(path)) return existing;
+    if (!linked) SystemLog::write(LogLevel::error, "cannot store the vendor identifier at " + path.string());
+    return UUID::fromString(fresh);
 }
 
 }  // namespace
@@ -171,6 +204,19 @@ void SystemInfo::setPreferredLanguages(std::vector<std::string> languages) {
     if (languages.empty()) languages = {"en"};
     std::lock_guard lock(stateMutex);
     current().languages = std::move(languages);
+}
+
+std::optional<UUID> SystemInfo::identifierForVendor() {
+    {
+        std::lock_guard lock(stateMutex);
+        if (current().vendorIdentifier) return *current().vendorIdentifier;
+    }
+    return storedVendorIdentifier();
+}
+
+void SystemInfo::setIdentifierForVendor(std::optional<UUID> identifier) {
+    std::lock_guard lock(stateMutex);
+    current().vendorIdentifier = identifier;
 }
 
 void SystemInfo::reset() {

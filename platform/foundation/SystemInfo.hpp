@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/UUID.hpp"
+
 namespace platform {
 
 struct OperatingSystemVersion {
@@ -57,6 +59,14 @@ public:
     static std::vector<std::string> preferredLanguages();
     // An empty list stands for ["en"].
     static void setPreferredLanguages(std::vector<std::string> languages);
+
+    // The identifier the system gives this vendor's applications on this device, the
+    // same in each of their processes: kept in "<root>/System/Device/identifierForVendor",
+    // made on first use. None when set so (the system gives none before the device's
+    // first unlock).
+    static std::optional<UUID> identifierForVendor();
+    // Overrides the stored identifier for this process; none makes it absent.
+    static void setIdentifierForVendor(std::optional<UUID> identifier);
 
     // Back to the defaults, reading the environment again.
     static void reset();

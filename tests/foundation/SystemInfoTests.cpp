@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -180,4 +181,23 @@ TEST(SystemInfoLanguageTests, PosixLocaleBecomesLanguageTag) {
          }) {
         EXPECT_EQ(SystemInfo::languageFromPosixLocale(c.locale), c.tag) << c.locale;
     }
+}
+
+TEST_F(SystemInfoTests, VendorIdentifierIsOneForEveryProcessUnlessSet) {
+    auto first = SystemInfo::identifierForVendor();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(SystemInfo::identifierForVendor(), first);
+    // Kept by the system: another process of the same device reads the same one.
+    std::ifstream stored(root() / "System" / "Device" / "identifierForVendor");
+    std::string text;
+    stored >> text;
+    EXPECT_EQ(text, first->uuidString());
+
+    SystemInfo::setIdentifierForVendor(std::nullopt);
+    EXPECT_FALSE(SystemInfo::identifierForVendor());
+    auto chosen = platform::UUID::make();
+    SystemInfo::setIdentifierForVendor(chosen);
+    EXPECT_EQ(SystemInfo::identifierForVendor(), chosen);
+    SystemInfo::reset();
+    EXPECT_EQ(SystemInfo::identifierForVendor(), first);
 }

@@ -26,6 +26,23 @@ TemporaryDirectory::~TemporaryDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+// A safety net: whatever a test touches before its fixture's SetUp (a member
+// initialiser, a static) lands in a throw-away root, never in the user's data.
+class SandboxEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        root_ = std::make_unique<TemporaryDirectory>();
+        platform::Container::setRoot(root_->path());
+    }
+    void TearDown() override { root_.reset(); }
+
+private:
+    std::unique_ptr<TemporaryDirectory> root_;
+};
+[[maybe_unused]] ::testing::Environment* const sandbox = ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
+}  // namespace
+
 platform::Date referenceDate() { return platform::Date::fromUnix(1714552200.0); }
 
 void PlatformTest::SetUp() {

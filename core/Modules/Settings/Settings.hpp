@@ -91,6 +91,18 @@ public:
     static bool using24HoursFormat();
     static void setUsing24HoursFormat(bool value);
 
+    // This device's id, stamped on every stored record: computed once per process
+    // from the suite, the keychain, the vendor identifier or a new UUID, and written
+    // to whichever of suite and keychain lacks it; then served from memory.
+    static std::string deviceId();
+    // Replaces the id held in memory for the rest of the process; writes no store.
+    static void setDeviceId(std::string value);
+
+    // Copies the settings that versions before 3.4.1 kept in the standard
+    // preferences into the suite, once, when lastVersion (the version that last
+    // ran, such as "3.3.2") orders before "3.4.1". For the phone application's start.
+    static void migrateDeprecatedValues(const std::string& lastVersion);
+
     // Exchanged with the maker's clock app.
     static std::optional<platform::Date> pendrickInActiveTime();
     static void resetPendrickInActiveTime();

@@ -1,0 +1,65 @@
+#include "core/Extensions/Bundle.hpp"
+
+#include <filesystem>
+
+#include "platform/foundation/BundleInfo.hpp"
+#include "shared/SuiteIdentifier.hpp"
+
+namespace dorvane {
+
+const std::string& Bundle::mainIdentifier() {
+    return SuiteIdentifier::value();
+}
+
+const std::string& Bundle::groupIdentifier() {
+    static const std::string identifier = SuiteIdentifier::appGroup();
+    return identifier;
+}
+
+const std::string& Bundle::screenTimeTodayExtensionIdentifier() {
+    static const std::string identifier = SuiteIdentifier::dotted("ScreenTimeToday");
+    return identifier;
+}
+
+const std::optional<platform::Bundle>& Bundle::screenTimeTodayExtension() {
+    static const std::optional<platform::Bundle> bundle =
+        platform::Bundle::forIdentifier(screenTimeTodayExtensionIdentifier());
+    return bundle;
+}
+
+const std::string& Bundle::ambriltIdentifier() {
+    static const std::string identifier = SuiteIdentifier::dotted("Ambrilt");
+    return identifier;
+}
+
+const std::optional<platform::Bundle>& Bundle::ambrilt() {
+    static const std::optional<platform::Bundle> bundle = platform::Bundle::forIdentifier(ambriltIdentifier());
+    return bundle;
+}
+
+const std::string& Bundle::frameworkIdentifier() {
+    static const std::string identifier = SuiteIdentifier::dotted("Kestrune");
+    return identifier;
+}
+
+const std::optional<platform::Bundle>& Bundle::framework() {
+    static const std::optional<platform::Bundle> bundle = []() -> std::optional<platform::Bundle> {
+        if (auto registered = platform::Bundle::forIdentifier(frameworkIdentifier())) return registered;
+        std::error_code error;
+        if (!std::filesystem::is_directory(KESTRUNE_RESOURCE_DIR, error)) return std::nullopt;
+        platform::Bundle shipped(frameworkIdentifier(), KESTRUNE_RESOURCE_DIR);
+        platform::Bundle::registerBundle(shipped);
+        return shipped;
+    }();
+    return bundle;
+}
+
+platform::PlistDictionary Bundle::info() {
+    return platform::BundleInfo::infoDictionary(platform::Bundle::main());
+}
+
+platform::PlistDictionary Bundle::localizedInfo() {
+    return platform::BundleInfo::localizedInfoDictionary(platform::Bundle::main());
+}
+
+}  // namespace dorvane
