@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -48,14 +49,25 @@ void Locale::setCurrent(std::optional<Locale> locale) {
 }
 
 std::optional<std::string> Locale::dateFormatFromTemplate(const std::string& skeleton, const Locale& locale) {
+    // Making a pattern generator loads the locale's data (about a millisecond);
+    // answers are kept per locale and template for the life of the process.
+    static std::mutex cacheMutex;
+    static std::map<std::pair<std::string, std::string>, std::optional<std::string>> cache;
+    auto key = std::make_pair(locale.identifier(), skeleton);
+    {
+        std::lock_guard lock(cacheMutex);
+        if (auto found = cache.find(key); found != cache.end()) return found->second;
+    }
+    std::optional<std::string> result;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icu::Locale(locale.identifier().c_str()), status));
-    if (U_FAILURE(status) || !generator) return std::nullopt;
-    icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-    if (U_FAILURE(status) || pattern.isEmpty()) return std::nullopt;
-    std::string result;
-    pattern.toUTF8String(result);
+    if (U_SUCCESS(status) && generator) {
+        icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+        if (U_SUCCESS(status) && !pattern.isEmpty()) pattern.toUTF8String(result.emplace());
+    }
+    std::lock_guard lock(cacheMutex);
+    cache.emplace(key, result);
     return result;
 }
 
@@ -68,8 +80,13 @@ TimeZone TimeZone::current() {
     if (currentZone) return *currentZone;
     const char* tz = std::getenv("TZ");
     std::string identifier = tz && *tz ? std::string(tz[0] == ':' ? tz + 1 : tz) : "UTC";
-    if (!isKnownZone(identifier)) identifier = "UTC";
-    return TimeZone(identifier);
+    // Checking a zone name with ICU costs microseconds and calendars ask on every
+    // operation: the last answer is kept for as long as TZ says the same.
+    static std::optional<std::pair<std::string, TimeZone>> fromEnvironment;
+    if (!fromEnvironment || fromEnvironment->first != identifier) {
+        fromEnvironment.emplace(identifier, TimeZone(isKnownZone(identifier) ? identifier : "UTC"));
+    }
+    return fromEnvironment->second;
 }
 
 void TimeZone::setCurrent(std::optional<TimeZone> zone) {
