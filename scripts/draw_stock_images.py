@@ -1,0 +1,182 @@
+#!/usr/bin/python3
+"""Draws the stock images that the shared framework Kestrune carries.
+
+Each image is drawn at three pixels per point under the name the framework
+looks it up by ("<name>@3x.png" in core/Resources/Images).
+
+Needs python3-cairo (Debian). Run from the repository root:
+    /usr/bin/python3 scripts/draw_stock_images.py
+"""
+import math
+import os
+import sys
+
+import cairo
+
+TARGET = os.path.join("core", "Resources", "Images")
+SCALE = 3
+
+APRICOT = (0xFE / 255, 0x9A / 255, 0x6B / 255)
+SOFT_BLUE = (0x65 / 255, 0x9E / 255, 0xF0 / 255)
+DUSTY_ORANGE = (0xF5 / 255, 0x77 / 255, 0x3C / 255)
+DARK = (0x34 / 255, 0x31 / 255, 0x4F / 255)
+
+
+def target(c, size):
+    """Concentric rings around a dot."""
+    centre = size / 2
+    c.set_source_rgb(*APRICOT)
+    c.set_line_width(size * 0.1)
+    for radius in (size * 0.42, size * 0.24):
+        c.arc(centre, centre, radius, 0, 2 * math.pi)
+        c.stroke()
+    c.arc(centre, centre, size * 0.08, 0, 2 * math.pi)
+    c.fill()
+
+
+def failed(c, size):
+    """A circle with a cross."""
+    centre = size / 2
+    c.set_source_rgb(*DUSTY_ORANGE)
+    c.set_line_width(size * 0.09)
+    c.arc(centre, centre, size * 0.4, 0, 2 * math.pi)
+    c.stroke()
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    d = size * 0.15
+    c.move_to(centre - d, centre - d)
+    c.line_to(centre + d, centre + d)
+    c.move_to(centre + d, centre - d)
+    c.line_to(centre - d, centre + d)
+    c.stroke()
+
+
+def rounded_rect(c, x, y, w, h, r):
+    c.new_sub_path()
+    c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
+    c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
+    c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
+    c.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
+    c.close_path()
+
+
+def phone(c, size):
+    c.set_line_width(size * 0.08)
+    rounded_rect(c, size * 0.27, size * 0.08, size * 0.46, size * 0.84, size * 0.1)
+    c.stroke()
+
+
+def screen_time(c, size):
+    """A phone with a clock on its screen."""
+    c.set_source_rgb(*SOFT_BLUE)
+    phone(c, size)
+    c.set_line_width(size * 0.06)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    centre = size / 2
+    c.arc(centre, centre, size * 0.13, 0, 2 * math.pi)
+    c.stroke()
+    c.move_to(centre, centre - size * 0.08)
+    c.line_to(centre, centre)
+    c.line_to(centre + size * 0.06, centre)
+    c.stroke()
+
+
+def pickups(c, size):
+    """A phone lifted: a phone with an arrow up beside it."""
+    c.set_source_rgb(*APRICOT)
+    c.save()
+    c.translate(-size * 0.1, size * 0.04)
+    c.scale(0.92, 0.92)
+    phone(c, size)
+    c.restore()
+    c.set_line_width(size * 0.08)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    c.set_line_join(cairo.LINE_JOIN_ROUND)
+    x = size * 0.82
+    c.move_to(x, size * 0.75)
+    c.line_to(x, size * 0.2)
+    c.move_to(x - size * 0.11, size * 0.32)
+    c.line_to(x, size * 0.2)
+    c.line_to(x + size * 0.11, size * 0.32)
+    c.stroke()
+
+
+def checking_every(c, size):
+    """An eye."""
+    centre = size / 2
+    c.set_source_rgb(*SOFT_BLUE)
+    c.set_line_width(size * 0.08)
+    c.move_to(size * 0.08, centre)
+    c.curve_to(size * 0.3, size * 0.18, size * 0.7, size * 0.18, size * 0.92, centre)
+    c.curve_to(size * 0.7, size * 0.82, size * 0.3, size * 0.82, size * 0.08, centre)
+    c.close_path()
+    c.stroke()
+    c.arc(centre, centre, size * 0.13, 0, 2 * math.pi)
+    c.fill()
+
+
+def first_pickup(c, size):
+    """A sun rising over the horizon."""
+    centre = size / 2
+    horizon = size * 0.7
+    c.set_source_rgb(*APRICOT)
+    c.arc(centre, horizon, size * 0.2, math.pi, 2 * math.pi)
+    c.close_path()
+    c.fill()
+    c.set_line_width(size * 0.07)
+    c.set_line_cap(cairo.LINE_CAP_ROUND)
+    for step in range(5):
+        angle = math.pi + step * math.pi / 4
+        c.move_to(centre + math.cos(angle) * size * 0.29, horizon + math.sin(angle) * size * 0.29)
+        c.line_to(centre + math.cos(angle) * size * 0.4, horizon + math.sin(angle) * size * 0.4)
+    c.move_to(size * 0.06, horizon + size * 0.1)
+    c.line_to(size * 0.94, horizon + size * 0.1)
+    c.stroke()
+
+
+def sleeptime(c, size):
+    """A crescent moon and a star."""
+    c.set_source_rgb(*DARK)
+    c.arc(size * 0.45, size * 0.55, size * 0.35, 0, 2 * math.pi)
+    c.fill()
+    c.set_operator(cairo.OPERATOR_CLEAR)
+    c.arc(size * 0.64, size * 0.4, size * 0.3, 0, 2 * math.pi)
+    c.fill()
+    c.set_operator(cairo.OPERATOR_OVER)
+    c.set_source_rgb(*SOFT_BLUE)
+    x, y, r = size * 0.8, size * 0.2, size * 0.1
+    for point in range(10):
+        angle = -math.pi / 2 + point * math.pi / 5
+        radius = r if point % 2 == 0 else r * 0.45
+        c.line_to(x + math.cos(angle) * radius, y + math.sin(angle) * radius)
+    c.close_path()
+    c.fill()
+
+
+IMAGES = [
+    ("focus", 60, target),
+    ("focusSmallIcon", 20, target),
+    ("failedTimesIcon", 24, failed),
+    ("screentimes", 24, screen_time),
+    ("pickups", 24, pickups),
+    ("checkingEvery", 24, checking_every),
+    ("firstPickup", 24, first_pickup),
+    ("sleeptime", 24, sleeptime),
+]
+
+
+def main():
+    os.makedirs(TARGET, exist_ok=True)
+    for name, points, draw in IMAGES:
+        pixels = points * SCALE
+        surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, pixels, pixels)
+        c = cairo.Context(surface)
+        c.scale(SCALE, SCALE)
+        draw(c, points)
+        path = os.path.join(TARGET, name + "@3x.png")
+        surface.write_to_png(path)
+        print(path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
