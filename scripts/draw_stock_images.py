@@ -152,6 +152,94 @@ def sleeptime(c, size):
     c.fill()
 
 
+# The themed statistic icons come in three looks: the plain name follows the
+# system, "Light" and "Dark" are fixed. Dark icons are drawn light on clear.
+LIGHT_INK = DARK
+DARK_INK = (0xE9 / 255, 0xF0 / 255, 0xFA / 255)
+
+
+def walking(ink):
+    def draw(c, size):
+        """Two footprints."""
+        c.set_source_rgb(*ink)
+        for x, y in ((0.36, 0.62), (0.62, 0.36)):
+            c.save()
+            c.translate(size * x, size * y)
+            c.scale(size * 0.12, size * 0.2)
+            c.arc(0, 0, 1, 0, 2 * math.pi)
+            c.restore()
+            c.fill()
+    return draw
+
+
+def indoor(ink):
+    def draw(c, size):
+        """A house."""
+        c.set_source_rgb(*ink)
+        c.set_line_width(size * 0.08)
+        c.set_line_join(cairo.LINE_JOIN_ROUND)
+        c.move_to(size * 0.12, size * 0.5)
+        c.line_to(size * 0.5, size * 0.15)
+        c.line_to(size * 0.88, size * 0.5)
+        c.move_to(size * 0.24, size * 0.42)
+        c.line_to(size * 0.24, size * 0.86)
+        c.line_to(size * 0.76, size * 0.86)
+        c.line_to(size * 0.76, size * 0.42)
+        c.stroke()
+    return draw
+
+
+def last_pickup(ink):
+    def draw(c, size):
+        """A phone with a setting sun."""
+        c.set_source_rgb(*ink)
+        phone(c, size)
+        c.arc(size * 0.5, size * 0.6, size * 0.1, math.pi, 2 * math.pi)
+        c.close_path()
+        c.fill()
+    return draw
+
+
+def unstop_using(ink):
+    def draw(c, size):
+        """A phone inside a loop."""
+        c.set_source_rgb(*ink)
+        c.save()
+        c.translate(size * 0.2, size * 0.2)
+        c.scale(0.6, 0.6)
+        phone(c, size)
+        c.restore()
+        c.set_line_width(size * 0.06)
+        c.arc(size * 0.5, size * 0.5, size * 0.44, -math.pi * 0.3, math.pi * 1.3)
+        c.stroke()
+    return draw
+
+
+def best_break(ink):
+    def draw(c, size):
+        """A cup."""
+        c.set_source_rgb(*ink)
+        c.set_line_width(size * 0.08)
+        c.move_to(size * 0.18, size * 0.35)
+        c.line_to(size * 0.24, size * 0.82)
+        c.line_to(size * 0.66, size * 0.82)
+        c.line_to(size * 0.72, size * 0.35)
+        c.close_path()
+        c.stroke()
+        c.arc(size * 0.78, size * 0.55, size * 0.1, -math.pi / 2, math.pi / 2)
+        c.stroke()
+    return draw
+
+
+THEMED = [
+    ("walkingLife", walking),
+    ("indoorLife", indoor),
+    ("lastPickupIcon", last_pickup),
+    ("unstopUsing", unstop_using),
+    ("bestBreak", best_break),
+]
+
+
 IMAGES = [
     ("focus", 60, target),
     ("focusSmallIcon", 20, target),
@@ -162,6 +250,10 @@ IMAGES = [
     ("firstPickup", 24, first_pickup),
     ("sleeptime", 24, sleeptime),
 ]
+for base, make in THEMED:
+    IMAGES.append((base, 24, make(LIGHT_INK)))
+    IMAGES.append((base + "Light", 24, make(LIGHT_INK)))
+    IMAGES.append((base + "Dark", 24, make(DARK_INK)))
 
 
 def main():
