@@ -1,30 +1,19 @@
 #include "core/Modules/Settings/Settings.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/foundation/DefaultsKey.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Locale.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "shared/SuiteIdentifier.hpp"
+#include "shared/AppGroupKeys.hpp"
 
 namespace dorvane {
 
 using platform::Date;
 using platform::DefaultsKey;
 
-const std::shared_ptr<platform::UserDefaults>& Settings::suite() {
-    static const std::shared_ptr<platform::UserDefaults> suite = [] {
-        auto made = platform::UserDefaults::suite(SuiteIdentifier::appGroup());
-        if (!made) {
-            std::fprintf(stderr, "fatal: cannot open the app-group suite %s\n", SuiteIdentifier::appGroup().c_str());
-            std::abort();
-        }
-        return made;
-    }();
-    return suite;
-}
+// The same app-group suite the widget-shared library opens (one suite object per
+// name in a process); the process stops when the system cannot make it.
+const std::shared_ptr<platform::UserDefaults>& Settings::suite() { return appGroupSuite(); }
 
 #define DORVANE_NOTIFICATION_NAME(member)                                                         \
     const std::string& Settings::NotificationName::member() {                                     \
