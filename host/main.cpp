@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "host/DefaultsCommand.hpp"
+#include "host/DemoCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
 constexpr const char* kUsage =
     "usage: dorvane [--home DIR] COMMAND ...\n"
     "commands:\n"
+    "  demo [--now \"YYYY-MM-DD HH:MM\"]                  the phone application with four weeks of records\n"
     "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n";
 }
 
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     try {
+        if (args[0] == "demo")
+            return dorvane::host::runDemoCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                 std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);

@@ -1,7 +1,7 @@
 #pragma once
 // Static readers of the widget records in the app-group suite, and the intent tag
 // list. Every read fetches and decodes the stored value anew; nothing is cached.
-// The two refresh dates are per-process and read and written from the main queue.
+// The two refresh dates are per-process; the widget bridge guards its own use of them.
 #include <optional>
 #include <vector>
 

@@ -1,132 +1,225 @@
 #include "core/Statistics/EventsOfDay.hpp"
 
-#include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "core/Extensions/DateHelpers.hpp"
-#include "core/Modules/Database/Database.hpp"
+#include "core/Extensions/DateIntervals.hpp"
+#include "core/Modules/Database/Focus.hpp"
+#include "core/Modules/HealthManager/HealthManager.hpp"
 #include "core/Modules/Settings/Settings.hpp"
+#include "core/Statistics/StatisticsRecords.hpp"
+#include "core/Statistics/StatisticsSupport.hpp"
 
 namespace dorvane {
 
-using Change = EventsOfInterval::EventsChangeType;
 using platform::Date;
 using platform::DateInterval;
+using statistics::intersection;
+using statistics::roundedSeconds;
 
 namespace {
 
-// The record's place in time when it is live and has one.
-std::optional<DateInterval> recordInterval(const Change& change) {
-    switch (change.kind()) {
-        case Change::Kind::alive:
-            if (auto alive = Database::getAlive(change.id())) return alive->interval();
-            return std::nullopt;
-        case Change::Kind::pickup:
-            if (auto pickup = Database::getPickup(change.id())) return pickup->interval();
-            return std::nullopt;
-        case Change::Kind::walk:
-            if (auto walk = Database::getWalk(change.id())) return walk->interval();
-            return std::nullopt;
-        case Change::Kind::focus:
-            if (auto focus = Database::getFocus(change.id())) return focus->interval();
-            return std::nullopt;
-        case Change::Kind::modifiedLatestPickup:
-            break;
-    }
-    return std::nullopt;
+// The statistics day of the date's calendar day: its start moved by the setting,
+// up to the next calendar day's start moved as much.
+DateInterval statisticsDay(Date calendarDayStart, double offset) {
+    Date next = dorvane::startOfDay(addingDay(calendarDayStart, 1));
+    return DateInterval(calendarDayStart + offset, next + offset);
 }
 
-std::vector<EventsOfInterval::Event>& listOf(EventsOfInterval& events, Change::Kind kind) {
-    switch (kind) {
-        case Change::Kind::alive:
-            return events.alives;
-        case Change::Kind::walk:
-            return events.walks;
-        case Change::Kind::focus:
-            return events.focuses;
-        default:
-            return events.pickups;
-    }
-}
-
-void sortByStart(std::vector<EventsOfInterval::Event>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a.interval.start() < b.interval.start(); });
+// The night the chosen sleep app reported for the day starting at `dayStart`;
+// none when the app itself is the source.
+std::optional<SleepDataWithDataSource> reportedNight(Date dayStart) {
+    SleepDataSource source = Settings::defaultSleepDataSource();
+    if (source.bundleIdentifier == SleepDataSource::thisApp().bundleIdentifier) return std::nullopt;
+    return HealthManager::shared().getSleepData(source, dayStart);
 }
 
 }  // namespace
 
-EventsOfInterval EventsOfInterval::load(DateInterval interval, const std::vector<std::string>& deviceIds) {
-    EventsOfInterval events(interval);
-    try {
-        for (const auto& id : Database::getAlives(interval, deviceIds))
-            if (auto alive = Database::getAlive(id); alive && alive->interval())
-                events.alives.push_back({id, *alive->interval()});
-        for (const auto& id : Database::getPickups(interval, deviceIds))
-            if (auto pickup = Database::getPickup(id); pickup && pickup->interval())
-                events.pickups.push_back({id, *pickup->interval()});
-        for (const auto& id : Database::getWalks(interval, deviceIds))
-            if (auto walk = Database::getWalk(id); walk && walk->interval())
-                events.walks.push_back({id, *walk->interval()});
-        for (const auto& id : Database::getFocuses(interval, deviceIds))
-            if (auto focus = Database::getFocus(id)) events.focuses.push_back({id, focus->interval()});
-    } catch (const std::exception&) {
-        return EventsOfInterval(interval);
-    }
-    return events;
+EventsOfDay::EventsOfDay(Date date, const std::optional<std::vector<std::string>>& deviceIds)
+    : startOfDay_(dorvane::startOfDay(date)) {
+    DateInterval day = statisticsDay(startOfDay_, Settings::startOfDayScreenTime());
+    eventsOfInterval = EventsOfInterval(day, deviceIds);
+    sleepsWithSource_ = reportedNight(day.start());
+    updatePickupDates();
 }
 
-void EventsOfInterval::applyChanges(const std::vector<Change>& changes) {
-    for (const Change& change : changes) {
-        if (change.kind() == Change::Kind::modifiedLatestPickup) {
-            auto latest = std::max_element(pickups.begin(), pickups.end(), [](const auto& a, const auto& b) {
-                return a.interval.end() < b.interval.end();
-            });
-            if (latest != pickups.end() && change.end() >= latest->interval.start())
-                latest->interval = DateInterval(latest->interval.start(), change.end());
-            continue;
-        }
-        auto& list = listOf(*this, change.kind());
-        std::erase_if(list, [&](const Event& event) { return event.id == change.id(); });
-        std::optional<DateInterval> found;
+EventsOfDay::EventsOfDay(Date date, const StatisticsRecords& records) : startOfDay_(dorvane::startOfDay(date)) {
+    DateInterval day = statisticsDay(startOfDay_, Settings::startOfDayScreenTime());
+    eventsOfInterval = EventsOfInterval(day, records);
+    sleepsWithSource_ = reportedNight(day.start());
+    updatePickupDates(&records);
+}
+
+EventsOfDay::EventsOfDay(Date startOfDay, EventsOfInterval events, std::optional<SleepDataWithDataSource> sleeps,
+                         std::optional<Date> firstPickupDate, std::optional<Date> lastPickupDate)
+    : eventsOfInterval(std::move(events)),
+      startOfDay_(startOfDay),
+      sleepsWithSource_(std::move(sleeps)),
+      firstPickupDate_(firstPickupDate),
+      lastPickupDate_(lastPickupDate) {
+    if (!firstPickupDate_ || !lastPickupDate_) updatePickupDates();
+}
+
+std::vector<std::string> EventsOfDay::defaultDeviceIds() {
+    return EventsOfInterval::defaultDeviceIds();
+}
+
+EventsOfDay EventsOfDay::appliedChange(const EventsOfInterval::EventsChangeType& change) const {
+    EventsOfInterval changed = eventsOfInterval;
+    changed.applyChanges({change});
+    return EventsOfDay(startOfDay_, std::move(changed), sleepsWithSource_, firstPickupDate_, lastPickupDate_);
+}
+
+EventsOfDay EventsOfDay::appliedChanges(const std::vector<EventsOfInterval::EventsChangeType>& changes) const {
+    EventsOfDay changed = *this;
+    changed.eventsOfInterval.applyChanges(changes);
+    changed.updatePickupDates();
+    return changed;
+}
+
+bool EventsOfDay::contains(Date date) const {
+    return eventsOfInterval.interval.contains(date);
+}
+
+std::vector<DateInterval> EventsOfDay::pickups() const {
+    return pickups(Settings::excludeFocusTime());
+}
+
+std::vector<DateInterval> EventsOfDay::pickups(bool excludeFocusTime) const {
+    std::vector<DateInterval> used = eventsOfInterval.pickups(excludeFocusTime);
+    // Phone use while the sleep app says the user slept does not count.
+    if (sleepsWithSource_) return DateIntervals::calculate(used, sleepsWithSource_->sleeps);
+    return used;
+}
+
+namespace {
+
+// The figures of a day's pickups (and walks).
+std::optional<std::int64_t> countOf(const std::vector<DateInterval>& used) {
+    if (used.empty()) return std::nullopt;
+    return static_cast<std::int64_t>(used.size());
+}
+
+std::optional<double> checkingEveryOf(const std::vector<DateInterval>& used) {
+    auto total = statistics::roundedTotal(used);
+    if (!total) return std::nullopt;
+    return roundedSeconds(*total / static_cast<double>(used.size()));
+}
+
+std::optional<double> durationOf(const std::optional<DateInterval>& interval) {
+    if (!interval) return std::nullopt;
+    return interval->duration();
+}
+
+// Screen time while walking: every walk's overlap with every pickup, rounded; overlapping walks count twice.
+std::optional<double> walkingLifeOf(const std::vector<DateInterval>& used, const std::vector<DateInterval>& walks) {
+    if (used.empty()) return std::nullopt;
+    double total = 0;
+    for (const auto& walk : walks)
+        for (const auto& pickup : used)
+            if (auto overlap = intersection(pickup, walk)) total += roundedSeconds(overlap->duration());
+    return total;
+}
+
+std::optional<double> totalOf(const std::vector<DateInterval>& night) {
+    if (night.empty()) return std::nullopt;
+    double total = 0;
+    for (const auto& interval : night) total += interval.duration();
+    return total;
+}
+
+}  // namespace
+
+std::optional<double> EventsOfDay::screenTime() const {
+    return statistics::roundedTotal(pickups());
+}
+
+std::optional<std::int64_t> EventsOfDay::pickupTimes() const {
+    return countOf(pickups());
+}
+
+std::optional<double> EventsOfDay::checkingEvery() const {
+    return checkingEveryOf(pickups());
+}
+
+std::optional<DateInterval> EventsOfDay::continuouslyUsage() const {
+    return statistics::longest(pickups());
+}
+
+std::optional<double> EventsOfDay::longestPickup() const {
+    return durationOf(continuouslyUsage());
+}
+
+std::optional<double> EventsOfDay::walkingLife() const {
+    return walkingLifeOf(pickups(), eventsOfInterval.walks());
+}
+
+std::vector<DateInterval> EventsOfDay::sleeps() const {
+    if (sleepsWithSource_) return sleepsWithSource_->sleeps;
+    return pickupSleeps(Settings::excludeFocusTime());
+}
+
+std::optional<double> EventsOfDay::sleepTime() const {
+    return totalOf(sleeps());
+}
+
+std::vector<DateInterval> EventsOfDay::breaks() const {
+    return breaks(Settings::excludeFocusTime());
+}
+
+std::vector<DateInterval> EventsOfDay::breaks(bool excludeFocusTime) const {
+    return sleepsWithSource_ ? healthBreaks(excludeFocusTime) : pickupBreaks(excludeFocusTime);
+}
+
+std::optional<DateInterval> EventsOfDay::bestBreak() const {
+    return statistics::longest(breaks());
+}
+
+std::vector<FocusData> EventsOfDay::focuseDatas() const {
+    if (!Settings::excludeFocusTime()) return {};
+    std::vector<FocusData> datas;
+    for (const auto& event : eventsOfInterval.focusEvents) {
         try {
-            found = recordInterval(change);
+            auto focus = statistics::openStore()->object<Focus>(event.id);
+            if (focus && !focus->isDeleted) datas.emplace_back(*focus);
         } catch (const std::exception&) {
-            found.reset();
-        }
-        if (found && found->intersects(interval)) {
-            list.push_back({change.id(), *found});
-            if (change.kind() != Change::Kind::focus) sortByStart(list);
+            // A session that cannot be read is left out.
         }
     }
+    return datas;
 }
 
-EventsOfDay::EventsOfDay(Date date, const std::optional<std::vector<std::string>>& deviceIds) {
-    const double offset = Settings::startOfDayScreenTime();
-    Date start = dorvane::startOfDay(date) + offset;
-    if (date < start) start = dorvane::startOfDay(addingDay(date, -1)) + offset;
-    Date next = dorvane::startOfDay(addingDay(start, 1)) + offset;
-    startOfDay = start;
-
-    std::vector<std::string> devices;
-    if (deviceIds) {
-        devices = *deviceIds;
-    } else {
-        devices.push_back(Settings::deviceId());
-        try {
-            if (auto related = Database::getDevicesRelatedToCurrentDevice())
-                devices.insert(devices.end(), related->begin(), related->end());
-        } catch (const std::exception&) {
-            // No store: this device alone.
-        }
-    }
-    eventsOfInterval = EventsOfInterval::load(DateInterval(start, next - 0.001), devices);
+std::optional<SleepDataSource> EventsOfDay::sleepSource() const {
+    if (!sleepsWithSource_) return std::nullopt;
+    return sleepsWithSource_->dataSource;
 }
 
-EventsOfDay EventsOfDay::appliedChanges(const std::vector<Change>& changes) const {
-    EventsOfDay copy = *this;
-    copy.eventsOfInterval.applyChanges(changes);
-    return copy;
+std::string EventsOfDay::sleepSourceDisplayName() const {
+    if (!sleepsWithSource_) return SleepDataSource::thisApp().name;
+    return sleepsWithSource_->dataSource.displayName();
+}
+
+std::optional<std::vector<EventsOfHour>> EventsOfDay::getEventsOfHours() const {
+    return EventsOfHour::slices(eventsOfInterval.interval, pickups(), eventsOfInterval.walks());
+}
+
+EventsOfDay::Figures EventsOfDay::figures() const {
+    bool excludeFocusTime = Settings::excludeFocusTime();
+    std::vector<DateInterval> used = pickups(excludeFocusTime);
+    Figures figures;
+    figures.screenTime = statistics::roundedTotal(used);
+    figures.pickupTimes = countOf(used);
+    figures.checkingEvery = checkingEveryOf(used);
+    figures.continuouslyUsage = statistics::longest(used);
+    figures.longestPickup = durationOf(figures.continuouslyUsage);
+    figures.walkingLife = walkingLifeOf(used, eventsOfInterval.walks());
+    figures.firstPickupDate = firstPickupDate();
+    figures.lastPickupDate = lastPickupDate();
+    figures.sleepTime = totalOf(sleepsWithSource_ ? sleepsWithSource_->sleeps : pickupSleeps(excludeFocusTime));
+    figures.bestBreak = statistics::longest(breaks(excludeFocusTime));
+    return figures;
 }
 
 }  // namespace dorvane

@@ -1,5 +1,7 @@
 #include "core/Statistics/StatisticsDateRange.hpp"
 
+#include "core/Extensions/DateHelpers.hpp"
+
 namespace dorvane {
 
 std::optional<StatisticsDateRange> StatisticsDateRange::fromRawValue(std::string_view rawValue) {
@@ -20,6 +22,20 @@ const char* StatisticsDateRange::rawValue() const {
             return "year";
     }
     return "week";
+}
+
+platform::DateInterval StatisticsDateRange::interval(platform::Date date) const {
+    switch (value_) {
+        case day:
+            return {startOfDay(date), endOfDay(date)};
+        case week:
+            return {startOfWeek(date), endOfWeek(date)};
+        case month:
+            return {startOfMonth(date), endOfMonth(date)};
+        case year:
+            return {startOfYear(date), endOfYear(date)};
+    }
+    return {startOfDay(date), endOfDay(date)};
 }
 
 }  // namespace dorvane

@@ -5,78 +5,185 @@
 #include <vector>
 
 #include "core/Extensions/DateHelpers.hpp"
+#include "core/Extensions/DateIntervals.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "core/Modules/Database/TagPresentation.hpp"
 #include "core/Modules/Database/WidgetTag+Tag.hpp"
 #include "core/Modules/Logger/Log.hpp"
 #include "core/Modules/Settings/Settings.hpp"
+#include "core/Statistics/EventsOfDays.hpp"
+#include "core/Statistics/FocusTimeToday+Focuses.hpp"
+#include "core/Statistics/Focuses.hpp"
+#include "core/Statistics/ScreenTimeToday+Events.hpp"
+#include "platform/foundation/SystemInfo.hpp"
+#include "platform/widgetkit/ControlCenter.hpp"
+#include "platform/widgetkit/WidgetCenter.hpp"
 #include "shared/AppGroupKeys.hpp"
 #include "shared/WidgetDatabase.hpp"
+#include "shared/WidgetKind.hpp"
 
 namespace dorvane::WidgetDatabaseRefresh {
 
+using platform::Date;
+
 namespace {
 
-// The bridge never fails its caller: a store that cannot be read leaves the
-// widget records as they were.
+// Runs a refresh as one block of the store's queue. The refresh dates live in
+// WidgetDatabase as plain variables; touching them only here keeps two refreshes
+// (the main thread's debounce timers, the store's rebuild of today) from meeting.
+// The bridge never fails its caller: what cannot be read is logged and skipped.
 template <class F>
-void reportingFailure(const char* what, F&& body) {
-    try {
-        body();
-    } catch (const std::exception& error) {
-        log().error([&] { return std::string(what) + " failed: " + error.what(); });
+void onStoreQueue(const char* what, F&& body) {
+    Database::queue().safeSync([&] {
+        try {
+            body();
+        } catch (const std::exception& error) {
+            log().error([&] { return std::string(what) + " failed: " + error.what(); });
+        }
+    });
+}
+
+// The week and month series are rebuilt at most once per minRefreshInterval, except
+// that a refresh outside the week of the last rebuild rebuilds them at once.
+bool shouldRebuildSeries(Date now, const std::optional<Date>& last) {
+    if (!last) return true;
+    if (now - *last >= WidgetDatabase::minRefreshInterval) return true;
+    bool inWeekOfLast = startOfWeek(*last) <= now && now <= endOfWeek(*last);
+    return !inWeekOfLast;
+}
+
+ScreenTimeOfDays screenTimeOfDays(Date start, int count) {
+    EventsOfDays days(start, count);
+    std::vector<ScreenTimeToday> list;
+    list.reserve(static_cast<std::size_t>(count));
+    for (const auto& day : days.eventsOfDays()) list.push_back(screenTimeToday(*day));
+    return ScreenTimeOfDays(std::move(list));
+}
+
+// The focus record of the calendar day of `date`, its start being `day`.
+FocusTimeToday focusDay(Date date, Date day) {
+    Focuses focuses(DateIntervals::getDateInterval(date, 1));
+    return focusTimeToday(day, focuses.focuses.value_or(std::vector<FocusData>{}), focuses.failedTimes().value_or(0));
+}
+
+std::vector<FocusTimeToday> focusDays(Date start, int count) {
+    std::vector<FocusTimeToday> days;
+    days.reserve(static_cast<std::size_t>(count));
+    for (int offset = 0; offset < count; ++offset) {
+        Date day = addingDay(start, offset);
+        days.push_back(focusDay(day, day));
     }
+    return days;
+}
+
+// The configuration of the extra-large focus summary, the one widget that shows the year.
+constexpr const char* yearWidgetConfiguration = "FocusSummaryExtraLargeConfigurationIntent";
+
+// Writes the year's focus days while the extra-large focus summary is placed. Runs
+// on the widget centre's thread with the `now` of its refresh, and touches nothing
+// else of the bridge: no refresh date, no day cache.
+void writeFocusYearIfShown(Date now, const std::optional<std::vector<platform::WidgetInfo>>& widgets) {
+    // A failed or empty answer says nothing about the year widget: keep what is stored.
+    if (!widgets || widgets->empty()) return;
+    for (const auto& widget : *widgets) {
+        if (widget.configurationKind != yearWidgetConfiguration) continue;
+        try {
+            AppGroupKeys::focusTimeThisYear().set(focusDays(startOfYear(now), daysOfYear(now)));
+        } catch (const std::exception& error) {
+            log().error([&] { return std::string("the focus year failed: ") + error.what(); });
+        }
+        return;
+    }
+}
+
+void writeFocusState(const std::optional<WidgetTag>& tag, const FocusType& focusType, WidgetFocusState::State state,
+                     bool isPaused, double timeSpent, double goal) {
+    AppGroupKeys::currentFocusState().set(WidgetFocusState(tag, focusType, state, isPaused, timeSpent, goal));
+    if (!platform::SystemInfo::isAtLeast(18)) return;
+    for (AbstractFocusType type :
+         {AbstractFocusType::addTime, AbstractFocusType::countdown, AbstractFocusType::pomodoro})
+        platform::ControlCenter::shared().reloadControls(ControlCenterWidgetKind::focus(type));
 }
 
 }  // namespace
 
 void refreshScreenTimeToday() {
-    AppGroupKeys::widgetScreenTimeGoal().set(Settings::defaultScreenTimeGoal());
-    AppGroupKeys::widgetPickupsGoal().set(Settings::defaultPickupGoal());
-    AppGroupKeys::widgetSleepTimeGoal().set(Settings::defaultSleepTimeGoal());
-    EventsOfDay events = Database::eventsOfToday();
-    double screenTime = 0;
-    for (const auto& pickup : events.eventsOfInterval.pickups) screenTime += pickup.interval.duration();
-    auto pickups = static_cast<std::int64_t>(events.eventsOfInterval.pickups.size());
-    AppGroupKeys::screenTimeToday().set(ScreenTimeToday(events.startOfDay, screenTime, pickups, std::nullopt,
-                                                        std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                        std::nullopt, std::nullopt, std::nullopt));
+    onStoreQueue("refreshScreenTimeToday", [] {
+        AppGroupKeys::widgetScreenTimeGoal().set(Settings::defaultScreenTimeGoal());
+        AppGroupKeys::widgetPickupsGoal().set(Settings::defaultPickupGoal());
+        AppGroupKeys::widgetSleepTimeGoal().set(Settings::defaultSleepTimeGoal());
+        AppGroupKeys::screenTimeToday().set(screenTimeToday(Database::eventsOfToday()));
+
+        Date now = Date::now();
+        auto& last = WidgetDatabase::recentWidgetScreenTimeDataRefreshDate;
+        if (!shouldRebuildSeries(now, last)) return;
+        AppGroupKeys::screenTimeThisWeek().set(screenTimeOfDays(startOfWeek(now), 7));
+        AppGroupKeys::screenTimeThisMonth().set(screenTimeOfDays(startOfMonth(now), daysOfMonth(now)));
+        last = now;
+    });
 }
 
 void refreshFocusTimeToday() {
-    reportingFailure("refreshFocusTimeToday", [] {
-        platform::Date now = platform::Date::now();
-        platform::DateInterval today(startOfDay(now), endOfDay(now));
-        std::vector<Focus> focuses;
-        for (const auto& id : Database::getFocusesStartingBetween(today))
-            if (auto focus = Database::getFocus(id)) focuses.push_back(*focus);
+    onStoreQueue("refreshFocusTimeToday", [] {
+        Date now = Date::now();
+        AppGroupKeys::focusTimeToday().set(focusDay(now, startOfDay(now)));
 
-        FocusTimeToday record;
-        record.date = today.start();
-        for (const auto& tagId : Database::getTags(false, false)) {
-            auto tag = Database::getTag(tagId);
-            if (!tag) continue;
-            double total = 0;
-            for (const auto& focus : focuses)
-                if (focus.tagId == tagId) total += focus.progress;
-            std::optional<double> goal;
-            if (auto focusGoal = tag->focusGoal()) goal = focusGoal->duration();
-            record.focusTimes.emplace_back(tagId, tag->emoji, displayTitle(*tag), total, goal, tag->colorHex);
-        }
-        for (const auto& focus : focuses)
-            if (focus.failed()) ++record.failedCount;
-        if (!focuses.empty()) record.lastFocusTime = focuses.back().progress;
-        AppGroupKeys::focusTimeToday().set(record);
+        auto& last = WidgetDatabase::recentWidgetFocusDataRefreshDate;
+        if (!shouldRebuildSeries(now, last)) return;
+        AppGroupKeys::focusTimeThisWeek().set(focusDays(startOfWeek(now), 7));
+        AppGroupKeys::focusTimeThisMonth().set(focusDays(startOfMonth(now), daysOfMonth(now)));
+        // The year (up to 366 focus queries) only while a widget shows it; the answer
+        // comes later on the widget centre's thread. The series count as rebuilt once
+        // asked, whatever the answer.
+        if (platform::SystemInfo::isAtLeast(14))
+            platform::WidgetCenter::shared().getCurrentConfigurations(
+                [now](std::optional<std::vector<platform::WidgetInfo>> widgets, std::optional<std::string>) {
+                    writeFocusYearIfShown(now, widgets);
+                });
+        last = now;
     });
 }
 
 void updateFocusTags() {
-    reportingFailure("updateFocusTags", [] {
-        std::vector<WidgetTag> tags;
-        for (const auto& id : Database::getTags(false, false))
+    std::vector<std::string> ids;
+    try {
+        ids = Database::getTags(false, false);
+    } catch (const std::exception& error) {
+        log().error([&] { return std::string("updateFocusTags failed: ") + error.what(); });
+        return;
+    }
+    std::vector<WidgetTag> tags;
+    for (const auto& id : ids) {
+        try {
             if (auto tag = Database::getTag(id)) tags.push_back(widgetTag(*tag));
-        WidgetDatabase::setTags(tags);
-    });
+        } catch (const std::exception&) {
+            // A tag that cannot be read is left out of the list.
+        }
+    }
+    WidgetDatabase::setTags(tags);
+}
+
+void updateCurrentFocusState(const std::optional<FocusTagObject>& tag, const FocusType& focusType,
+                             WidgetFocusState::State state, bool isPaused, double timeSpent, double goal) {
+    std::optional<WidgetTag> widget;
+    if (tag) widget = widgetTag(*tag);
+    writeFocusState(widget, focusType, state, isPaused, timeSpent, goal);
+}
+
+void updateCurrentFocusStateNoFocus() {
+    writeFocusState(std::nullopt, FocusType::addTime(), WidgetFocusState::State::notStarted, false, 0, 0);
+}
+
+void setNeedsRefreshData() {
+    Database::queue().safeSync([] { WidgetDatabase::setNeedsRefreshData(); });
+}
+
+std::optional<Date> screenTimeDataRefreshDate() {
+    return Database::queue().safeSync([] { return WidgetDatabase::recentWidgetScreenTimeDataRefreshDate; });
+}
+
+std::optional<Date> focusDataRefreshDate() {
+    return Database::queue().safeSync([] { return WidgetDatabase::recentWidgetFocusDataRefreshDate; });
 }
 
 }  // namespace dorvane::WidgetDatabaseRefresh

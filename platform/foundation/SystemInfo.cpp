@@ -156,7 +156,7 @@ bool OperatingSystemVersion::isAtLeast(int major_, int minor_, int patch_) const
 }
 
 DeviceInfo DeviceInfo::iPad() {
-    return {"iPad", "iPad13,4", true, 834, 2};
+    return {"iPad", "iPad13,16", true, 820, 2};
 }
 
 DeviceInfo DeviceInfo::appleWatch() {

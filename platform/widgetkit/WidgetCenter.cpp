@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Log.hpp"
 
 namespace platform {
@@ -20,7 +21,15 @@ constexpr const char* openingSql =
     " center TEXT NOT NULL CHECK (center IN ('widget', 'control')),"
     " kind TEXT,"
     " date REAL NOT NULL,"
-    " pid INTEGER NOT NULL);";
+    " pid INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS placed_widgets("
+    " position INTEGER PRIMARY KEY,"
+    " kind TEXT NOT NULL,"
+    " family TEXT NOT NULL,"
+    " configuration TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS configuration_failure("
+    " id INTEGER PRIMARY KEY CHECK (id = 1),"
+    " message TEXT NOT NULL);";
 
 struct StoreError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -53,6 +62,11 @@ private:
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
 };
+
+void bindText(const Statement& statement, int index, std::string_view text) {
+    statement.check(
+        sqlite3_bind_text(statement.get(), index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+}
 
 std::string columnText(sqlite3_stmt* row, int column) {
     const unsigned char* text = sqlite3_column_text(row, column);
@@ -119,11 +133,82 @@ bool withDatabase(const std::string& action, Body&& body) {
     }
 }
 
+// Runs `body` inside one write transaction: either all of it is stored or none.
+template <typename Body>
+void inTransaction(sqlite3* db, Body&& body) {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, "begin");
+    try {
+        body();
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, "commit");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 }  // namespace
+
+WidgetCenter::WidgetCenter() : answers_(DispatchQueue::make("WidgetCenter.configurations", DispatchQoS::utility)) {}
 
 WidgetCenter& WidgetCenter::shared() {
     static WidgetCenter center;
     return center;
+}
+
+void WidgetCenter::getCurrentConfigurations(
+    std::function<void(std::optional<std::vector<WidgetInfo>>, std::optional<std::string>)> completion) {
+    // The widgets are read now, on the caller's thread, so that the store is only
+    // touched while the caller's container root holds; the answer then comes later
+    // on a thread of the centre, as the system's does.
+    std::vector<WidgetInfo> widgets;
+    std::optional<std::string> failure;
+    bool ok = withDatabase("read the placed widgets", [&](sqlite3* db) {
+        Statement failed(db, "SELECT message FROM configuration_failure WHERE id = 1");
+        if (failed.step()) failure = columnText(failed.get(), 0);
+        Statement select(db, "SELECT kind, family, configuration FROM placed_widgets ORDER BY position");
+        while (select.step()) {
+            sqlite3_stmt* row = select.get();
+            widgets.push_back({columnText(row, 0), columnText(row, 1), columnText(row, 2)});
+        }
+    });
+    if (!ok) failure = "The placed widgets cannot be read.";
+    answers_->async([completion = std::move(completion), widgets = std::move(widgets), failure = std::move(failure)] {
+        if (failure)
+            completion(std::nullopt, failure);
+        else
+            completion(widgets, std::nullopt);
+    });
+}
+
+void WidgetCenter::setPlacedWidgets(const std::vector<WidgetInfo>& widgets) {
+    withDatabase("store the placed widgets", [&](sqlite3* db) {
+        inTransaction(db, [&] {
+            Statement(db, "DELETE FROM placed_widgets").step();
+            Statement insert(db, "INSERT INTO placed_widgets(position, kind, family, configuration)"
+                                 " VALUES(?1, ?2, ?3, ?4)");
+            for (std::size_t position = 0; position < widgets.size(); ++position) {
+                const WidgetInfo& widget = widgets[position];
+                sqlite3_reset(insert.get());
+                insert.check(sqlite3_bind_int64(insert.get(), 1, static_cast<sqlite3_int64>(position)));
+                bindText(insert, 2, widget.kind);
+                bindText(insert, 3, widget.family);
+                bindText(insert, 4, widget.configurationKind);
+                insert.step();
+            }
+        });
+    });
+}
+
+void WidgetCenter::setCurrentConfigurationsFailure(std::optional<std::string> message) {
+    withDatabase("store the configuration failure", [&](sqlite3* db) {
+        if (!message) {
+            Statement(db, "DELETE FROM configuration_failure").step();
+            return;
+        }
+        Statement upsert(db, "INSERT OR REPLACE INTO configuration_failure(id, message) VALUES(1, ?1)");
+        bindText(upsert, 1, *message);
+        upsert.step();
+    });
 }
 
 void WidgetCenter::reloadTimelines(const std::string& kind) { record("widget", kind); }

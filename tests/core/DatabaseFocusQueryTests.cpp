@@ -83,7 +83,7 @@ TEST_F(DatabaseFocusQueryTests, AddingAFocusStoresItReplacesAnExistingIdAndReach
     EXPECT_EQ(stored->typeString, "pomodoro");
     EXPECT_EQ(stored->modeString, "strict");
     EXPECT_EQ(stored->watchName, "Watch");
-    ASSERT_EQ(Database::eventsOfToday().eventsOfInterval.focuses.size(), 1u);
+    ASSERT_EQ(Database::eventsOfToday().eventsOfInterval.focusEvents.size(), 1u);
     pumpUntil([&] { return sessions().size() == 1; });
     EXPECT_EQ(*sessions()[0].metadataText("id"), id);
 
@@ -95,7 +95,7 @@ TEST_F(DatabaseFocusQueryTests, AddingAFocusStoresItReplacesAnExistingIdAndReach
 
     Database::deleteFocus(id);
     EXPECT_FALSE(Database::getFocus(id));
-    EXPECT_TRUE(Database::eventsOfToday().eventsOfInterval.focuses.empty());
+    EXPECT_TRUE(Database::eventsOfToday().eventsOfInterval.focusEvents.empty());
     pumpUntil([&] { return sessions().empty(); });
 }
 
@@ -191,4 +191,12 @@ TEST_F(DatabaseFocusQueryTests, GoalProgressIsTheDaysProgressOverTheGoal) {
     EXPECT_EQ(Database::getGoalProgress("NONE", at("2024-05-01 12:00")), std::nullopt);
     EXPECT_EQ(Database::getGoalProgress("ZERO", at("2024-05-01 12:00")), std::nullopt);
     EXPECT_EQ(Database::getGoalProgress("MISSING", at("2024-05-01 12:00")), std::nullopt);
+}
+
+// A combo day is a calendar day: the 25-hour day when the clocks go back keeps its last hour.
+TEST_F(DatabaseFocusQueryTests, FocusCombosCountCalendarDaysAcrossDaylightSaving) {
+    platform::TimeZone::setCurrent(platform::TimeZone("Europe/Berlin"));
+    put(tagWithGoal("TAG", std::nullopt), focus("LATE", "TAG", "2024-10-27 23:30", 600),
+        focus("NEXT", "TAG", "2024-10-28 10:00", 600));
+    EXPECT_EQ(Database::getFocusCombo("TAG", at("2024-10-28 20:00")), FocusCombo::focus(2));
 }

@@ -54,7 +54,7 @@ protected:
     static DateInterval between(const char* start, const char* end) { return DateInterval(at(start), at(end)); }
     static std::vector<std::string> pickupIdsToday() {
         std::vector<std::string> ids;
-        for (const auto& event : Database::eventsOfToday().eventsOfInterval.pickups) ids.push_back(event.id);
+        for (const auto& event : Database::eventsOfToday().eventsOfInterval.pickupEvents) ids.push_back(event.id);
         return ids;
     }
     // Whether eventsOfTodayDidChange follows within the debounce.
@@ -157,17 +157,17 @@ TEST_F(DatabaseIntervalQueryTests, WritesOfTodayEnterTheCachedEvents) {
 
     auto events = Database::eventsOfToday().eventsOfInterval;
     EXPECT_EQ(pickupIdsToday(), (std::vector<std::string>{pickup}));
-    ASSERT_EQ(events.walks.size(), 3u);
-    EXPECT_EQ(events.walks[0].id, walk);
-    EXPECT_EQ(events.walks[1].id, batch[0]);
-    ASSERT_EQ(events.alives.size(), 1u);
-    EXPECT_EQ(events.alives[0].id, alive);
+    ASSERT_EQ(events.walkEvents.size(), 3u);
+    EXPECT_EQ(events.walkEvents[0].id, walk);
+    EXPECT_EQ(events.walkEvents[1].id, batch[0]);
+    ASSERT_EQ(events.aliveEvents.size(), 1u);
+    EXPECT_EQ(events.aliveEvents[0].id, alive);
     EXPECT_EQ(stored<Pickup>(pickup)->deviceId, deviceId);
 
     Database::editPickup(pickup, now - 60);
-    EXPECT_EQ(Database::eventsOfToday().eventsOfInterval.pickups[0].interval, DateInterval(now - 600, now - 60));
+    EXPECT_EQ(Database::eventsOfToday().eventsOfInterval.pickupEvents[0].interval, DateInterval(now - 600, now - 60));
     Database::editAlive(alive, now - 60, now - 30);
-    EXPECT_EQ(Database::eventsOfToday().eventsOfInterval.alives[0].interval, DateInterval(now - 3600, now));
+    EXPECT_EQ(Database::eventsOfToday().eventsOfInterval.aliveEvents[0].interval, DateInterval(now - 3600, now));
     EXPECT_EQ(stored<Alive>(alive)->start, now - 60);
     Database::deletePickup(pickup);
     EXPECT_TRUE(pickupIdsToday().empty());

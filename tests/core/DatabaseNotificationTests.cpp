@@ -151,10 +151,10 @@ TEST_F(DatabaseNotificationTests, IntentListHoldsLiveUnarchivedCustomTagsNewestF
 }
 
 TEST_F(DatabaseNotificationTests, RefreshRebuildsTodayWritesTheWidgetsThenPostsOnTheMainQueue) {
-    EXPECT_TRUE(Database::eventsOfToday().eventsOfInterval.pickups.empty());
+    EXPECT_TRUE(Database::eventsOfToday().eventsOfInterval.pickupEvents.empty());
     dorvane::Pickup pickup(platform::Date::now() - 120, platform::Date::now() - 60);
     put(pickup);  // behind the cache's back
-    EXPECT_TRUE(Database::eventsOfToday().eventsOfInterval.pickups.empty());
+    EXPECT_TRUE(Database::eventsOfToday().eventsOfInterval.pickupEvents.empty());
 
     std::optional<dorvane::ScreenTimeToday> widgetAtPost;
     Posts dates(Database::NotificationName::dateOfTodayDidChange());
@@ -167,8 +167,8 @@ TEST_F(DatabaseNotificationTests, RefreshRebuildsTodayWritesTheWidgetsThenPostsO
     EXPECT_TRUE(dates.onMainThread[0]);
     ASSERT_TRUE(widgetAtPost);
     EXPECT_EQ(widgetAtPost->pickupTimes, 1);
-    ASSERT_EQ(Database::eventsOfToday().eventsOfInterval.pickups.size(), 1u);
-    EXPECT_EQ(Database::eventsOfToday().eventsOfInterval.pickups[0].id, *pickup.id);
+    ASSERT_EQ(Database::eventsOfToday().eventsOfInterval.pickupEvents.size(), 1u);
+    EXPECT_EQ(Database::eventsOfToday().eventsOfInterval.pickupEvents[0].id, *pickup.id);
 }
 
 TEST_F(DatabaseNotificationTests, DayTimerFiresOneSecondAfterMidnightAndArmsItselfAgain) {
@@ -183,7 +183,7 @@ TEST_F(DatabaseNotificationTests, DayTimerFiresOneSecondAfterMidnightAndArmsItse
     RunLoop::main().runFor(0.001);
     pumpUntil([&] { return dates.count() == 1; });
     EXPECT_EQ(dates.times[0], at("2024-05-02 00:00:01"));
-    EXPECT_EQ(Database::eventsOfToday().startOfDay, at("2024-05-02 00:00:00"));
+    EXPECT_EQ(Database::eventsOfToday().startOfDay(), at("2024-05-02 00:00:00"));
 
     RunLoop::main().runFor(86400);
     pumpUntil([&] { return dates.count() == 2; });

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "platform/foundation/Container.hpp"
@@ -14,10 +15,28 @@ using platform::ControlCenter;
 using platform::Date;
 using platform::ReloadRequest;
 using platform::WidgetCenter;
+using platform::WidgetInfo;
 
 namespace {
 
 class WidgetCenterTests : public testsupport::PlatformTest {};
+
+struct Answer {
+    std::optional<std::vector<WidgetInfo>> widgets;
+    std::optional<std::string> error;
+    std::thread::id thread;
+};
+
+// Asks for the placed widgets and waits for the answer (it comes on another thread).
+Answer currentConfigurations() {
+    std::promise<Answer> answered;
+    WidgetCenter::shared().getCurrentConfigurations([&](auto widgets, auto error) {
+        answered.set_value({std::move(widgets), std::move(error), std::this_thread::get_id()});
+    });
+    auto answer = answered.get_future();
+    EXPECT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    return answer.get();
+}
 
 ReloadRequest request(std::string center, std::optional<std::string> kind, Date date, long pid = getpid()) {
     return {std::move(center), std::move(kind), date, pid};
@@ -105,6 +124,70 @@ TEST_F(WidgetCenterTests, ConcurrentRequestsAreAllRecordedInEachThreadsOrder) {
     }
 }
 
+TEST_F(WidgetCenterTests, PlacedWidgetsAreAnsweredInOrderOnAnotherThread) {
+    auto none = currentConfigurations();
+    EXPECT_EQ(none.widgets, std::vector<WidgetInfo>{});
+    EXPECT_FALSE(none.error);
+    EXPECT_NE(none.thread, std::this_thread::get_id());
+
+    std::vector<WidgetInfo> placed = {
+        {"FocusWidget", "systemSmall", ""},
+        {"FocusSummaryExtraLargeWidget", "systemExtraLarge", "FocusSummaryExtraLargeConfigurationIntent"},
+        {"it's; DROP TABLE placed_widgets", "systemMedium", "Intent"},
+    };
+    WidgetCenter::setPlacedWidgets(placed);
+    EXPECT_EQ(currentConfigurations().widgets, placed);
+    // Placing replaces, it does not append.
+    WidgetCenter::setPlacedWidgets({placed[1]});
+    EXPECT_EQ(currentConfigurations().widgets, std::vector{placed[1]});
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(WidgetCenterTests, AnswersComeInTheOrderAskedAsOfEachRequest) {
+    std::vector<std::size_t> counts;
+    std::promise<void> last;
+    WidgetCenter::shared().getCurrentConfigurations([&](auto widgets, auto) { counts.push_back(widgets->size()); });
+    WidgetCenter::setPlacedWidgets({{"A", "systemSmall", ""}, {"B", "systemLarge", ""}});
+    WidgetCenter::shared().getCurrentConfigurations([&](auto widgets, auto) {
+        counts.push_back(widgets->size());
+        last.set_value();
+    });
+    ASSERT_EQ(last.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(counts, (std::vector<std::size_t>{0, 2}));
+}
+
+TEST_F(WidgetCenterTests, AFailureIsAnsweredInsteadOfTheWidgetsUntilEnded) {
+    WidgetCenter::setPlacedWidgets({{"FocusWidget", "systemSmall", ""}});
+    WidgetCenter::setCurrentConfigurationsFailure("no widget host");
+    auto failed = currentConfigurations();
+    EXPECT_FALSE(failed.widgets);
+    EXPECT_EQ(failed.error, "no widget host");
+
+    WidgetCenter::setCurrentConfigurationsFailure(std::nullopt);
+    auto answered = currentConfigurations();
+    EXPECT_FALSE(answered.error);
+    EXPECT_EQ(answered.widgets, std::vector<WidgetInfo>({{"FocusWidget", "systemSmall", ""}}));
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(WidgetCenterTests, AnotherProcessSeesThePlacedWidgetsAndTheFailure) {
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        WidgetCenter::setPlacedWidgets({{"FocusWidget", "systemSmall", ""}});
+        WidgetCenter::setCurrentConfigurationsFailure("busy");
+        _exit(logged.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    EXPECT_EQ(currentConfigurations().error, "busy");
+    WidgetCenter::setCurrentConfigurationsFailure(std::nullopt);
+    EXPECT_EQ(currentConfigurations().widgets, std::vector<WidgetInfo>({{"FocusWidget", "systemSmall", ""}}));
+}
+
 enum class Damage { rootIsFile, storeIsGarbage, storeIsFolder };
 
 class WidgetCenterFailureTests : public WidgetCenterTests, public ::testing::WithParamInterface<Damage> {};
@@ -130,13 +213,18 @@ TEST_P(WidgetCenterFailureTests, FailureIsLoggedNotThrownAndLaterRequestsRecover
     EXPECT_NE(logged[1].find("all control kinds"), std::string::npos) << logged[1];
     EXPECT_TRUE(WidgetCenter::reloadRequests().empty());
     EXPECT_EQ(logged.size(), 3u);
+    // An unreadable store is a failed request, not an empty placement.
+    auto answer = currentConfigurations();
+    EXPECT_FALSE(answer.widgets);
+    EXPECT_TRUE(answer.error);
+    EXPECT_EQ(logged.size(), 4u);
 
     // A failure leaves no broken connection behind: a usable root works at once.
     platform::Container::setRoot(root() / "elsewhere");
     WidgetCenter::shared().reloadTimelines("FocusWidget");
     EXPECT_EQ(WidgetCenter::reloadRequests(),
               std::vector{request("widget", "FocusWidget", testsupport::referenceDate())});
-    EXPECT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged.size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, WidgetCenterFailureTests,

@@ -18,7 +18,6 @@ using platform::Results;
 
 namespace {
 
-constexpr double comboDaySeconds = 86400;
 
 const std::string& focusClass() {
     return Focus::objectSchema()->className();
@@ -155,7 +154,7 @@ std::optional<FocusCombo> getFocusCombo(const std::string& tagId, Date relativeD
     for (int day = 0;; ++day) {
         // The previous calendar day: the one holding the second before this day's start.
         if (day > 0) dayStart = startOfDay(dayStart - 1);
-        auto ids = getFocusesOf(tagId, DateInterval(dayStart, comboDaySeconds));
+        auto ids = getFocusesOf(tagId, DateInterval(dayStart, endOfDay(dayStart)));
         if (ids.empty()) {
             if (day == 0) continue;  // today may have no focus yet
             break;

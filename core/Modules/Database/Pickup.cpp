@@ -58,8 +58,8 @@ std::shared_ptr<const platform::ObjectSchema> Pickup::objectSchema() {
                                                        std::vector<Property>{
                                                            Property::string("id").optional(),
                                                            deviceIdProperty(),
-                                                           Property::date("start").optional(),
-                                                           Property::date("end").optional(),
+                                                           Property::date("start").optional().indexed(),
+                                                           Property::date("end").optional().indexed(),
                                                            Property::boolean("isIgnoredForSleepTime"),
                                                            Property::boolean("isDeleted"),
                                                        });
@@ -112,14 +112,15 @@ std::string Alive::csvRecord() const {
 }
 
 std::shared_ptr<const platform::ObjectSchema> Alive::objectSchema() {
-    static const auto schema = std::make_shared<const platform::ObjectSchema>("Alive", primaryKey(),
-                                                                              std::vector<Property>{
-                                                                                  Property::string("id").optional(),
-                                                                                  deviceIdProperty(),
-                                                                                  Property::date("start").optional(),
-                                                                                  Property::date("end").optional(),
-                                                                                  Property::boolean("isDeleted"),
-                                                                              });
+    static const auto schema =
+        std::make_shared<const platform::ObjectSchema>("Alive", primaryKey(),
+                                                       std::vector<Property>{
+                                                           Property::string("id").optional(),
+                                                           deviceIdProperty(),
+                                                           Property::date("start").optional().indexed(),
+                                                           Property::date("end").optional().indexed(),
+                                                           Property::boolean("isDeleted"),
+                                                       });
     return schema;
 }
 

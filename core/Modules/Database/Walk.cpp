@@ -43,8 +43,8 @@ std::shared_ptr<const platform::ObjectSchema> Walk::objectSchema() {
         std::vector<Property>{
             Property::string("id").optional(),
             Property::string("deviceId").withDefault([] { return PropertyValue(Settings::deviceId()); }),
-            Property::date("start").optional(),
-            Property::date("end").optional(),
+            Property::date("start").optional().indexed(),
+            Property::date("end").optional().indexed(),
             Property::boolean("isDeleted"),
         });
     return schema;

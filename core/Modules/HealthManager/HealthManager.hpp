@@ -1,7 +1,8 @@
 #pragma once
 // The one facade of the system over the health store on the phone: authorisation
 // per sample type, mindful sessions for focus records, the list of sleep sources,
-// and states of mind logged after a focus. Every write and query returns a
+// the sleep every source reported and the write-back of the night derived from
+// pickups, and states of mind logged after a focus. Every write and query returns a
 // promise whose continuation steps run on the manager's serial queue ("app.dorvane
 // .HealthManager.queue"); the health store's callbacks arrive on its own thread.
 // A promise the manager can settle at once (a missing type, a focus that is not
@@ -19,6 +20,7 @@
 #include "core/Modules/HealthManager/SleepDataSource.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Promise.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/healthkit/HealthStore.hpp"
@@ -74,6 +76,11 @@ public:
     platform::Promise<void> requestSleepAnalysisAuthorization();
     platform::Promise<void> requestStateOfMindAuthorization();
 
+    // Called once by the phone application: starts observing sleep analysis when
+    // another app is the chosen sleep source, and handles the store's changes of
+    // today's events and the settings' changes of the sleep source from then on.
+    void start();
+
     // Hands "x-apple-health://" to `open`, the running application's way of opening URLs.
     void openHealthApp(const std::function<void(const platform::URL&)>& open) const;
 
@@ -102,6 +109,30 @@ public:
     // Every source's sleep intervals as last read from the health store; replaced whole.
     std::vector<SleepDataWithDataSource> sleepDatas() const;
     void setSleepDatas(std::vector<SleepDataWithDataSource> sleepDatas);
+
+    // Sleep data --------------------------------------------------------------
+    // The source's sleep around the night before the date (from 20:00 of the day
+    // before to 10:00 of the date's day): every interval of the source touching that
+    // window, whole, overlaps merged, by start; none when there is none. Reads
+    // memory only; any thread.
+    std::optional<SleepDataWithDataSource> getSleepData(const SleepDataSource& source, platform::Date date) const;
+    // Reads every sleep-analysis sample and rebuilds sleepDatas(): per source its
+    // asleep intervals (unspecified, core, deep and REM; not in bed or awake), newest
+    // first; then empties the cache of runs of days and has the store rebuild today.
+    platform::Promise<void> reloadSleepDatas();
+    // Handler of the store's change of today's events: writes today's night derived
+    // from pickups (its stored last and first pickup) when both are known. The
+    // returned promise is the write's; the notification drops it.
+    platform::Promise<void> handleEventsChanged();
+    // Handler of the settings' change of the sleep source: observes sleep analysis
+    // anew (or stops) for the chosen source. The promise settles once set up.
+    platform::Promise<void> handleSleepSourceChanged();
+    // Writes the night [start, end] as this app's one asleep sample among its samples
+    // overlapping it, when Settings::syncToHealthKitSleepAnalysis() is on: the same
+    // night already written is kept (its duplicates deleted), otherwise the new one
+    // is saved and only then are the app's other samples overlapping it deleted.
+    // Other apps' samples are never touched.
+    platform::Promise<void> saveSleepAnalysis(platform::Date start, platform::Date end);
 
     // States of mind ----------------------------------------------------------
     // Logs a momentary emotion for the focus (metadata "focus_id"); the new sample is
@@ -148,6 +179,10 @@ private:
                                     SaveToHealthKitError::Case silent);
     // The samples the running app wrote (the only ones it may delete).
     static std::vector<platform::HealthSample> ownSamples(std::vector<platform::HealthSample> samples);
+    // Stops the running observer on sleep analysis and, unless this app is the
+    // chosen source, starts a new one that reloads sleepDatas() on every change.
+    platform::Promise<void> observeSleepAnalysisSamplesIfNeeded();
+    void onSleepAnalysisChanged(std::function<void()> completion, std::exception_ptr error);
 
     std::shared_ptr<platform::DispatchQueue> queue_;
     platform::HealthStore healthStore_;
@@ -155,6 +190,8 @@ private:
     mutable std::mutex listsMutex_;
     std::vector<SleepDataSource> sleepSources_;
     std::vector<SleepDataWithDataSource> sleepDatas_;
+    std::shared_ptr<platform::HealthObserverQuery> observingQuery_;          // guarded by listsMutex_
+    std::vector<std::unique_ptr<platform::ObservationToken>> observations_;  // guarded by listsMutex_
 };
 
 }  // namespace dorvane

@@ -1,0 +1,379 @@
+#include "host/DemoCommand.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "core/Extensions/Bundle.hpp"
+#include "core/Extensions/DateHelpers.hpp"
+#include "core/Extensions/DateRegion.hpp"
+#include "core/Extensions/DateText.hpp"
+#include "core/Extensions/DurationFormatting.hpp"
+#include "core/Modules/Database/Database.hpp"
+#include "core/Modules/Database/TagPresentation.hpp"
+#include "core/Modules/Settings/Settings.hpp"
+#include "core/Statistics/EventsCombo.hpp"
+#include "core/Statistics/EventsOfDays.hpp"
+#include "core/Statistics/ScreenTimeToday+Events.hpp"
+#include "core/Statistics/WidgetDatabaseRefresh.hpp"
+#include "host/DemoRecords.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/Container.hpp"
+#include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/DefaultsKey.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+#include "platform/objectstore/ObjectStore.hpp"
+#include "shared/WidgetDatabase.hpp"
+
+namespace dorvane::host {
+
+using platform::Date;
+using platform::DateInterval;
+
+namespace {
+
+constexpr int demoDays = 28;
+// Real seconds to wait for the store's queue to hand its rebuild of today back.
+constexpr double rebuildTimeoutSeconds = 120;
+
+constexpr const char* usage = "usage: dorvane demo [--now \"YYYY-MM-DD HH:MM\"]\n";
+
+// Set once the records are in the store, in the application's own preferences: a
+// second run on the same root adds nothing.
+platform::DefaultsKey<std::optional<Date>> recordsWrittenKey() {
+    return {"HostDemo.recordsWritten", std::nullopt, platform::UserDefaults::standard()};
+}
+
+struct Written {
+    Date firstDay;
+    int pickups = 0;
+    int alives = 0;
+    int walks = 0;
+    int focuses = 0;
+};
+
+std::optional<Date> parseLocalDate(const std::string& text) {
+    platform::Calendar::DateComponents components;
+    char tail = 0;
+    int fields = std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &components.year, &components.month, &components.day,
+                             &components.hour, &components.minute, &tail);
+    if (fields != 5) return std::nullopt;
+    return DateRegion::defaultRegion().calendar().dateFrom(components);
+}
+
+std::string format(Date date, const char* pattern) {
+    platform::DateFormatter formatter;
+    formatter.setDateFormat(pattern);
+    return formatter.string(date);
+}
+
+std::string duration(double seconds) {
+    return getTimeIntervalString(seconds, false, false, std::string("0m"));
+}
+
+std::string clock(Date date) {
+    return getTimeString(date, true);
+}
+
+std::string clock(const TimeOfDayComponents& time) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", time.hour % 24, time.minute % 60);
+    return text;
+}
+
+// Whole seconds, as the records hold screen time.
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f s", seconds);
+    return text;
+}
+
+std::string span(const DateInterval& interval) {
+    return clock(interval.start()) + "~" + clock(interval.end()) + " (" + duration(interval.duration()) + ")";
+}
+
+// The person keeps a focus goal on the two working tags.
+void setFocusGoals(const std::vector<std::string>& tagIds) {
+    const double goals[] = {3600, 1800};
+    for (std::size_t i = 0; i < 2 && i < tagIds.size(); ++i) {
+        Database::editTag(tagIds[i], std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                          {true, FocusGoal::moreThanOrEqualTo(goals[i])}, {}, std::nullopt, std::nullopt);
+    }
+}
+
+// The tags the demo's focus sessions use: working, studying and the no-tag tag,
+// as far as the store has them.
+std::vector<std::string> focusTagIds() {
+    std::vector<std::string> ids;
+    for (const char* id : {"working", "studying", "default"})
+        if (Database::getTag(id)) ids.emplace_back(id);
+    return ids;
+}
+
+// The earlier days reach the store as a restore from the cloud would bring them:
+// one transaction per day, stamped with this device.
+void restoreDay(const DemoDay& day, Written& written) {
+    auto store = platform::ObjectStore::open();
+    store->write([&] {
+        for (const auto& alive : day.alives) store->add(Alive(alive.start(), alive.end()));
+        for (const auto& walk : day.walks) store->add(Walk(walk.start(), walk.end()));
+        for (const auto& focus : day.focuses)
+            store->add(Focus(std::nullopt, focus.interval.start(), focus.interval.end(), focus.tagId, focus.goal,
+                             focus.progress, FocusType::countdown(focus.goal), FocusMode::easy, std::nullopt));
+        for (const auto& pickup : day.pickups) store->add(Pickup(pickup.start(), pickup.end()));
+    });
+    written.alives += static_cast<int>(day.alives.size());
+    written.walks += static_cast<int>(day.walks.size());
+    written.focuses += static_cast<int>(day.focuses.size());
+    written.pickups += static_cast<int>(day.pickups.size());
+}
+
+// Today is recorded as the phone records it: record by record through the store's
+// writes (which patch today's cached events and request the notifications), as far
+// as it has happened by `now`; a recording interval still running ends now.
+void recordToday(const DemoDay& day, Date now, Written& written) {
+    for (const auto& alive : day.alives) {
+        if (alive.start() >= now) continue;
+        Database::addAlive(alive.start(), std::min(alive.end(), now));
+        ++written.alives;
+    }
+    std::vector<DateInterval> walks;
+    for (const auto& walk : day.walks)
+        if (walk.end() <= now) walks.push_back(walk);
+    Database::addWalks(walks);
+    written.walks += static_cast<int>(walks.size());
+    for (const auto& focus : day.focuses) {
+        if (focus.interval.end() > now) continue;
+        Database::addFocus(std::nullopt, focus.interval.start(), focus.interval.end(), focus.tagId, focus.goal,
+                           focus.progress, FocusType::countdown(focus.goal), FocusMode::easy, std::nullopt);
+        ++written.focuses;
+    }
+    for (const auto& pickup : day.pickups) {
+        if (pickup.end() > now) continue;
+        Database::addPickup(pickup.start(), pickup.end());
+        ++written.pickups;
+    }
+}
+
+// The demo days up to `now`: the last demoDays calendar days, today included.
+// (The evening of the day before today may reach past midnight into today.)
+Written writeRecords(Date now) {
+    auto tagIds = focusTagIds();
+    setFocusGoals(tagIds);
+    Date today = startOfDay(now);
+    Written written{addingDay(today, -(demoDays - 1)), 0, 0, 0, 0};
+    for (int offset = 0; offset < demoDays; ++offset) {
+        Date date = addingDay(written.firstDay, offset);
+        DemoDay day = demoDay(date, tagIds);
+        if (isSameDay(date, today) || day.pickups.empty() || day.pickups.back().end() > today) {
+            recordToday(day, now, written);
+        } else {
+            restoreDay(day, written);
+        }
+    }
+    return written;
+}
+
+// Lets the system do what it does after the records changed: the store rebuilds
+// today on its queue and refreshes the widget records there, the debounced
+// notifications fire on the main run loop and refresh them again.
+void settle() {
+    bool rebuilt = false;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        Database::NotificationName::dateOfTodayDidChange(), nullptr,
+        [&](const platform::Notification&) { rebuilt = true; });
+    Database::refreshEventsOfToday();
+    auto& loop = platform::RunLoop::main();
+    if (!loop.runUntil([&] { return rebuilt; }, rebuildTimeoutSeconds))
+        throw std::runtime_error("the store did not rebuild today's events in time");
+    loop.runFor(0.3);
+    loop.runUntilIdle();
+}
+
+void printRecords(std::ostream& out, const std::optional<Written>& written, const std::optional<Date>& earlier) {
+    out << "Records\n";
+    if (written) {
+        out << "  added " << demoDays << " days of records (" << format(written->firstDay, "d MMM")
+            << " to today): " << written->pickups << " pickups, " << written->alives << " recording intervals, "
+            << written->walks << " walks, " << written->focuses << " focus sessions\n";
+    } else {
+        out << "  already written by an earlier run on " << format(earlier.value_or(Date()), "yyyy-MM-dd HH:mm")
+            << "; nothing added\n";
+    }
+}
+
+void printToday(std::ostream& out, Date now) {
+    out << "\nToday, " << format(now, "EEEE d MMMM") << " (WidgetDatabase.ScreenTimeToday)\n";
+    auto today = WidgetDatabase::screenTimeToday();
+    if (!today || !today->screenTime) {
+        out << "  no pickups recorded yet today\n";
+    } else {
+        out << "  screen time          " << duration(*today->screenTime) << " (" << secondsText(*today->screenTime)
+            << ")\n";
+        out << "  pickups              " << today->pickupTimes.value_or(0) << "\n";
+        if (today->checkingEvery)
+            out << "  checking every       " << duration(*today->checkingEvery) << " ("
+                << secondsText(*today->checkingEvery) << ")\n";
+        if (today->longestPickup) out << "  longest pickup       " << duration(*today->longestPickup) << "\n";
+        if (today->walkingLife) out << "  screen time walking  " << duration(*today->walkingLife) << "\n";
+    }
+    if (today && today->lastPickupDate)
+        out << "  last pickup before the night " << format(*today->lastPickupDate, "EEE HH:mm") << "\n";
+    if (today && today->firstPickupDate) out << "  first pickup after it " << clock(*today->firstPickupDate) << "\n";
+    if (today && today->sleepTime)
+        out << "  sleep                " << duration(*today->sleepTime) << " (" << secondsText(*today->sleepTime)
+            << ")\n";
+    if (today && today->bestBreak) out << "  best break           " << span(*today->bestBreak) << "\n";
+    if (today && today->continuouslyUsage) out << "  longest use          " << span(*today->continuouslyUsage) << "\n";
+
+    if (auto focus = WidgetDatabase::focusTimeToday()) {
+        out << "  focus                " << duration(focus->totalTime()) << " (" << secondsText(focus->totalTime())
+            << ")";
+        const char* separator = ": ";
+        for (const auto& entry : focus->focusTimes) {
+            if (entry.totalTime() <= 0) continue;
+            out << separator << entry.tagName() << " " << duration(entry.totalTime());
+            separator = ", ";
+        }
+        if (focus->failedCount > 0) out << "; " << focus->failedCount << " given up";
+        out << " (WidgetDatabase.FocusTimeToday)\n";
+    }
+}
+
+void printWeek(std::ostream& out, Date now) {
+    out << "\nThis week from " << format(startOfWeek(now), "EEEE d MMMM")
+        << " (WidgetDatabase.ScreenTimeThisWeek), averages over the days with data\n";
+    auto week = WidgetDatabase::screenTimeThisWeek();
+    if (!week) {
+        out << "  no week record\n";
+        return;
+    }
+    EventsOfDays::Days days;
+    int withData = 0;
+    for (const auto& day : week->screenTimeOfDays()) {
+        days.push_back(std::make_shared<ScreenTimeTodayFigures>(day));
+        if (day.screenTime) ++withData;
+    }
+    EventsOfDays figures(std::move(days));
+    auto screenTime = figures.screenTime();
+    auto pickups = figures.pickupTimes();
+    char average[16];
+    std::snprintf(average, sizeof average, "%.1f", pickups.average);
+    out << "  days with data       " << withData << " of 7\n";
+    out << "  screen time          " << duration(screenTime.average) << " a day (total " << duration(screenTime.total)
+        << ")\n";
+    out << "  pickups              " << average << " a day (total " << pickups.total << ")\n";
+    out << "  checking every       " << duration(figures.averageCheckingEvery()) << "\n";
+    out << "  screen time walking  " << duration(figures.walkingLife().average) << " a day\n";
+    out << "  first pickup         " << clock(figures.averageFirstPickup()) << "\n";
+    out << "  last pickup          " << clock(figures.averageLastPickup()) << "\n";
+    out << "  best break           " << duration(figures.averageBestBreak()) << "\n";
+    out << "  sleep                " << duration(figures.averageSleepTime()) << "\n";
+    double focus = 0;
+    for (const auto& day : WidgetDatabase::focusTimeThisWeek()) focus += day.totalTime();
+    out << "  focus                " << duration(focus) << " this week (WidgetDatabase.FocusTimeThisWeek)\n";
+}
+
+std::string comboText(const std::optional<EventsCombo::ComboType>& combo) {
+    if (!combo) return "no streak (no data)";
+    bool met = combo->kind() == EventsCombo::ComboType::Kind::succeed;
+    return std::string(met ? "met " : "missed ") + std::to_string(combo->days()) +
+           (combo->days() == 1 ? " day" : " days in a row");
+}
+
+void printStreaks(std::ostream& out, Date now) {
+    out << "\nGoals and streaks\n";
+    auto combo = EventsCombo::currentCombo();
+    out << "  screen time at most " << duration(Settings::defaultScreenTimeGoal()) << ": "
+        << comboText(combo.screenTimeCombo) << "\n";
+    out << "  pickups at most " << Settings::defaultPickupGoal() << ": " << comboText(combo.pickupCombo) << "\n";
+    out << "  sleep at least " << duration(Settings::defaultSleepTimeGoal()) << ": " << comboText(combo.sleepTimeCombo)
+        << "\n";
+    for (const auto& id : Database::getTags(false, true)) {
+        auto tag = Database::getTag(id);
+        if (!tag || !tag->focusGoal()) continue;
+        auto goal = *tag->focusGoal();
+        out << "  " << displayTitle(*tag) << " focus " << (goal.isGoal() ? "at least " : "at most ")
+            << duration(goal.duration()) << ": ";
+        auto focusCombo = Database::getFocusCombo(id, now);
+        if (!focusCombo) {
+            out << "no run of focus days\n";
+            continue;
+        }
+        const char* kind = focusCombo->kind() == FocusCombo::Kind::streak ? "reached "
+                           : focusCombo->kind() == FocusCombo::Kind::fail ? "passed "
+                                                                          : "focused on ";
+        out << kind << focusCombo->days() << (focusCombo->days() == 1 ? " day\n" : " days in a row\n");
+    }
+}
+
+void printFiles(std::ostream& out) {
+    auto root = platform::Container::root();
+    out << "\nFiles\n";
+    out << "  container root       " << root.string() << "\n";
+    out << "  store                " << Database::fileURL().string() << "\n";
+    out << "  app-group suite      " << platform::UserDefaults::pathForSuite(Bundle::groupIdentifier()).string()
+        << "\n";
+    out << "  widget reloads       " << (platform::Container::system("WidgetKit") / "reloads.sqlite").string() << "\n";
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    out << "  read a widget record " << (error ? std::string("dorvane") : program.string()) << " --home '"
+        << root.string() << "' defaults read " << Bundle::groupIdentifier() << " WidgetDatabase.ScreenTimeToday\n";
+}
+
+}  // namespace
+
+int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    std::optional<Date> fixedNow;
+    if (arguments.size() == 2 && arguments[0] == "--now") {
+        fixedNow = parseLocalDate(arguments[1]);
+        if (!fixedNow) {
+            err << "dorvane demo: --now takes a local date and time such as \"2024-05-01 18:30\"\n" << usage;
+            return 2;
+        }
+    } else if (!arguments.empty()) {
+        err << usage;
+        return 2;
+    }
+
+    // The phone application's process: its main thread, its bundle, its clock.
+    platform::RunLoop::markMainThread();
+    platform::Bundle::setMain(platform::Bundle(Bundle::mainIdentifier(), {}));
+    if (fixedNow) platform::Clock::useVirtual(*fixedNow);
+    Date now = Date::now();
+
+    out << "Dorvane demo: the phone application on " << platform::Container::root().string() << "\n";
+    out << "  now " << format(now, "yyyy-MM-dd HH:mm zzz") << (fixedNow ? " (fixed by --now)" : "") << "\n\n";
+
+    Database::start();
+    auto marker = recordsWrittenKey();
+    std::optional<Date> earlier = marker.get();
+    std::optional<Written> written;
+    if (!earlier) {
+        written = writeRecords(now);
+        marker.set(now);
+    }
+    settle();
+    // Nothing runs on the phone while the demo looks at its figures.
+    WidgetDatabaseRefresh::updateCurrentFocusStateNoFocus();
+
+    printRecords(out, written, earlier);
+    printToday(out, now);
+    printWeek(out, now);
+    printStreaks(out, now);
+    printFiles(out);
+
+    // Let the store's queue and the main loop finish before the process ends.
+    Database::queue().safeSync([] {});
+    platform::RunLoop::main().runUntilIdle();
+    return 0;
+}
+
+}  // namespace dorvane::host
