@@ -235,24 +235,6 @@ std::shared_ptr<const Entries> loadTable(const std::filesystem::path& file) {
     return std::make_shared<const Entries>(std::move(table.entries));
 }
 
-// "zh-Hans-CN" -> zh-Hans-CN, zh-Hans, zh; then en and Base; without repeats.
-std::vector<std::string> localizationOrder(const std::vector<std::string>& languages) {
-    std::vector<std::string> order;
-    auto add = [&order](std::string candidate) {
-        if (std::find(order.begin(), order.end(), candidate) == order.end()) order.push_back(std::move(candidate));
-    };
-    for (std::string tag : languages) {
-        std::replace(tag.begin(), tag.end(), '_', '-');
-        while (!tag.empty()) {
-            add(tag);
-            auto dash = tag.rfind('-');
-            tag = dash == std::string::npos ? std::string() : tag.substr(0, dash);
-        }
-    }
-    add("en");
-    add("Base");
-    return order;
-}
 
 struct Registry {
     std::mutex mutex;
@@ -348,7 +330,7 @@ std::string Bundle::localizedString(const std::string& key, const std::optional<
     std::string fallback = value && !value->empty() ? *value : key;
     std::string tableName = table && !table->empty() ? *table : "Localizable";
     if (resourcePath().empty() || !isSafeName(tableName)) return fallback;
-    for (const auto& language : localizationOrder(SystemInfo::preferredLanguages())) {
+    for (const auto& language : Bundle::localizationOrder(SystemInfo::preferredLanguages())) {
         if (!isSafeName(language)) continue;
         std::string folder = language + ".lproj";
         std::shared_ptr<const Entries> entries;
@@ -367,6 +349,25 @@ std::string Bundle::localizedString(const std::string& key, const std::optional<
         if (auto found = entries->find(key); found != entries->end()) return found->second;
     }
     return fallback;
+}
+
+// "zh-Hans-CN" -> zh-Hans-CN, zh-Hans, zh; then en and Base; without repeats.
+std::vector<std::string> Bundle::localizationOrder(const std::vector<std::string>& languages) {
+    std::vector<std::string> order;
+    auto add = [&order](std::string candidate) {
+        if (std::find(order.begin(), order.end(), candidate) == order.end()) order.push_back(std::move(candidate));
+    };
+    for (std::string tag : languages) {
+        std::replace(tag.begin(), tag.end(), '_', '-');
+        while (!tag.empty()) {
+            add(tag);
+            auto dash = tag.rfind('-');
+            tag = dash == std::string::npos ? std::string() : tag.substr(0, dash);
+        }
+    }
+    add("en");
+    add("Base");
+    return order;
 }
 
 }  // namespace platform

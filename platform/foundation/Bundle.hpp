@@ -59,6 +59,10 @@ public:
 
     bool operator==(const Bundle& other) const;
 
+    // The folders a lookup tries for the preferred languages: each tag from most
+    // specific ("zh-Hans-CN", "zh-Hans", "zh"), then "en" and "Base", without repeats.
+    static std::vector<std::string> localizationOrder(const std::vector<std::string>& languages);
+
 private:
     struct State;
     std::shared_ptr<State> state_;

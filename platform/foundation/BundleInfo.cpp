@@ -20,24 +20,6 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-// "zh-Hans-CN" -> zh-Hans-CN, zh-Hans, zh; then en and Base, as bundles look up strings.
-std::vector<std::string> localizationOrder(const std::vector<std::string>& languages) {
-    std::vector<std::string> order;
-    auto add = [&order](std::string candidate) {
-        if (std::find(order.begin(), order.end(), candidate) == order.end()) order.push_back(std::move(candidate));
-    };
-    for (std::string tag : languages) {
-        std::replace(tag.begin(), tag.end(), '_', '-');
-        while (!tag.empty()) {
-            add(tag);
-            auto dash = tag.rfind('-');
-            tag = dash == std::string::npos ? std::string() : tag.substr(0, dash);
-        }
-    }
-    add("en");
-    add("Base");
-    return order;
-}
 
 }  // namespace
 
@@ -61,7 +43,7 @@ PlistDictionary BundleInfo::infoDictionary(const Bundle& bundle) {
 
 PlistDictionary BundleInfo::localizedInfoDictionary(const Bundle& bundle) {
     if (bundle.resourcePath().empty()) return {};
-    for (const auto& language : localizationOrder(SystemInfo::preferredLanguages())) {
+    for (const auto& language : Bundle::localizationOrder(SystemInfo::preferredLanguages())) {
         if (language.find('/') != std::string::npos || language.find("..") != std::string::npos) continue;
         auto text = readFile(bundle.resourcePath() / (language + ".lproj") / "InfoPlist.strings");
         if (!text) continue;
