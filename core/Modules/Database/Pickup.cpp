@@ -1,6 +1,7 @@
 #include "core/Modules/Database/Pickup.hpp"
 
 #include "core/Modules/Database/CSVRecord.hpp"
+#include "core/Modules/Database/TimeSpanRecord.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "platform/foundation/UUID.hpp"
 
@@ -20,10 +21,6 @@ std::optional<platform::DateInterval> closedInterval(const std::optional<Date>& 
 
 std::string newId() {
     return platform::UUID::make().uuidString();
-}
-
-Property deviceIdProperty() {
-    return Property::string("deviceId").withDefault([] { return PropertyValue(Settings::deviceId()); });
 }
 
 }  // namespace
@@ -47,44 +44,28 @@ std::string Pickup::csvColumns() {
 }
 
 std::string Pickup::csvRecord() const {
-    if (!id || !start || !end) return {};
-    return csv::bare(*id) + "," + csv::bare(deviceId) + "," + csv::quotedDate(*start) + "," + csv::quotedDate(*end) +
-           "," + csv::flag(isIgnoredForSleepTime);
+    std::string row = timespan::csvRow(*this);
+    return row.empty() ? row : row + "," + csv::flag(isIgnoredForSleepTime);
 }
 
 std::shared_ptr<const platform::ObjectSchema> Pickup::objectSchema() {
     static const auto schema =
         std::make_shared<const platform::ObjectSchema>("Pickup", primaryKey(),
-                                                       std::vector<Property>{
-                                                           Property::string("id").optional(),
-                                                           deviceIdProperty(),
-                                                           Property::date("start").optional().indexed(),
-                                                           Property::date("end").optional().indexed(),
-                                                           Property::boolean("isIgnoredForSleepTime"),
-                                                           Property::boolean("isDeleted"),
-                                                       });
+                                                       timespan::properties({Property::boolean("isIgnoredForSleepTime")}));
     return schema;
 }
 
 Object Pickup::toObject() const {
     Object object(objectSchema());
-    object.setValue("id", id);
-    object.setValue("deviceId", deviceId);
-    object.setValue("start", start);
-    object.setValue("end", end);
+    timespan::writeFields(*this, object);
     object.setValue("isIgnoredForSleepTime", isIgnoredForSleepTime);
-    object.setValue("isDeleted", isDeleted);
     return object;
 }
 
 Pickup Pickup::fromObject(const Object& object) {
     Pickup pickup{Blank{}};
-    pickup.id = object.get<std::optional<std::string>>("id");
-    pickup.deviceId = object.get<std::string>("deviceId");
-    pickup.start = object.get<std::optional<Date>>("start");
-    pickup.end = object.get<std::optional<Date>>("end");
+    timespan::readFields(pickup, object);
     pickup.isIgnoredForSleepTime = object.get<bool>("isIgnoredForSleepTime");
-    pickup.isDeleted = object.get<bool>("isDeleted");
     return pickup;
 }
 
@@ -106,41 +87,24 @@ std::string Alive::csvColumns() {
     return "id,deviceId,start,end";
 }
 
-std::string Alive::csvRecord() const {
-    if (!id || !start || !end) return {};
-    return csv::bare(*id) + "," + csv::bare(deviceId) + "," + csv::quotedDate(*start) + "," + csv::quotedDate(*end);
-}
+std::string Alive::csvRecord() const { return timespan::csvRow(*this); }
 
 std::shared_ptr<const platform::ObjectSchema> Alive::objectSchema() {
     static const auto schema =
         std::make_shared<const platform::ObjectSchema>("Alive", primaryKey(),
-                                                       std::vector<Property>{
-                                                           Property::string("id").optional(),
-                                                           deviceIdProperty(),
-                                                           Property::date("start").optional().indexed(),
-                                                           Property::date("end").optional().indexed(),
-                                                           Property::boolean("isDeleted"),
-                                                       });
+                                                       timespan::properties());
     return schema;
 }
 
 Object Alive::toObject() const {
     Object object(objectSchema());
-    object.setValue("id", id);
-    object.setValue("deviceId", deviceId);
-    object.setValue("start", start);
-    object.setValue("end", end);
-    object.setValue("isDeleted", isDeleted);
+    timespan::writeFields(*this, object);
     return object;
 }
 
 Alive Alive::fromObject(const Object& object) {
     Alive alive{Blank{}};
-    alive.id = object.get<std::optional<std::string>>("id");
-    alive.deviceId = object.get<std::string>("deviceId");
-    alive.start = object.get<std::optional<Date>>("start");
-    alive.end = object.get<std::optional<Date>>("end");
-    alive.isDeleted = object.get<bool>("isDeleted");
+    timespan::readFields(alive, object);
     return alive;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Modules/Database/CSVRecord.hpp"
+#include "core/Modules/Database/TimeSpanRecord.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "platform/foundation/UUID.hpp"
 
@@ -32,41 +33,23 @@ std::string Walk::csvColumns() {
     return "id,deviceId,start,end";
 }
 
-std::string Walk::csvRecord() const {
-    if (!id || !start || !end) return {};
-    return csv::bare(*id) + "," + csv::bare(deviceId) + "," + csv::quotedDate(*start) + "," + csv::quotedDate(*end);
-}
+std::string Walk::csvRecord() const { return timespan::csvRow(*this); }
 
 std::shared_ptr<const platform::ObjectSchema> Walk::objectSchema() {
     static const auto schema = std::make_shared<const platform::ObjectSchema>(
-        "Walk", primaryKey(),
-        std::vector<Property>{
-            Property::string("id").optional(),
-            Property::string("deviceId").withDefault([] { return PropertyValue(Settings::deviceId()); }),
-            Property::date("start").optional().indexed(),
-            Property::date("end").optional().indexed(),
-            Property::boolean("isDeleted"),
-        });
+        "Walk", primaryKey(), timespan::properties());
     return schema;
 }
 
 Object Walk::toObject() const {
     Object object(objectSchema());
-    object.setValue("id", id);
-    object.setValue("deviceId", deviceId);
-    object.setValue("start", start);
-    object.setValue("end", end);
-    object.setValue("isDeleted", isDeleted);
+    timespan::writeFields(*this, object);
     return object;
 }
 
 Walk Walk::fromObject(const Object& object) {
     Walk walk{Blank{}};
-    walk.id = object.get<std::optional<std::string>>("id");
-    walk.deviceId = object.get<std::string>("deviceId");
-    walk.start = object.get<std::optional<Date>>("start");
-    walk.end = object.get<std::optional<Date>>("end");
-    walk.isDeleted = object.get<bool>("isDeleted");
+    timespan::readFields(walk, object);
     return walk;
 }
 
