@@ -25,9 +25,10 @@ std::optional<std::int64_t> AddFocusRecordIntentHandler::wholeSeconds(const plat
     // A spoken length reaches us unchecked; converting a negative, infinite or huge
     // number to whole seconds would be undefined, and the application would add a
     // record that ends before it starts.
-    if (!std::isfinite(seconds) || seconds < 0 || seconds > static_cast<double>(maximumDuratingSeconds))
-        return std::nullopt;
-    return static_cast<std::int64_t>(std::trunc(seconds));
+    if (!std::isfinite(seconds) || seconds < 0) return std::nullopt;
+    double whole = std::trunc(seconds);
+    if (whole > static_cast<double>(maximumDuratingSeconds)) return std::nullopt;
+    return static_cast<std::int64_t>(whole);
 }
 
 std::optional<platform::PlistDictionary> AddFocusRecordIntent::toUserActivityInfo() const {
