@@ -107,7 +107,9 @@ std::map<std::string, IntentBinding> intentBindings() {
         auto handler = std::make_shared<StartToFocusIntentHandler>();
         using I = StartToFocusIntent;
         auto tag = options<IntentTag>("tag", ParameterType::object);
-        tag.options = [handler](const INIntent& i) { return baseObjects(handler->provideTagOptionsCollection(as<I>(i))); };
+        tag.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideTagOptionsCollection(as<I>(i)));
+        };
         tag.resolve = [handler](const INIntent& i) { return handler->resolveTag(as<I>(i)); };
         auto focusType = enumeration("focusType", 3);
         focusType.resolve = [handler](const INIntent& i) { return handler->resolveFocusType(as<I>(i)); };
@@ -117,7 +119,9 @@ std::map<std::string, IntentBinding> intentBindings() {
         focusMode.resolve = [handler](const INIntent& i) { return handler->resolveFocusMode(as<I>(i)); };
         auto whiteNoise = enumeration("whiteNoise", 15);
         whiteNoise.resolve = [handler](const INIntent& i) { return handler->resolveWhiteNoise(as<I>(i)); };
-        bindings[I::intentClassName] = {"StartToFocusIntentHandler", false, [] { return std::make_unique<I>(); },
+        bindings[I::intentClassName] = {"StartToFocusIntentHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
                                         {tag, focusType, duration, focusMode, whiteNoise},
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
@@ -125,7 +129,9 @@ std::map<std::string, IntentBinding> intentBindings() {
         auto handler = std::make_shared<AddFocusRecordIntentHandler>();
         using I = AddFocusRecordIntent;
         auto tag = options<IntentTag>("tag", ParameterType::object);
-        tag.options = [handler](const INIntent& i) { return baseObjects(handler->provideTagOptionsCollection(as<I>(i))); };
+        tag.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideTagOptionsCollection(as<I>(i)));
+        };
         tag.resolve = [handler](const INIntent& i) { return handler->resolveTag(as<I>(i)); };
         auto start = parameter("start", ParameterType::dateComponents);
         start.resolve = [handler](const INIntent& i) { return handler->resolveStart(as<I>(i)); };
@@ -143,36 +149,51 @@ std::map<std::string, IntentBinding> intentBindings() {
             if (as<I>(i).recordType() == IntentRecordType::byEndTime) return "recordType 1 takes an end";
             return std::nullopt;
         };
-        bindings[I::intentClassName] = {"AddFocusRecordIntentHandler", false, [] { return std::make_unique<I>(); },
+        bindings[I::intentClassName] = {"AddFocusRecordIntentHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
                                         {tag, start, recordType, end, durating},
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
     {
         auto handler = std::make_shared<StopFocusingInetntHandler>();
         using I = StopFocusingIntent;
-        bindings[I::intentClassName] = {"StopFocusingInetntHandler", false, [] { return std::make_unique<I>(); }, {},
+        bindings[I::intentClassName] = {"StopFocusingInetntHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
+                                        {},
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
     {
         auto handler = std::make_shared<OpenFlipClockIntentHandler>();
         using I = OpenFlipClockIntent;
-        bindings[I::intentClassName] = {"OpenFlipClockIntentHandler", false, [] { return std::make_unique<I>(); }, {},
+        bindings[I::intentClassName] = {"OpenFlipClockIntentHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
+                                        {},
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
     {
         auto handler = std::make_shared<IntentsDonaterHandler>();
         using I = OpenDorvaneIntent;
-        bindings[I::intentClassName] = {"IntentsDonaterHandler", false, [] { return std::make_unique<I>(); }, {},
+        bindings[I::intentClassName] = {"IntentsDonaterHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
+                                        {},
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
         using X = FocusSummaryExtraLargeConfigurationIntent;
-        bindings[X::intentClassName] = {"IntentsDonaterHandler", true, [] { return std::make_unique<X>(); },
+        bindings[X::intentClassName] = {"IntentsDonaterHandler",
+                                        true,
+                                        [] { return std::make_unique<X>(); },
                                         {enumeration("theme", 3), enumeration("dateRange", 4)},
                                         [handler](const INIntent& i) { return handler->handle(as<X>(i)); }};
     }
     {
         auto handler = std::make_shared<QuellaneInetntHandler>();
         using I = QuellaneConfigurationIntent;
-        bindings[I::intentClassName] = {"QuellaneInetntHandler", true, [] { return std::make_unique<I>(); },
+        bindings[I::intentClassName] = {"QuellaneInetntHandler",
+                                        true,
+                                        [] { return std::make_unique<I>(); },
                                         {enumeration("theme", 3)},
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
@@ -193,7 +214,9 @@ std::map<std::string, IntentBinding> intentBindings() {
         mainItems.defaultValue = [handler](const INIntent& i) {
             return objectsValue(std::optional(handler->defaultMainItems(as<I>(i))));
         };
-        bindings[I::intentClassName] = {"ViewScreenTimeWidgetIntentHandler", true, [] { return std::make_unique<I>(); },
+        bindings[I::intentClassName] = {"ViewScreenTimeWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<I>(); },
                                         {enumeration("theme", 3), chartItems, mainItems},
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
 
@@ -205,7 +228,9 @@ std::map<std::string, IntentBinding> intentBindings() {
         largerItems.defaultValue = [handler](const INIntent& i) {
             return objectsValue(std::optional(handler->defaultMainItems(as<L>(i))));
         };
-        bindings[L::intentClassName] = {"ViewScreenTimeWidgetIntentHandler", true, [] { return std::make_unique<L>(); },
+        bindings[L::intentClassName] = {"ViewScreenTimeWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<L>(); },
                                         {enumeration("theme", 3), largerItems},
                                         [handler](const INIntent& i) { return handler->handle(as<L>(i)); }};
     }
@@ -213,28 +238,41 @@ std::map<std::string, IntentBinding> intentBindings() {
         auto handler = std::make_shared<ViewFocusWidgetIntentHandler>();
         using V = ViewFocusWidgetIntent;
         auto tags = options<FocusWidgetTag>("tags", ParameterType::objects);
-        tags.options = [handler](const INIntent& i) { return baseObjects(handler->provideTagsOptionsCollection(as<V>(i))); };
+        tags.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideTagsOptionsCollection(as<V>(i)));
+        };
         tags.defaultValue = [handler](const INIntent& i) { return objectsValue(handler->defaultTags(as<V>(i))); };
-        bindings[V::intentClassName] = {"ViewFocusWidgetIntentHandler", true, [] { return std::make_unique<V>(); },
-                                        {enumeration("theme", 3), tags}, {}};
+        bindings[V::intentClassName] = {"ViewFocusWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<V>(); },
+                                        {enumeration("theme", 3), tags},
+                                        {}};
 
         using F = FocusTimeOfDaysConfigurationIntent;
         auto chartTags = options<FocusWidgetTagWithDateRange>("chartTags", ParameterType::objects);
         chartTags.options = [handler](const INIntent& i) {
             return baseObjects(handler->provideChartTagsOptionsCollection(as<F>(i)));
         };
-        chartTags.defaultValue = [handler](const INIntent& i) { return objectsValue(handler->defaultChartTags(as<F>(i))); };
+        chartTags.defaultValue = [handler](const INIntent& i) {
+            return objectsValue(handler->defaultChartTags(as<F>(i)));
+        };
         auto mainTags = options<FocusWidgetTag>("mainTags", ParameterType::objects);
         mainTags.options = [handler](const INIntent& i) {
             return baseObjects(handler->provideMainTagsOptionsCollection(as<F>(i)));
         };
-        mainTags.defaultValue = [handler](const INIntent& i) { return objectsValue(handler->defaultMainTags(as<F>(i))); };
-        bindings[F::intentClassName] = {"ViewFocusWidgetIntentHandler", true, [] { return std::make_unique<F>(); },
+        mainTags.defaultValue = [handler](const INIntent& i) {
+            return objectsValue(handler->defaultMainTags(as<F>(i)));
+        };
+        bindings[F::intentClassName] = {"ViewFocusWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<F>(); },
                                         {enumeration("theme", 3), chartTags, mainTags},
                                         [handler](const INIntent& i) { return handler->handle(as<F>(i)); }};
 
         using S = FocusSummaryConfigurationIntent;
-        bindings[S::intentClassName] = {"ViewFocusWidgetIntentHandler", true, [] { return std::make_unique<S>(); },
+        bindings[S::intentClassName] = {"ViewFocusWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<S>(); },
                                         {enumeration("theme", 3), enumeration("content", 3)},
                                         [handler](const INIntent& i) { return handler->handle(as<S>(i)); }};
     }
@@ -245,9 +283,11 @@ std::map<std::string, IntentBinding> intentBindings() {
         dataType.options = [handler](const INIntent& i) {
             return baseObjects(handler->provideDataTypeOptionsCollection(as<D>(i)));
         };
-        dataType.defaultValue = [handler](const INIntent& i) { return objectValue(handler->defaultDataType(as<D>(i))); };
-        bindings[D::intentClassName] = {"LockScreenIntentHandler", true, [] { return std::make_unique<D>(); },
-                                        {dataType}, {}};
+        dataType.defaultValue = [handler](const INIntent& i) {
+            return objectValue(handler->defaultDataType(as<D>(i)));
+        };
+        bindings[D::intentClassName] = {
+            "LockScreenIntentHandler", true, [] { return std::make_unique<D>(); }, {dataType}, {}};
 
         using T = LSFocusSpecificTagConfigurationIntent;
         auto specificTag = options<LSFocusTag>("tag", ParameterType::object);
@@ -255,8 +295,8 @@ std::map<std::string, IntentBinding> intentBindings() {
             return baseObjects(handler->provideTagOptionsCollection(as<T>(i)));
         };
         specificTag.defaultValue = [handler](const INIntent& i) { return objectValue(handler->defaultTag(as<T>(i))); };
-        bindings[T::intentClassName] = {"LockScreenIntentHandler", true, [] { return std::make_unique<T>(); },
-                                        {specificTag}, {}};
+        bindings[T::intentClassName] = {
+            "LockScreenIntentHandler", true, [] { return std::make_unique<T>(); }, {specificTag}, {}};
 
         using U = LSFocusSummaryConfigurationIntent;
         auto summaryTag = options<LSFocusTag>("tag", ParameterType::object);
@@ -264,8 +304,8 @@ std::map<std::string, IntentBinding> intentBindings() {
             return baseObjects(handler->provideTagOptionsCollection(as<U>(i)));
         };
         summaryTag.defaultValue = [handler](const INIntent& i) { return objectValue(handler->defaultTag(as<U>(i))); };
-        bindings[U::intentClassName] = {"LockScreenIntentHandler", true, [] { return std::make_unique<U>(); },
-                                        {summaryTag}, {}};
+        bindings[U::intentClassName] = {
+            "LockScreenIntentHandler", true, [] { return std::make_unique<U>(); }, {summaryTag}, {}};
 
         using Q = LSQuellaneConfigurationIntent;
         bindings[Q::intentClassName] = {"", true, [] { return std::make_unique<Q>(); }, {}, {}};
@@ -373,7 +413,8 @@ void printResponse(std::ostream& out, const INIntentResponse& response) {
     const auto& activity = *response.userActivity();
     out << "user activity: " << activity.activityType() << "\n";
     if (activity.userInfo().empty()) out << "  user info: empty\n";
-    for (const auto& [key, value] : activity.userInfo()) out << "  " << key << " = " << describeUserInfoValue(value) << "\n";
+    for (const auto& [key, value] : activity.userInfo())
+        out << "  " << key << " = " << describeUserInfoValue(value) << "\n";
 }
 
 }  // namespace

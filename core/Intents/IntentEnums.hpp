@@ -54,8 +54,7 @@ DORVANE_INTENT_ENUM(AddFocusRecordEndUnsupportedReason, 1, 1, "")
 // `init(rawValue:)`: the case for a raw value in range, none outside it.
 template <class E>
 std::optional<E> fromRawValue(std::int64_t rawValue) {
-    if (rawValue < IntentEnumTraits<E>::minRawValue || rawValue > IntentEnumTraits<E>::maxRawValue)
-        return std::nullopt;
+    if (rawValue < IntentEnumTraits<E>::minRawValue || rawValue > IntentEnumTraits<E>::maxRawValue) return std::nullopt;
     return static_cast<E>(rawValue);
 }
 

@@ -18,20 +18,28 @@ DateRange dateRangeOf(const platform::PropertyList* value) {
 }
 }  // namespace
 
-DateRange FocusWidgetTagWithDateRange::dateRange() const { return dateRangeOf(property("dateRange")); }
+DateRange FocusWidgetTagWithDateRange::dateRange() const {
+    return dateRangeOf(property("dateRange"));
+}
 void FocusWidgetTagWithDateRange::setDateRange(DateRange dateRange) {
     setProperty("dateRange", platform::PropertyList(static_cast<long long>(rawValue(dateRange))));
 }
-std::optional<std::string> FocusWidgetTagWithDateRange::tagName() const { return text(property("tagName")); }
+std::optional<std::string> FocusWidgetTagWithDateRange::tagName() const {
+    return text(property("tagName"));
+}
 void FocusWidgetTagWithDateRange::setTagName(const std::optional<std::string>& tagName) {
     setProperty("tagName", stored(tagName));
 }
-std::optional<std::string> FocusWidgetTagWithDateRange::tagID() const { return text(property("tagID")); }
+std::optional<std::string> FocusWidgetTagWithDateRange::tagID() const {
+    return text(property("tagID"));
+}
 void FocusWidgetTagWithDateRange::setTagID(const std::optional<std::string>& tagID) {
     setProperty("tagID", stored(tagID));
 }
 
-DateRange ScreenTimeWidgetDataTypeWithDateRange::dateRange() const { return dateRangeOf(property("dateRange")); }
+DateRange ScreenTimeWidgetDataTypeWithDateRange::dateRange() const {
+    return dateRangeOf(property("dateRange"));
+}
 void ScreenTimeWidgetDataTypeWithDateRange::setDateRange(DateRange dateRange) {
     setProperty("dateRange", platform::PropertyList(static_cast<long long>(rawValue(dateRange))));
 }
@@ -41,7 +49,9 @@ std::optional<std::string> ScreenTimeWidgetDataTypeWithDateRange::dataName() con
 void ScreenTimeWidgetDataTypeWithDateRange::setDataName(const std::optional<std::string>& dataName) {
     setProperty("dataName", stored(dataName));
 }
-std::optional<std::string> ScreenTimeWidgetDataTypeWithDateRange::dataID() const { return text(property("dataID")); }
+std::optional<std::string> ScreenTimeWidgetDataTypeWithDateRange::dataID() const {
+    return text(property("dataID"));
+}
 void ScreenTimeWidgetDataTypeWithDateRange::setDataID(const std::optional<std::string>& dataID) {
     setProperty("dataID", stored(dataID));
 }

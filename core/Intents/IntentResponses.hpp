@@ -32,9 +32,9 @@ public:
     }
 };
 
-#define DORVANE_INTENT_RESPONSE(X)                                   \
+#define DORVANE_INTENT_RESPONSE(X)                                       \
     inline constexpr char X##IntentResponseName[] = #X "IntentResponse"; \
-    using X##IntentResponse = IntentResponse<X##IntentResponseName>; \
+    using X##IntentResponse = IntentResponse<X##IntentResponseName>;     \
     using X##IntentResponseCode = platform::INIntentResponseCode;
 
 DORVANE_INTENT_RESPONSE(ViewFocusWidget)

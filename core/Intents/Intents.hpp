@@ -17,27 +17,43 @@
 namespace dorvane {
 
 // Accessors of one parameter, named as the definition names it.
-#define DORVANE_ENUM_PARAMETER(E, name, Name)                                         \
-    E name() const { return static_cast<E>(enumValue(#name)); }                       \
-    void set##Name(E value) { setEnumValue(#name, dorvane::rawValue(value)); }
-#define DORVANE_OBJECT_PARAMETER(T, name, Name)                                       \
-    std::optional<T> name() const { return objectValue<T>(#name); }                   \
-    void set##Name(const std::optional<T>& value) { setObjectValue(#name, value); }
-#define DORVANE_OBJECTS_PARAMETER(T, name, Name)                                      \
-    std::optional<std::vector<T>> name() const { return objectsValue<T>(#name); }     \
-    void set##Name(const std::optional<std::vector<T>>& value) { setObjectsValue(#name, value); }
-#define DORVANE_NUMBER_PARAMETER(name, Name)                                          \
-    std::optional<platform::Number> name() const { return numberValue(#name); }      \
-    void set##Name(const std::optional<platform::Number>& value) {                   \
+#define DORVANE_ENUM_PARAMETER(E, name, Name)          \
+    E name() const {                                   \
+        return static_cast<E>(enumValue(#name));       \
+    }                                                  \
+    void set##Name(E value) {                          \
+        setEnumValue(#name, dorvane::rawValue(value)); \
+    }
+#define DORVANE_OBJECT_PARAMETER(T, name, Name)     \
+    std::optional<T> name() const {                 \
+        return objectValue<T>(#name);               \
+    }                                               \
+    void set##Name(const std::optional<T>& value) { \
+        setObjectValue(#name, value);               \
+    }
+#define DORVANE_OBJECTS_PARAMETER(T, name, Name)                 \
+    std::optional<std::vector<T>> name() const {                 \
+        return objectsValue<T>(#name);                           \
+    }                                                            \
+    void set##Name(const std::optional<std::vector<T>>& value) { \
+        setObjectsValue(#name, value);                           \
+    }
+#define DORVANE_NUMBER_PARAMETER(name, Name)                                                           \
+    std::optional<platform::Number> name() const {                                                     \
+        return numberValue(#name);                                                                     \
+    }                                                                                                  \
+    void set##Name(const std::optional<platform::Number>& value) {                                     \
         setValue(#name, value ? std::optional<platform::IntentParameterValue>(*value) : std::nullopt); \
     }
-#define DORVANE_DATE_COMPONENTS_PARAMETER(name, Name)                                 \
-    std::optional<platform::DateComponents> name() const { return dateComponentsValue(#name); } \
-    void set##Name(const std::optional<platform::DateComponents>& value) {           \
+#define DORVANE_DATE_COMPONENTS_PARAMETER(name, Name)                                                  \
+    std::optional<platform::DateComponents> name() const {                                             \
+        return dateComponentsValue(#name);                                                             \
+    }                                                                                                  \
+    void set##Name(const std::optional<platform::DateComponents>& value) {                             \
         setValue(#name, value ? std::optional<platform::IntentParameterValue>(*value) : std::nullopt); \
     }
-#define DORVANE_INTENT_CLASS(T)                                                       \
-    static constexpr const char* intentClassName = #T;                                \
+#define DORVANE_INTENT_CLASS(T)                        \
+    static constexpr const char* intentClassName = #T; \
     T() : INIntent(intentClassName) {}
 
 class ViewFocusWidgetIntent : public platform::INIntent {

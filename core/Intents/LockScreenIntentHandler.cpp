@@ -8,7 +8,9 @@ namespace dorvane {
 
 namespace {
 
-LSFocusTag optionOf(const WidgetTag& tag) { return LSFocusTag(tag.id, tag.title); }
+LSFocusTag optionOf(const WidgetTag& tag) {
+    return LSFocusTag(tag.id, tag.title);
+}
 
 std::vector<LSFocusTag> nonDefaultTagOptions() {
     std::vector<LSFocusTag> options;

@@ -32,7 +32,8 @@ std::optional<platform::PlistDictionary> StartToFocusIntent::toUserActivityInfo(
     if (rawValue(focusMode()) != 0) info["focusMode"] = static_cast<long long>(rawValue(focusMode()));
     if (rawValue(focusType()) != 0) info["focusType"] = static_cast<long long>(rawValue(focusType()));
     if (durationTravels())
-        if (auto seconds = duration(); seconds && seconds->doubleValue() != 0) info["duration"] = seconds->propertyList();
+        if (auto seconds = duration(); seconds && seconds->doubleValue() != 0)
+            info["duration"] = seconds->propertyList();
     if (rawValue(whiteNoise()) != 0) info["whiteNoise"] = static_cast<long long>(rawValue(whiteNoise()));
     return info;
 }
@@ -65,7 +66,8 @@ IntentWhiteNoiseResolutionResult StartToFocusIntentHandler::resolveWhiteNoise(co
 }
 
 platform::INTimeIntervalResolutionResult StartToFocusIntentHandler::resolveDuration(const StartToFocusIntent& intent) {
-    if (auto seconds = intent.duration()) return platform::INTimeIntervalResolutionResult::success(seconds->doubleValue());
+    if (auto seconds = intent.duration())
+        return platform::INTimeIntervalResolutionResult::success(seconds->doubleValue());
     return platform::INTimeIntervalResolutionResult::notRequired();
 }
 

@@ -73,7 +73,9 @@ FocusWidgetTagWithDateRange FocusWidgetTag::withDateRange(DateRange dateRange) c
     return option;
 }
 
-FocusWidgetTag FocusWidgetTagWithDateRange::tag() const { return FocusWidgetTag(tagID(), tagName().value_or("")); }
+FocusWidgetTag FocusWidgetTagWithDateRange::tag() const {
+    return FocusWidgetTag(tagID(), tagName().value_or(""));
+}
 
 ScreenTimeWidgetDataTypeWithDateRange ScreenTimeWidgetDataType::withDateRange(DateRange dateRange) const {
     if (!chartOptionsHaveFields()) return ScreenTimeWidgetDataTypeWithDateRange(identifier(), displayString());
@@ -85,7 +87,9 @@ ScreenTimeWidgetDataTypeWithDateRange ScreenTimeWidgetDataType::withDateRange(Da
     return item;
 }
 
-std::optional<std::vector<FocusWidgetTag>> ViewFocusWidgetIntentHandler::defaultTags() { return tagOptions(); }
+std::optional<std::vector<FocusWidgetTag>> ViewFocusWidgetIntentHandler::defaultTags() {
+    return tagOptions();
+}
 
 OptionsCollection<FocusWidgetTag> ViewFocusWidgetIntentHandler::provideTagsOptionsCollection(
     const ViewFocusWidgetIntent&) {

@@ -19,8 +19,8 @@ class ViewScreenTimeWidgetIntentHandler : public ScreenTimeOfDaysConfigurationIn
 public:
     // One item per kind of ScreenTimeDataType::defaultDataTypes() (no "sleepTime" on an iPad).
     static const std::vector<ScreenTimeWidgetDataType>& allItems();
-    static const ScreenTimeWidgetDataType& defaultSingleItem();   // "screenTime"
-    static const ScreenTimeWidgetDataType& defaultPickupsItem();  // "pickups"
+    static const ScreenTimeWidgetDataType& defaultSingleItem();          // "screenTime"
+    static const ScreenTimeWidgetDataType& defaultPickupsItem();         // "pickups"
     static const std::vector<ScreenTimeWidgetDataType>& mainItems();     // "screenTime", "pickups"
     static const std::vector<ScreenTimeWidgetDataType>& displayItems();  // raw values 2 … 9, on every device
 

@@ -2,6 +2,8 @@
 
 namespace platform {
 
-std::shared_ptr<INHandler> INExtension::handler(const INIntent&) const { return nullptr; }
+std::shared_ptr<INHandler> INExtension::handler(const INIntent&) const {
+    return nullptr;
+}
 
 }  // namespace platform

@@ -24,7 +24,9 @@ std::int64_t INIntent::enumValue(const std::string& key) const {
     return raw ? *raw : 0;
 }
 
-void INIntent::setEnumValue(const std::string& key, std::int64_t rawValue) { parameters_[key] = rawValue; }
+void INIntent::setEnumValue(const std::string& key, std::int64_t rawValue) {
+    parameters_[key] = rawValue;
+}
 
 std::optional<Number> INIntent::numberValue(const std::string& key) const {
     auto found = parameters_.find(key);

@@ -12,9 +12,9 @@ namespace platform {
 
 class Number {
 public:
-    Number(std::int64_t value) : value_(value) {}  // NOLINT: a number is made from either kind
+    Number(std::int64_t value) : value_(value) {}       // NOLINT: a number is made from either kind
     Number(int value) : value_(std::int64_t{value}) {}  // NOLINT
-    Number(double value) : value_(value) {}  // NOLINT
+    Number(double value) : value_(value) {}             // NOLINT
 
     bool isInteger() const { return std::holds_alternative<std::int64_t>(value_); }
     double doubleValue() const;

@@ -117,24 +117,25 @@ TEST_F(AddFocusRecordIntentHandlerTests, HandsTheRecordToTheApplication) {
     std::vector<Case> cases = {
         {"by length, the fraction dropped", [](auto&) {}, 17,
          PlistDictionary{{"tagId", "working"}, {"start", start}, {"end", start + 1500}}},
-        {"by end time", [this](auto& i) {
+        {"by end time",
+         [this](auto& i) {
              i.setRecordType(IntentRecordType::byEndTime);
              i.setEnd(local(2026, 11, 20, 9, 40));
          },
          17, PlistDictionary{{"tagId", "working"}, {"start", start}, {"end", start + 2400}}},
-        {"by end time, an end before the start passes unchanged", [this](auto& i) {
+        {"by end time, an end before the start passes unchanged",
+         [this](auto& i) {
              i.setRecordType(IntentRecordType::byEndTime);
              i.setEnd(local(2026, 11, 20, 8, 0));
          },
          17, PlistDictionary{{"tagId", "working"}, {"start", start}, {"end", start - 3600}}},
         {"by length without a length", [](auto& i) { i.setDurating(std::nullopt); }, 17, std::nullopt},
-        {"by end time without an end", [](auto& i) { i.setRecordType(IntentRecordType::byEndTime); }, 17,
-         std::nullopt},
+        {"by end time without an end", [](auto& i) { i.setRecordType(IntentRecordType::byEndTime); }, 17, std::nullopt},
         {"no record type", [](auto& i) { i.setRecordType(IntentRecordType::unknown); }, 17, std::nullopt},
         {"no tag", [](auto& i) { i.setTag(std::nullopt); }, 17, std::nullopt},
         {"a tag without identifier", [](auto& i) { i.setTag(IntentTag(std::nullopt, "Work")); }, 17, std::nullopt},
-        {"a start without calendar", [this](auto& i) { i.setStart(withoutCalendar(local(2026, 11, 20, 9, 0))); },
-         17, std::nullopt},
+        {"a start without calendar", [this](auto& i) { i.setStart(withoutCalendar(local(2026, 11, 20, 9, 0))); }, 17,
+         std::nullopt},
         {"before iOS 13: the tag alone", [](auto& i) { i.setStart(std::nullopt); }, 12,
          PlistDictionary{{"tagId", "working"}}},
         {"before iOS 13 without a tag", [](auto& i) { i.setTag(std::nullopt); }, 12, std::nullopt},

@@ -149,8 +149,7 @@ TEST_F(IntentDefinitionTests, ResolutionResultsAreOfTheirOwnClass) {
     auto choose = LSFocusTagResolutionResult::disambiguation({LSFocusTag("a", "A"), LSFocusTag("b", "B")});
     ASSERT_EQ(choose.objectsToDisambiguate().size(), 2u);
     EXPECT_EQ(choose.objectsToDisambiguate()[1].identifier(), "b");
-    EXPECT_EQ(IntentTagResolutionResult::success(IntentTag("a", "A")).description(),
-              "success(IntentTag \"a\" (A))");
+    EXPECT_EQ(IntentTagResolutionResult::success(IntentTag("a", "A")).description(), "success(IntentTag \"a\" (A))");
 }
 
 TEST_F(IntentDefinitionTests, AnIntentReadsBackFromItsArchive) {

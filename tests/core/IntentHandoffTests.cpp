@@ -112,13 +112,18 @@ TEST_F(IntentHandoffTests, StartToFocusHandsOverTheChosenParameters) {
         PlistDictionary expected;
     } cases[] = {
         {"nothing set", std::nullopt, 0, 0, 0, std::nullopt, 17, {}},
-        {"every value", IntentTag("working", "Work"), 2, 1, 5, platform::Number(1500), 17,
+        {"every value",
+         IntentTag("working", "Work"),
+         2,
+         1,
+         5,
+         platform::Number(1500),
+         17,
          {{"tagId", "working"}, {"focusType", 2}, {"focusMode", 1}, {"whiteNoise", 5}, {"duration", 1500}}},
         {"type and noise only", std::nullopt, 2, 0, 5, std::nullopt, 17, {{"focusType", 2}, {"whiteNoise", 5}}},
         {"tag without identifier", IntentTag(std::nullopt, "Work"), 0, 0, 0, std::nullopt, 17, {}},
         {"zero duration", std::nullopt, 0, 0, 0, platform::Number(0.0), 17, {}},
-        {"fractional duration unchanged", std::nullopt, 0, 0, 0, platform::Number(2700.5), 17,
-         {{"duration", 2700.5}}},
+        {"fractional duration unchanged", std::nullopt, 0, 0, 0, platform::Number(2700.5), 17, {{"duration", 2700.5}}},
         {"duration before iOS 13", std::nullopt, 0, 0, 0, platform::Number(2700), 12, {}},
     };
     StartToFocusIntentHandler handler;
@@ -150,24 +155,40 @@ TEST_F(IntentHandoffTests, ParameterlessHandlersContinueWithTheirActivity) {
         const char* activityType;
         PlistDictionary userInfo;
     } cases[] = {
-        {"stop focusing", [] { return StopFocusingInetntHandler().handle(StopFocusingIntent()); },
-         "StopFocusingIntentResponse", "app.dorvane.stopFocusing", {}},
-        {"flip clock", [] { return OpenFlipClockIntentHandler().handle(OpenFlipClockIntent()); },
-         "OpenFlipClockIntentResponse", "app.dorvane.openFlipClock", {}},
-        {"open the application", [] { return IntentsDonaterHandler().handle(OpenDorvaneIntent()); },
-         "OpenDorvaneIntentResponse", "app.dorvane.open", {}},
-        {"quellane", [] { return QuellaneInetntHandler().handle(QuellaneConfigurationIntent()); },
-         "QuellaneConfigurationIntentResponse", "app.dorvane.quellane", {}},
+        {"stop focusing",
+         [] { return StopFocusingInetntHandler().handle(StopFocusingIntent()); },
+         "StopFocusingIntentResponse",
+         "app.dorvane.stopFocusing",
+         {}},
+        {"flip clock",
+         [] { return OpenFlipClockIntentHandler().handle(OpenFlipClockIntent()); },
+         "OpenFlipClockIntentResponse",
+         "app.dorvane.openFlipClock",
+         {}},
+        {"open the application",
+         [] { return IntentsDonaterHandler().handle(OpenDorvaneIntent()); },
+         "OpenDorvaneIntentResponse",
+         "app.dorvane.open",
+         {}},
+        {"quellane",
+         [] { return QuellaneInetntHandler().handle(QuellaneConfigurationIntent()); },
+         "QuellaneConfigurationIntentResponse",
+         "app.dorvane.quellane",
+         {}},
         {"report of the year",
          [] {
              FocusSummaryExtraLargeConfigurationIntent intent;
              intent.setDateRange(RicherDateRange::thisYear);
              return IntentsDonaterHandler().handle(intent);
          },
-         "FocusSummaryExtraLargeConfigurationIntentResponse", "app.dorvane.viewFocusReportType", {{"dateRange", 4}}},
+         "FocusSummaryExtraLargeConfigurationIntentResponse",
+         "app.dorvane.viewFocusReportType",
+         {{"dateRange", 4}}},
         {"report without a range",
          [] { return IntentsDonaterHandler().handle(FocusSummaryExtraLargeConfigurationIntent()); },
-         "FocusSummaryExtraLargeConfigurationIntentResponse", "app.dorvane.viewFocusReportType", {{"dateRange", 0}}},
+         "FocusSummaryExtraLargeConfigurationIntentResponse",
+         "app.dorvane.viewFocusReportType",
+         {{"dateRange", 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

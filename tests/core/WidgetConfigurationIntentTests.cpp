@@ -22,7 +22,8 @@ class WidgetConfigurationIntentTests : public testsupport::IntentTest {};
 template <class T>
 std::vector<std::string> summary(const std::vector<T>& options) {
     std::vector<std::string> texts;
-    for (const auto& option : options) texts.push_back(option.identifier().value_or("-") + "|" + option.displayString());
+    for (const auto& option : options)
+        texts.push_back(option.identifier().value_or("-") + "|" + option.displayString());
     return texts;
 }
 template <class T>
@@ -33,9 +34,9 @@ std::vector<std::string> summary(const std::optional<platform::INObjectCollectio
     return summary(collection->allItems());
 }
 
-const std::vector<std::string> allFigures = {"screenTime",        "pickups",    "checkingEvery", "walkingLife",
-                                             "indoorLife",        "bestBreak",  "continuouslyUsage",
-                                             "lastPickup",        "firstPickup", "sleepTime"};
+const std::vector<std::string> allFigures = {"screenTime",  "pickups",   "checkingEvery",     "walkingLife",
+                                             "indoorLife",  "bestBreak", "continuouslyUsage", "lastPickup",
+                                             "firstPickup", "sleepTime"};
 
 std::vector<std::string> identifiersOf(const std::vector<std::string>& summaries) {
     std::vector<std::string> ids;
@@ -73,7 +74,8 @@ TEST_F(WidgetConfigurationIntentTests, AnIPadOffersNoSleepTimeItem) {
     platform::SystemInfo::setDevice(platform::DeviceInfo::iPad());
     ViewScreenTimeWidgetIntentHandler handler;
     EXPECT_EQ(handler.allItems().size(), 9u);
-    EXPECT_EQ(handler.provideChartItemsOptionsCollection(ScreenTimeOfDaysConfigurationIntent())->allItems().size(), 18u);
+    EXPECT_EQ(handler.provideChartItemsOptionsCollection(ScreenTimeOfDaysConfigurationIntent())->allItems().size(),
+              18u);
     EXPECT_EQ(handler.displayItems().back().identifier(), "sleepTime");
 }
 
@@ -202,9 +204,11 @@ TEST_F(WidgetConfigurationIntentTests, FocusConfigurationsOpenTheirScreen) {
         std::optional<std::vector<FocusWidgetTagWithDateRange>> chartTags;
         PlistDictionary expected;
     } cases[] = {
-        {"the default chart tags", handler.defaultChartTags(FocusTimeOfDaysConfigurationIntent()),
+        {"the default chart tags",
+         handler.defaultChartTags(FocusTimeOfDaysConfigurationIntent()),
          {{"tagId", "[W]total"}}},
-        {"a tag's month first", std::vector{FocusWidgetTag("a", "A").withDateRange(DateRange::monthly)},
+        {"a tag's month first",
+         std::vector{FocusWidgetTag("a", "A").withDateRange(DateRange::monthly)},
          {{"tagId", "[M]a"}}},
         {"an empty list", std::vector<FocusWidgetTagWithDateRange>{}, {}},
         {"no list", std::nullopt, {}},
@@ -242,10 +246,15 @@ TEST_F(WidgetConfigurationIntentTests, LockScreenOptionsLeaveOutDefaultTags) {
         {"nothing stored", std::nullopt, {}, std::nullopt, {all}},
         {"a default tag and two others",
          std::vector{testsupport::tag("d", "D", true), testsupport::tag("a", "A"), testsupport::tag("b", "B")},
-         {"a|A", "b|B"}, "a|A", {all, "a|A", "b|B"}},
+         {"a|A", "b|B"},
+         "a|A",
+         {all, "a|A", "b|B"}},
         // The default is then a tag the list does not offer.
-        {"only default tags", std::vector{testsupport::tag("d", "D", true), testsupport::tag("e", "E", true)}, {},
-         "d|D", {all}},
+        {"only default tags",
+         std::vector{testsupport::tag("d", "D", true), testsupport::tag("e", "E", true)},
+         {},
+         "d|D",
+         {all}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,10 +278,10 @@ TEST_F(WidgetConfigurationIntentTests, LockScreenDataTypesLeaveOutThePickupTimes
     platform::SystemInfo::setDevice(platform::DeviceInfo::iPad());
     LockScreenIntentHandler handler;
     LSScreenTimeDataConfigurationIntent intent;
-    EXPECT_EQ(summary(handler.provideDataTypeOptionsCollection(intent)),
-              (std::vector<std::string>{"screenTime|Screen Time", "pickups|Pickups", "checkingEvery|Checking Every",
-                                        "walkingLife|Walking Life", "indoorLife|Stationary Life",
-                                        "bestBreak|Best Break", "continuouslyUsage|Continuous Use",
-                                        "sleepTime|Sleep Time"}));
+    EXPECT_EQ(
+        summary(handler.provideDataTypeOptionsCollection(intent)),
+        (std::vector<std::string>{"screenTime|Screen Time", "pickups|Pickups", "checkingEvery|Checking Every",
+                                  "walkingLife|Walking Life", "indoorLife|Stationary Life", "bestBreak|Best Break",
+                                  "continuouslyUsage|Continuous Use", "sleepTime|Sleep Time"}));
     EXPECT_EQ(handler.defaultDataType(intent), LSScreenTimeDataType("screenTime", "Screen Time"));
 }

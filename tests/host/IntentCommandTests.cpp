@@ -19,16 +19,15 @@ class IntentCommandTests : public testsupport::PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        dorvane::IntentDatabase::setTags(
-            {testsupport::tag("working", "Work"), testsupport::tag("reading", "Reading")});
-        dorvane::WidgetDatabase::setTags({testsupport::tag("default", "Focus", true), testsupport::tag("working", "Work"),
-                                          testsupport::tag("reading", "Reading")});
+        dorvane::IntentDatabase::setTags({testsupport::tag("working", "Work"), testsupport::tag("reading", "Reading")});
+        dorvane::WidgetDatabase::setTags({testsupport::tag("default", "Focus", true),
+                                          testsupport::tag("working", "Work"), testsupport::tag("reading", "Reading")});
     }
 
     // Runs the real program against this test's container root, in Berlin time.
     ProgramRun runHost(const std::string& arguments) {
-        std::string command =
-            "TZ=Europe/Berlin " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments + " 2>&1";
+        std::string command = "TZ=Europe/Berlin " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " +
+                              arguments + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         std::array<char, 512> buffer;
@@ -39,14 +38,17 @@ protected:
     }
 };
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
 TEST_F(IntentCommandTests, AnAddFocusRecordRequestContinuesWithTheRecord) {
     auto run = runHost("intent AddFocusRecordIntent tag=working start='2026-11-20 09:00' recordType=2 durating=1500");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(contains(run.output, "  tag (2):\n    IntentTag \"working\" (Work)\n    IntentTag \"reading\" (Reading)\n"))
+    EXPECT_TRUE(
+        contains(run.output, "  tag (2):\n    IntentTag \"working\" (Work)\n    IntentTag \"reading\" (Reading)\n"))
         << run.output;
     EXPECT_TRUE(contains(run.output,
                          "resolve\n"
@@ -82,15 +84,17 @@ TEST_F(IntentCommandTests, AConfigurationShowsItsOptionsAndDefaults) {
                          "    FocusWidgetTagWithDateRange \"[M]total\" (All (Month))\n"
                          "    FocusWidgetTagWithDateRange \"[W]working\" (Work (Week))\n"))
         << run.output;
-    EXPECT_TRUE(contains(run.output, "  mainTags: [FocusWidgetTag \"working\" (Work), FocusWidgetTag \"reading\" (Reading)]\n"))
+    EXPECT_TRUE(
+        contains(run.output, "  mainTags: [FocusWidgetTag \"working\" (Work), FocusWidgetTag \"reading\" (Reading)]\n"))
         << run.output;
     EXPECT_TRUE(contains(run.output, "user activity: app.dorvane.viewFocusWeeklyDataType\n  tagId = \"[W]total\"\n"))
         << run.output;
 
     auto lockScreen = runHost("intent LSFocusSpecificTagConfigurationIntent tag=reading");
     EXPECT_EQ(lockScreen.status, 0) << lockScreen.output;
-    EXPECT_TRUE(contains(lockScreen.output, "intent <LSFocusSpecificTagConfigurationIntent tag=LSFocusTag \"reading\" (Reading)>\n"
-                                            "handle: none (the intent only configures its widget)\n"))
+    EXPECT_TRUE(contains(lockScreen.output,
+                         "intent <LSFocusSpecificTagConfigurationIntent tag=LSFocusTag \"reading\" (Reading)>\n"
+                         "handle: none (the intent only configures its widget)\n"))
         << lockScreen.output;
 }
 

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "platform/intents/DateComponents.hpp"
-#include "platform/intents/INInteraction.hpp"
 #include "platform/intents/INIntent.hpp"
 #include "platform/intents/INIntentResponse.hpp"
+#include "platform/intents/INInteraction.hpp"
 #include "platform/intents/Number.hpp"
 #include "support/TestSupport.hpp"
 
@@ -28,7 +28,9 @@ public:
     SampleResponse() : INIntentResponse("SampleIntentResponse") {}
 };
 
-Calendar berlin() { return Calendar(TimeZone("Europe/Berlin"), Locale("en_US")); }
+Calendar berlin() {
+    return Calendar(TimeZone("Europe/Berlin"), Locale("en_US"));
+}
 
 }  // namespace
 
@@ -38,9 +40,8 @@ TEST_F(IntentsPlatformTests, NumbersKeepTheirKind) {
         std::optional<std::string> description;
         bool integer;
     } cases[] = {
-        {"1500", "1500", true},     {"-60", "-60", true},    {"1500.9", "1500.9", false},
-        {"1e3", "1000", false},     {"nan", "nan", false},   {"-inf", "-inf", false},
-        {"", std::nullopt, false},  {"12ab", std::nullopt, false},
+        {"1500", "1500", true}, {"-60", "-60", true},    {"1500.9", "1500.9", false}, {"1e3", "1000", false},
+        {"nan", "nan", false},  {"-inf", "-inf", false}, {"", std::nullopt, false},   {"12ab", std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
