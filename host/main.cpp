@@ -6,6 +6,7 @@
 
 #include "host/DefaultsCommand.hpp"
 #include "host/DemoCommand.hpp"
+#include "host/IntentCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -13,7 +14,9 @@ constexpr const char* kUsage =
     "usage: dorvane [--home DIR] COMMAND ...\n"
     "commands:\n"
     "  demo [--now \"YYYY-MM-DD HH:MM\"]                  the phone application with four weeks of records\n"
-    "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n";
+    "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n"
+    "  intent NAME [PARAM=VALUE ...]                    an intent sent to its handler: options, resolutions,\n"
+    "                                                   the response code and the user activity\n";
 }
 
 int main(int argc, char** argv) {
@@ -30,6 +33,9 @@ int main(int argc, char** argv) {
         if (args[0] == "demo")
             return dorvane::host::runDemoCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                  std::cerr);
+        if (args[0] == "intent")
+            return dorvane::host::runIntentCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                   std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);

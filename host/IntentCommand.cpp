@@ -1,0 +1,558 @@
+#include "host/IntentCommand.hpp"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+#include "core/Intents/AddFocusRecordIntentHandler.hpp"
+#include "core/Intents/ContinueInAppHandlers.hpp"
+#include "core/Intents/LockScreenIntentHandler.hpp"
+#include "core/Intents/StartToFocusIntentHandler.hpp"
+#include "core/Intents/ViewFocusWidgetIntentHandler.hpp"
+#include "core/Intents/ViewScreenTimeWidgetIntentHandler.hpp"
+#include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/Container.hpp"
+
+namespace dorvane::host {
+
+using platform::INIntent;
+using platform::INIntentResolutionResult;
+using platform::INIntentResponse;
+using platform::INObject;
+using platform::IntentParameterValue;
+
+namespace {
+
+constexpr const char* usage = "usage: dorvane intent NAME [PARAM=VALUE ...]\n";
+
+// A value the person typed that the parameter cannot take.
+struct BadInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class ParameterType { enumeration, number, dateComponents, object, objects };
+
+// What the system knows of one parameter from the intent definition, and which
+// requirements of the handling protocol the handler offers for it.
+struct ParameterBinding {
+    std::string name;
+    ParameterType type;
+    std::int64_t maxRawValue = 0;
+    std::function<std::optional<std::vector<INObject>>(const INIntent&)> options;
+    std::function<std::optional<IntentParameterValue>(const INIntent&)> defaultValue;
+    std::function<INIntentResolutionResult(const INIntent&)> resolve;
+    // The definition's parameter relationships: whether the system asks for it.
+    std::function<std::optional<std::string>(const INIntent&)> notAskedBecause;
+    // Options: an object of the parameter's class with an identifier and text.
+    std::function<INObject(const std::string&)> makeObject;
+};
+
+struct IntentBinding {
+    std::string handlerClass;  // empty: no handler adopts the intent's protocol
+    bool isConfiguration = false;
+    std::function<std::unique_ptr<INIntent>()> make;
+    std::vector<ParameterBinding> parameters;
+    std::function<INIntentResponse(const INIntent&)> handle;  // empty: no handle operation
+};
+
+template <class T>
+const T& as(const INIntent& intent) {
+    return static_cast<const T&>(intent);
+}
+
+template <class T>
+std::vector<INObject> baseObjects(const std::vector<T>& objects) {
+    return std::vector<INObject>(objects.begin(), objects.end());
+}
+template <class T>
+std::optional<std::vector<INObject>> baseObjects(const std::optional<platform::INObjectCollection<T>>& collection) {
+    if (!collection) return std::nullopt;
+    return baseObjects(collection->allItems());
+}
+template <class T>
+std::optional<IntentParameterValue> objectValue(const std::optional<T>& object) {
+    if (!object) return std::nullopt;
+    return INObject(*object);
+}
+template <class T>
+std::optional<IntentParameterValue> objectsValue(const std::optional<std::vector<T>>& objects) {
+    if (!objects) return std::nullopt;
+    return baseObjects(*objects);
+}
+
+ParameterBinding enumeration(std::string name, std::int64_t maxRawValue) {
+    return {std::move(name), ParameterType::enumeration, maxRawValue, {}, {}, {}, {}, {}};
+}
+ParameterBinding parameter(std::string name, ParameterType type) {
+    return {std::move(name), type, 0, {}, {}, {}, {}, {}};
+}
+// An option parameter whose objects are of class T.
+template <class T>
+ParameterBinding options(std::string name, ParameterType type) {
+    auto binding = parameter(std::move(name), type);
+    binding.makeObject = [](const std::string& identifier) { return INObject(T(identifier, identifier)); };
+    return binding;
+}
+
+// Every intent of the definition, by class name, with its handler as the
+// intents extensions route them.
+std::map<std::string, IntentBinding> intentBindings() {
+    std::map<std::string, IntentBinding> bindings;
+
+    {
+        auto handler = std::make_shared<StartToFocusIntentHandler>();
+        using I = StartToFocusIntent;
+        auto tag = options<IntentTag>("tag", ParameterType::object);
+        tag.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideTagOptionsCollection(as<I>(i)));
+        };
+        tag.resolve = [handler](const INIntent& i) { return handler->resolveTag(as<I>(i)); };
+        auto focusType = enumeration("focusType", 3);
+        focusType.resolve = [handler](const INIntent& i) { return handler->resolveFocusType(as<I>(i)); };
+        auto duration = parameter("duration", ParameterType::number);
+        duration.resolve = [handler](const INIntent& i) { return handler->resolveDuration(as<I>(i)); };
+        auto focusMode = enumeration("focusMode", 2);
+        focusMode.resolve = [handler](const INIntent& i) { return handler->resolveFocusMode(as<I>(i)); };
+        auto whiteNoise = enumeration("whiteNoise", 15);
+        whiteNoise.resolve = [handler](const INIntent& i) { return handler->resolveWhiteNoise(as<I>(i)); };
+        bindings[I::intentClassName] = {"StartToFocusIntentHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
+                                        {tag, focusType, duration, focusMode, whiteNoise},
+                                        [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
+    }
+    {
+        auto handler = std::make_shared<AddFocusRecordIntentHandler>();
+        using I = AddFocusRecordIntent;
+        auto tag = options<IntentTag>("tag", ParameterType::object);
+        tag.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideTagOptionsCollection(as<I>(i)));
+        };
+        tag.resolve = [handler](const INIntent& i) { return handler->resolveTag(as<I>(i)); };
+        auto start = parameter("start", ParameterType::dateComponents);
+        start.resolve = [handler](const INIntent& i) { return handler->resolveStart(as<I>(i)); };
+        auto recordType = enumeration("recordType", 2);
+        recordType.resolve = [handler](const INIntent& i) { return handler->resolveRecordType(as<I>(i)); };
+        auto end = parameter("end", ParameterType::dateComponents);
+        end.resolve = [handler](const INIntent& i) { return handler->resolveEnd(as<I>(i)); };
+        end.notAskedBecause = [](const INIntent& i) -> std::optional<std::string> {
+            if (as<I>(i).recordType() == IntentRecordType::byDuration) return "recordType 2 takes a length";
+            return std::nullopt;
+        };
+        auto durating = parameter("durating", ParameterType::number);
+        durating.resolve = [handler](const INIntent& i) { return handler->resolveDurating(as<I>(i)); };
+        durating.notAskedBecause = [](const INIntent& i) -> std::optional<std::string> {
+            if (as<I>(i).recordType() == IntentRecordType::byEndTime) return "recordType 1 takes an end";
+            return std::nullopt;
+        };
+        bindings[I::intentClassName] = {"AddFocusRecordIntentHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
+                                        {tag, start, recordType, end, durating},
+                                        [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
+    }
+    {
+        auto handler = std::make_shared<StopFocusingInetntHandler>();
+        using I = StopFocusingIntent;
+        bindings[I::intentClassName] = {"StopFocusingInetntHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
+                                        {},
+                                        [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
+    }
+    {
+        auto handler = std::make_shared<OpenFlipClockIntentHandler>();
+        using I = OpenFlipClockIntent;
+        bindings[I::intentClassName] = {"OpenFlipClockIntentHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
+                                        {},
+                                        [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
+    }
+    {
+        auto handler = std::make_shared<IntentsDonaterHandler>();
+        using I = OpenDorvaneIntent;
+        bindings[I::intentClassName] = {"IntentsDonaterHandler",
+                                        false,
+                                        [] { return std::make_unique<I>(); },
+                                        {},
+                                        [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
+        using X = FocusSummaryExtraLargeConfigurationIntent;
+        bindings[X::intentClassName] = {"IntentsDonaterHandler",
+                                        true,
+                                        [] { return std::make_unique<X>(); },
+                                        {enumeration("theme", 3), enumeration("dateRange", 4)},
+                                        [handler](const INIntent& i) { return handler->handle(as<X>(i)); }};
+    }
+    {
+        auto handler = std::make_shared<QuellaneInetntHandler>();
+        using I = QuellaneConfigurationIntent;
+        bindings[I::intentClassName] = {"QuellaneInetntHandler",
+                                        true,
+                                        [] { return std::make_unique<I>(); },
+                                        {enumeration("theme", 3)},
+                                        [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
+    }
+    {
+        auto handler = std::make_shared<ViewScreenTimeWidgetIntentHandler>();
+        using I = ScreenTimeOfDaysConfigurationIntent;
+        auto chartItems = options<ScreenTimeWidgetDataTypeWithDateRange>("chartItems", ParameterType::objects);
+        chartItems.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideChartItemsOptionsCollection(as<I>(i)));
+        };
+        chartItems.defaultValue = [handler](const INIntent& i) {
+            return objectsValue(std::optional(handler->defaultChartItems(as<I>(i))));
+        };
+        auto mainItems = options<ScreenTimeWidgetDataType>("mainItems", ParameterType::objects);
+        mainItems.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideMainItemsOptionsCollection(as<I>(i)));
+        };
+        mainItems.defaultValue = [handler](const INIntent& i) {
+            return objectsValue(std::optional(handler->defaultMainItems(as<I>(i))));
+        };
+        bindings[I::intentClassName] = {"ViewScreenTimeWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<I>(); },
+                                        {enumeration("theme", 3), chartItems, mainItems},
+                                        [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
+
+        using L = ViewScreenTimeLargerWidgetIntent;
+        auto largerItems = options<ScreenTimeWidgetDataType>("mainItems", ParameterType::objects);
+        largerItems.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideMainItemsOptionsCollection(as<L>(i)));
+        };
+        largerItems.defaultValue = [handler](const INIntent& i) {
+            return objectsValue(std::optional(handler->defaultMainItems(as<L>(i))));
+        };
+        bindings[L::intentClassName] = {"ViewScreenTimeWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<L>(); },
+                                        {enumeration("theme", 3), largerItems},
+                                        [handler](const INIntent& i) { return handler->handle(as<L>(i)); }};
+    }
+    {
+        auto handler = std::make_shared<ViewFocusWidgetIntentHandler>();
+        using V = ViewFocusWidgetIntent;
+        auto tags = options<FocusWidgetTag>("tags", ParameterType::objects);
+        tags.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideTagsOptionsCollection(as<V>(i)));
+        };
+        tags.defaultValue = [handler](const INIntent& i) { return objectsValue(handler->defaultTags(as<V>(i))); };
+        bindings[V::intentClassName] = {"ViewFocusWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<V>(); },
+                                        {enumeration("theme", 3), tags},
+                                        {}};
+
+        using F = FocusTimeOfDaysConfigurationIntent;
+        auto chartTags = options<FocusWidgetTagWithDateRange>("chartTags", ParameterType::objects);
+        chartTags.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideChartTagsOptionsCollection(as<F>(i)));
+        };
+        chartTags.defaultValue = [handler](const INIntent& i) {
+            return objectsValue(handler->defaultChartTags(as<F>(i)));
+        };
+        auto mainTags = options<FocusWidgetTag>("mainTags", ParameterType::objects);
+        mainTags.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideMainTagsOptionsCollection(as<F>(i)));
+        };
+        mainTags.defaultValue = [handler](const INIntent& i) {
+            return objectsValue(handler->defaultMainTags(as<F>(i)));
+        };
+        bindings[F::intentClassName] = {"ViewFocusWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<F>(); },
+                                        {enumeration("theme", 3), chartTags, mainTags},
+                                        [handler](const INIntent& i) { return handler->handle(as<F>(i)); }};
+
+        using S = FocusSummaryConfigurationIntent;
+        bindings[S::intentClassName] = {"ViewFocusWidgetIntentHandler",
+                                        true,
+                                        [] { return std::make_unique<S>(); },
+                                        {enumeration("theme", 3), enumeration("content", 3)},
+                                        [handler](const INIntent& i) { return handler->handle(as<S>(i)); }};
+    }
+    {
+        auto handler = std::make_shared<LockScreenIntentHandler>();
+        using D = LSScreenTimeDataConfigurationIntent;
+        auto dataType = options<LSScreenTimeDataType>("dataType", ParameterType::object);
+        dataType.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideDataTypeOptionsCollection(as<D>(i)));
+        };
+        dataType.defaultValue = [handler](const INIntent& i) {
+            return objectValue(handler->defaultDataType(as<D>(i)));
+        };
+        bindings[D::intentClassName] = {
+            "LockScreenIntentHandler", true, [] { return std::make_unique<D>(); }, {dataType}, {}};
+
+        using T = LSFocusSpecificTagConfigurationIntent;
+        auto specificTag = options<LSFocusTag>("tag", ParameterType::object);
+        specificTag.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideTagOptionsCollection(as<T>(i)));
+        };
+        specificTag.defaultValue = [handler](const INIntent& i) { return objectValue(handler->defaultTag(as<T>(i))); };
+        bindings[T::intentClassName] = {
+            "LockScreenIntentHandler", true, [] { return std::make_unique<T>(); }, {specificTag}, {}};
+
+        using U = LSFocusSummaryConfigurationIntent;
+        auto summaryTag = options<LSFocusTag>("tag", ParameterType::object);
+        summaryTag.options = [handler](const INIntent& i) {
+            return baseObjects(handler->provideTagOptionsCollection(as<U>(i)));
+        };
+        summaryTag.defaultValue = [handler](const INIntent& i) { return objectValue(handler->defaultTag(as<U>(i))); };
+        bindings[U::intentClassName] = {
+            "LockScreenIntentHandler", true, [] { return std::make_unique<U>(); }, {summaryTag}, {}};
+
+        using Q = LSQuellaneConfigurationIntent;
+        bindings[Q::intentClassName] = {"", true, [] { return std::make_unique<Q>(); }, {}, {}};
+    }
+    return bindings;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& word : words) text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
+// "YYYY-MM-DD HH:MM" in local time, as `dorvane demo --now` takes it.
+platform::DateComponents parseLocalDate(const std::string& name, const std::string& text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+    char tail = 0;
+    int fields = std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &year, &month, &day, &hour, &minute, &tail);
+    if (fields != 5 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59)
+        throw BadInput(name + " takes a local date and time such as \"2026-11-20 09:00\", not \"" + text + "\"");
+    platform::DateComponents components;
+    components.calendar = platform::Calendar::current();
+    components.year = year;
+    components.month = month;
+    components.day = day;
+    components.hour = hour;
+    components.minute = minute;
+    components.second = 0;
+    return components;
+}
+
+// An option by its identifier: the one the handler offers, else an object that
+// carries the identifier as its text too (a spoken value the system passes on).
+INObject optionFor(const ParameterBinding& parameter, const std::optional<std::vector<INObject>>& offered,
+                   const std::string& identifier, std::vector<std::string>& notes) {
+    if (offered)
+        for (const auto& option : *offered)
+            if (option.identifier() == identifier) return option;
+    notes.push_back(parameter.name + ": \"" + identifier + "\" is not among the options offered");
+    return parameter.makeObject(identifier);
+}
+
+// The identifiers of an option parameter: one, or a list separated by commas
+// (an empty text is an empty list).
+std::vector<std::string> identifiersIn(const ParameterBinding& parameter, const std::string& text) {
+    std::vector<std::string> identifiers;
+    size_t begin = 0;
+    while (!text.empty()) {
+        size_t comma = text.find(',', begin);
+        identifiers.push_back(text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+        if (identifiers.back().empty()) throw BadInput(parameter.name + " has an empty identifier in \"" + text + "\"");
+        if (comma == std::string::npos) break;
+        begin = comma + 1;
+    }
+    if (parameter.type == ParameterType::object && identifiers.size() != 1)
+        throw BadInput(parameter.name + " takes one identifier, not \"" + text + "\"");
+    return identifiers;
+}
+
+IntentParameterValue parseValue(const ParameterBinding& parameter, const std::string& text,
+                                const std::optional<std::vector<INObject>>& offered, std::vector<std::string>& notes) {
+    switch (parameter.type) {
+        case ParameterType::enumeration: {
+            auto number = platform::Number::parse(text);
+            if (!number || !number->isInteger() || number->doubleValue() < 0 ||
+                number->doubleValue() > static_cast<double>(parameter.maxRawValue))
+                throw BadInput(parameter.name + " takes a whole number from 0 to " +
+                               std::to_string(parameter.maxRawValue) + ", not \"" + text + "\"");
+            return static_cast<std::int64_t>(number->doubleValue());
+        }
+        case ParameterType::number: {
+            auto number = platform::Number::parse(text);
+            if (!number) throw BadInput(parameter.name + " takes a number of seconds, not \"" + text + "\"");
+            return *number;
+        }
+        case ParameterType::dateComponents:
+            return parseLocalDate(parameter.name, text);
+        case ParameterType::object:
+            return optionFor(parameter, offered, identifiersIn(parameter, text).front(), notes);
+        case ParameterType::objects: {
+            std::vector<INObject> objects;
+            for (const auto& identifier : identifiersIn(parameter, text))
+                objects.push_back(optionFor(parameter, offered, identifier, notes));
+            return objects;
+        }
+    }
+    throw BadInput("unknown parameter type");
+}
+
+std::string describeUserInfoValue(const platform::PropertyList& value) {
+    if (auto text = value.stringValue()) return "\"" + *text + "\"";
+    if (auto date = value.dateValue()) return date->description();
+    if (auto number = platform::Number::fromPropertyList(value)) return number->description();
+    return value.toDisplayJSON().dump();
+}
+
+void printResponse(std::ostream& out, const INIntentResponse& response) {
+    out << "handle: " << response.className() << " code " << static_cast<std::int64_t>(response.code()) << " ("
+        << platform::name(response.code()) << ")\n";
+    if (!response.userActivity()) {
+        out << "user activity: none\n";
+        return;
+    }
+    const auto& activity = *response.userActivity();
+    out << "user activity: " << activity.activityType() << "\n";
+    if (activity.userInfo().empty()) out << "  user info: empty\n";
+    for (const auto& [key, value] : activity.userInfo())
+        out << "  " << key << " = " << describeUserInfoValue(value) << "\n";
+}
+
+}  // namespace
+
+int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    auto bindings = intentBindings();
+    if (arguments.empty()) {
+        err << usage;
+        return 2;
+    }
+    auto found = bindings.find(arguments[0]);
+    if (found == bindings.end()) {
+        std::vector<std::string> names;
+        for (const auto& [name, binding] : bindings) names.push_back(name);
+        err << "dorvane intent: unknown intent \"" << arguments[0] << "\"; the intents are: " << joined(names) << "\n"
+            << usage;
+        return 2;
+    }
+    const std::string& intentName = found->first;
+    IntentBinding& binding = found->second;
+    auto intent = binding.make();
+
+    // The parameters given, checked against the definition.
+    std::map<std::string, std::string> given;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        auto equals = arguments[i].find('=');
+        if (equals == std::string::npos || equals == 0) {
+            err << "dorvane intent: \"" << arguments[i] << "\" is not PARAM=VALUE\n" << usage;
+            return 2;
+        }
+        std::string name = arguments[i].substr(0, equals);
+        bool known = false;
+        for (const auto& parameter : binding.parameters) known = known || parameter.name == name;
+        if (!known) {
+            std::vector<std::string> names;
+            for (const auto& parameter : binding.parameters) names.push_back(parameter.name);
+            err << "dorvane intent: " << intentName << " has no parameter \"" << name << "\"; "
+                << (names.empty() ? std::string("it takes none") : "its parameters are: " + joined(names)) << "\n";
+            return 2;
+        }
+        if (!given.emplace(name, arguments[i].substr(equals + 1)).second) {
+            err << "dorvane intent: " << name << " is given twice\n";
+            return 2;
+        }
+    }
+
+    // Every value is checked before anything is printed; options are looked up later.
+    try {
+        std::vector<std::string> ignored;
+        for (const auto& parameter : binding.parameters)
+            if (auto value = given.find(parameter.name); value != given.end()) {
+                if (parameter.type == ParameterType::object || parameter.type == ParameterType::objects)
+                    identifiersIn(parameter, value->second);
+                else
+                    parseValue(parameter, value->second, std::nullopt, ignored);
+            }
+    } catch (const BadInput& bad) {
+        err << "dorvane intent: " << bad.what() << "\n";
+        return 2;
+    }
+
+    out << intentName << " -> " << (binding.handlerClass.empty() ? std::string("no handler") : binding.handlerClass)
+        << " (container " << platform::Container::root().string() << ")\n";
+    if (binding.handlerClass.empty()) {
+        out << "no handler adopts the intent's protocol: nothing to offer, resolve or handle\n";
+        return 0;
+    }
+
+    // Options first, as while configuring; then the values given, then the defaults
+    // of what a configuration leaves unset.
+    std::vector<std::string> notes;
+    std::map<std::string, std::optional<std::vector<INObject>>> offered;
+    bool printedOptions = false;
+    for (const auto& parameter : binding.parameters) {
+        if (!parameter.options) continue;
+        if (!printedOptions) out << "options\n";
+        printedOptions = true;
+        auto options = parameter.options(*intent);
+        offered[parameter.name] = options;
+        if (!options) {
+            out << "  " << parameter.name << ": none\n";
+            continue;
+        }
+        out << "  " << parameter.name << " (" << options->size() << "):\n";
+        for (const auto& option : *options) out << "    " << option.description() << "\n";
+    }
+    try {
+        for (const auto& parameter : binding.parameters) {
+            auto value = given.find(parameter.name);
+            if (value != given.end())
+                intent->setValue(parameter.name, parseValue(parameter, value->second, offered[parameter.name], notes));
+        }
+    } catch (const BadInput& bad) {
+        err << "dorvane intent: " << bad.what() << "\n";
+        return 2;
+    }
+    bool printedDefaults = false;
+    for (const auto& parameter : binding.parameters) {
+        if (!parameter.defaultValue) continue;
+        if (!printedDefaults) out << "defaults\n";
+        printedDefaults = true;
+        auto value = parameter.defaultValue(*intent);
+        out << "  " << parameter.name << ": " << (value ? platform::describe(*value) : std::string("none")) << "\n";
+        if (binding.isConfiguration && !given.count(parameter.name) && value) intent->setValue(parameter.name, value);
+    }
+    for (const auto& note : notes) out << "note: " << note << "\n";
+    out << "intent " << intent->description() << "\n";
+
+    // Resolve what the definition asks for, in declared order.
+    std::vector<std::string> askAgain;
+    bool printedResolve = false;
+    for (const auto& parameter : binding.parameters) {
+        if (!parameter.resolve) continue;
+        if (!printedResolve) out << "resolve\n";
+        printedResolve = true;
+        if (parameter.notAskedBecause)
+            if (auto reason = parameter.notAskedBecause(*intent)) {
+                out << "  " << parameter.name << ": not asked (" << *reason << ")\n";
+                continue;
+            }
+        auto result = parameter.resolve(*intent);
+        out << "  " << parameter.name << ": " << result.description() << "\n";
+        if (result.kind() != INIntentResolutionResult::Kind::success &&
+            result.kind() != INIntentResolutionResult::Kind::notRequired)
+            askAgain.push_back(parameter.name);
+    }
+    if (!askAgain.empty()) {
+        out << "not handled: the system asks again for " << joined(askAgain) << "\n";
+        return 1;
+    }
+    if (!binding.handle) {
+        out << "handle: none (the intent only configures its widget)\n";
+        return 0;
+    }
+    if (!binding.isConfiguration) out << "confirm: not implemented, the system goes on\n";
+    auto response = binding.handle(*intent);
+    printResponse(out, response);
+    return response.code() == platform::INIntentResponseCode::continueInApp ? 0 : 1;
+}
+
+}  // namespace dorvane::host
