@@ -63,9 +63,11 @@ AuthorizationStatus AuthorizationCenter::authorizationStatus() const {
 }
 
 Promise<void> AuthorizationCenter::requestAuthorization(FamilyControlsMember) {
-    static const auto queue = DispatchQueue::make("platform.FamilyControls.authorization");
+    // A queue per request, released by its own block: nothing outlives the answer,
+    // and a forked process never inherits a queue whose thread it lacks.
+    auto queue = DispatchQueue::make("platform.FamilyControls.authorization");
     auto [promise, resolver] = Promise<void>::pending();
-    queue->async([resolver] {
+    queue->async([queue, resolver]() mutable {
         try {
             std::optional<FamilyControlsError::Code> refusal;
             ScreenTimeState::transaction([&](const ScreenTimeState::Transaction& state) {
