@@ -6,6 +6,7 @@
 
 #include "host/DefaultsCommand.hpp"
 #include "host/DemoCommand.hpp"
+#include "host/SchedulesCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -13,7 +14,11 @@ constexpr const char* kUsage =
     "usage: dorvane [--home DIR] COMMAND ...\n"
     "commands:\n"
     "  demo [--now \"YYYY-MM-DD HH:MM\"]                  the phone application with four weeks of records\n"
-    "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n";
+    "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n"
+    "  schedules                                        blocking groups, shields and today's breaks\n"
+    "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
+    "  schedules remove NAME\n"
+    "  schedules break start SECONDS | break stop       take or end a break from the shields\n";
 }
 
 int main(int argc, char** argv) {
@@ -30,6 +35,9 @@ int main(int argc, char** argv) {
         if (args[0] == "demo")
             return dorvane::host::runDemoCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                  std::cerr);
+        if (args[0] == "schedules")
+            return dorvane::host::runSchedulesCommand(std::vector<std::string>(args.begin() + 1, args.end()),
+                                                      std::cout, std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);
