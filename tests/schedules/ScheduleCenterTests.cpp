@@ -80,6 +80,25 @@ TEST_F(ScheduleCenterTests, DeletingAGroupStopsAndRemovesTheSchedulesItHas) {
     EXPECT_FALSE(shieldedApps());
 }
 
+TEST_F(ScheduleCenterTests, BreakValuesAnnounceLaterOnTheMainQueue) {
+    int announcements = 0;
+    auto subscription = center().objectWillChange().sink([&] { ++announcements; });
+    center().setTodayBreakDuration(5);
+    center().setBreakDurationLimit(900);
+    center().setRecentBreakDuration(120);  // only stored
+    center().setIsBreaking(false);         // only stored
+    EXPECT_EQ(announcements, 0);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(announcements, 2);
+    // Every access reads the suite: another process's value is seen at once.
+    testsupport::inChildProcess([] {
+        ScheduleCenter::shared().setBreakDurationLimit(600);
+        return std::string();
+    });
+    EXPECT_EQ(center().breakDurationLimit(), 600);
+    EXPECT_EQ(center().recentBreakDuration(), 120);
+}
+
 TEST_F(ScheduleCenterTests, AtMostFifteenChildSchedules) {
     std::map<std::string, Schedule> table;
     for (int i = 0; i < 14; ++i)
