@@ -153,7 +153,8 @@ void printStatus(std::ostream& out) {
     out << "In force now: ";
     if (ongoing->groups.empty()) out << "none";
     for (std::size_t i = 0; i < ongoing->groups.size(); ++i) out << (i ? ", " : "") << ongoing->groups[i].group.name;
-    if (auto range = ongoing->closestTimeRange()) out << " (" << clockText(range->start) << " to " << clockText(range->end) << ")";
+    if (auto range = ongoing->closestTimeRange())
+        out << " (" << clockText(range->start) << " to " << clockText(range->end) << ")";
     out << "\n";
 
     auto& store = ManagedSettingsStores::screenTimeStore();
@@ -196,7 +197,8 @@ int add(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             (option == "--from" ? from : to) = time;
         } else if (option == "--days") {
             auto parsed = parseDays(value);
-            if (!parsed) return usage(err, "--days takes weekday numbers 1 to 7 separated by commas, not '" + value + "'");
+            if (!parsed)
+                return usage(err, "--days takes weekday numbers 1 to 7 separated by commas, not '" + value + "'");
             days = *parsed;
         } else if (option == "--apps") {
             for (const auto& bundleId : splitCommas(value)) {

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
             return dorvane::host::runDemoCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                  std::cerr);
         if (args[0] == "schedules")
-            return dorvane::host::runSchedulesCommand(std::vector<std::string>(args.begin() + 1, args.end()),
-                                                      std::cout, std::cerr);
+            return dorvane::host::runSchedulesCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                      std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);

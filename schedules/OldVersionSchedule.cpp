@@ -20,7 +20,9 @@ platform::DeviceActivitySchedule OldVersionSchedule::activitySchedule() const {
     return ScheduleWindow::activitySchedule(start, end, repeatingDays);
 }
 
-bool OldVersionSchedule::isScheduled() const { return ScheduleWindow::isScheduled(id); }
+bool OldVersionSchedule::isScheduled() const {
+    return ScheduleWindow::isScheduled(id);
+}
 
 OldVersionSchedule OldVersionSchedule::defaultFocusSchedule() {
     const auto calendar = platform::Calendar::current();

@@ -24,8 +24,8 @@ struct OldVersionSchedule {
                        std::vector<RepeatingDays> repeatingDays);
 
     std::string id;
-    platform::Date start;  // only its hour and minute count
-    platform::Date end;    // only its hour, minute and second count
+    platform::Date start;                                     // only its hour and minute count
+    platform::Date end;                                       // only its hour, minute and second count
     platform::FamilyActivitySelection selectionToDiscourage;  // web domains are never applied
     std::vector<RepeatingDays> repeatingDays;
 

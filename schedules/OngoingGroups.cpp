@@ -28,8 +28,8 @@ std::optional<std::set<platform::ActivityCategoryToken>> OngoingGroups::blockedC
 
 std::set<platform::Application> OngoingGroups::blockedApps() const {
     std::set<platform::Application> apps;
-    for (const auto& pair : groups) apps.insert(pair.group.selection.applications.begin(),
-                                                pair.group.selection.applications.end());
+    for (const auto& pair : groups)
+        apps.insert(pair.group.selection.applications.begin(), pair.group.selection.applications.end());
     return apps;
 }
 

@@ -31,7 +31,9 @@ const std::set<RepeatingDays>& RepeatingDays::fullWeek() {
 
 namespace {
 // A moment that falls on the weekday in UTC: 2001-01-01 was a Monday.
-platform::Date dateOnWeekday(int rawValue) { return platform::Date(((rawValue + 5) % 7) * 86400.0 + 43200.0); }
+platform::Date dateOnWeekday(int rawValue) {
+    return platform::Date(((rawValue + 5) % 7) * 86400.0 + 43200.0);
+}
 
 std::string symbol(int rawValue, const char* pattern) {
     platform::DateFormatter formatter;
@@ -40,9 +42,13 @@ std::string symbol(int rawValue, const char* pattern) {
 }
 }  // namespace
 
-std::string RepeatingDays::shortSymbol() const { return symbol(rawValue_, "EEE"); }
+std::string RepeatingDays::shortSymbol() const {
+    return symbol(rawValue_, "EEE");
+}
 
-std::string RepeatingDays::veryShortSymbol() const { return symbol(rawValue_, "EEEEE"); }
+std::string RepeatingDays::veryShortSymbol() const {
+    return symbol(rawValue_, "EEEEE");
+}
 
 }  // namespace dorvane
 

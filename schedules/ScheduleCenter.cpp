@@ -60,7 +60,9 @@ void ScheduleCenter::loadSchedules() {
     focusSchedule_ = ScheduleKeys::focusSchedule().get();
 }
 
-void ScheduleCenter::reload() { objectWillChange_.send(); }
+void ScheduleCenter::reload() {
+    objectWillChange_.send();
+}
 
 void ScheduleCenter::updateGroup(const ScheduleGroup& group) {
     auto groups = scheduleGroups_;
@@ -85,7 +87,9 @@ void ScheduleCenter::deleteGroup(const ScheduleGroup& group) {
     updateScreenTimeStore();
 }
 
-bool ScheduleCenter::addNewScheduleEnabled() const { return childSchedules_.size() < maxChildSchedulesCount; }
+bool ScheduleCenter::addNewScheduleEnabled() const {
+    return childSchedules_.size() < maxChildSchedulesCount;
+}
 
 std::vector<ScheduleGroup::Schedule> ScheduleCenter::scheduledChildSchedules() const {
     std::vector<Schedule> scheduled;
@@ -127,7 +131,9 @@ std::optional<ScheduleCenter::MonitoringError> ScheduleCenter::monitoringSchedul
     return std::nullopt;
 }
 
-void ScheduleCenter::stopMonitoringSchedule(const Schedule& schedule) { stopMonitoringSchedules({schedule}); }
+void ScheduleCenter::stopMonitoringSchedule(const Schedule& schedule) {
+    stopMonitoringSchedules({schedule});
+}
 
 void ScheduleCenter::stopMonitoringSchedules(const std::vector<Schedule>& schedules) {
     if (schedules.empty()) return;

@@ -16,35 +16,51 @@ void ScheduleCenter::announceLater() {
     platform::DispatchQueue::main()->async([] { ScheduleCenter::shared().objectWillChange().send(); });
 }
 
-bool ScheduleCenter::isBreaking() const { return ScheduleKeys::isBreaking().get(); }
-void ScheduleCenter::setIsBreaking(bool value) { ScheduleKeys::isBreaking().set(value); }
+bool ScheduleCenter::isBreaking() const {
+    return ScheduleKeys::isBreaking().get();
+}
+void ScheduleCenter::setIsBreaking(bool value) {
+    ScheduleKeys::isBreaking().set(value);
+}
 
-Date ScheduleCenter::breakDidStartAt() const { return ScheduleKeys::latestBreakDate().get(); }
+Date ScheduleCenter::breakDidStartAt() const {
+    return ScheduleKeys::latestBreakDate().get();
+}
 void ScheduleCenter::setBreakDidStartAt(Date value) {
     ScheduleKeys::latestBreakDate().set(value);
     announceLater();
 }
 
-Date ScheduleCenter::breakWillEndAt() const { return ScheduleKeys::latestBreakEndDate().get(); }
+Date ScheduleCenter::breakWillEndAt() const {
+    return ScheduleKeys::latestBreakEndDate().get();
+}
 void ScheduleCenter::setBreakWillEndAt(Date value) {
     ScheduleKeys::latestBreakEndDate().set(value);
     announceLater();
 }
 
-double ScheduleCenter::todayBreakDuration() const { return ScheduleKeys::todayBreakDuration().get(); }
+double ScheduleCenter::todayBreakDuration() const {
+    return ScheduleKeys::todayBreakDuration().get();
+}
 void ScheduleCenter::setTodayBreakDuration(double value) {
     ScheduleKeys::todayBreakDuration().set(value);
     announceLater();
 }
 
-double ScheduleCenter::breakDurationLimit() const { return ScheduleKeys::totalBreakDuration().get(); }
+double ScheduleCenter::breakDurationLimit() const {
+    return ScheduleKeys::totalBreakDuration().get();
+}
 void ScheduleCenter::setBreakDurationLimit(double value) {
     ScheduleKeys::totalBreakDuration().set(value);
     announceLater();
 }
 
-double ScheduleCenter::recentBreakDuration() const { return ScheduleKeys::lastestBreakDuration().get(); }
-void ScheduleCenter::setRecentBreakDuration(double value) { ScheduleKeys::lastestBreakDuration().set(value); }
+double ScheduleCenter::recentBreakDuration() const {
+    return ScheduleKeys::lastestBreakDuration().get();
+}
+void ScheduleCenter::setRecentBreakDuration(double value) {
+    ScheduleKeys::lastestBreakDuration().set(value);
+}
 
 bool ScheduleCenter::isNewDay(Date now) const {
     // Only a later day is a new one: a clock set back to an earlier day must not
@@ -64,7 +80,9 @@ double ScheduleCenter::remainBreakDuration() const {
     return remain;
 }
 
-bool ScheduleCenter::breakEnabled() const { return remainBreakDuration() >= 1; }
+bool ScheduleCenter::breakEnabled() const {
+    return remainBreakDuration() >= 1;
+}
 
 bool ScheduleCenter::isBreakScheduled() const {
     return deviceActivityCenter_.schedule(platform::DeviceActivityName(Schedule::breakScheduleID)).has_value();

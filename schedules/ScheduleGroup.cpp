@@ -21,7 +21,9 @@ platform::DeviceActivitySchedule ScheduleGroup::Schedule::activitySchedule() con
     return ScheduleWindow::activitySchedule(start, end, repeatingDays);
 }
 
-bool ScheduleGroup::Schedule::isScheduled() const { return ScheduleWindow::isScheduled(id); }
+bool ScheduleGroup::Schedule::isScheduled() const {
+    return ScheduleWindow::isScheduled(id);
+}
 
 std::optional<platform::DateInterval> ScheduleGroup::Schedule::nextInterval(bool includeOngoing) const {
     return ScheduleWindow::nextInterval(id, start, end, repeatingDays, includeOngoing);
@@ -44,7 +46,8 @@ void ScheduleGroup::Schedule::encode(platform::KeyedEncoder& encoder) const {
 
 ScheduleGroup::Schedule ScheduleGroup::Schedule::decode(const platform::KeyedDecoder& decoder) {
     return Schedule(decoder.decode<std::string>("id"), decoder.decode<Date>("start"), decoder.decode<Date>("end"),
-                    decoder.decode<std::vector<RepeatingDays>>("repeatingDays"), decoder.decode<std::string>("groupID"));
+                    decoder.decode<std::vector<RepeatingDays>>("repeatingDays"),
+                    decoder.decode<std::string>("groupID"));
 }
 
 ScheduleGroup::ScheduleGroup(std::string id, std::optional<std::string> name,

@@ -26,11 +26,11 @@ public:
         Schedule(std::string id, platform::Date start, platform::Date end, std::vector<RepeatingDays> repeatingDays,
                  std::string groupID);
 
-        std::string id;       // also the activity name and the key in the child-schedule table
-        platform::Date start;  // only its hour and minute count
-        platform::Date end;    // only its hour, minute and second count
+        std::string id;                            // also the activity name and the key in the child-schedule table
+        platform::Date start;                      // only its hour and minute count
+        platform::Date end;                        // only its hour, minute and second count
         std::vector<RepeatingDays> repeatingDays;  // empty: does not repeat
-        std::string groupID;  // empty for a break window
+        std::string groupID;                       // empty for a break window
 
         platform::DeviceActivityName activityName() const { return platform::DeviceActivityName(id); }
         platform::DeviceActivitySchedule activitySchedule() const;

@@ -25,10 +25,10 @@ public:
 
 private:
     friend class ScheduleCenter;
-    static const Key<OldVersionSchedule>& focusSchedule();                       // "Dorvane.focusSchedule"
+    static const Key<OldVersionSchedule>& focusSchedule();                     // "Dorvane.focusSchedule"
     static const Key<std::vector<OldVersionSchedule>>& screenTimeSchedules();  // "Dorvane.screenTimeSchedules"
-    static const Key<double>& totalBreakDuration();       // "Dorvane.quellaneTotalBreakDuration", 1800
-    static const Key<platform::Date>& latestBreakDate();  // "Dorvane.quellaneLatestBreakDate", 1970
+    static const Key<double>& totalBreakDuration();          // "Dorvane.quellaneTotalBreakDuration", 1800
+    static const Key<platform::Date>& latestBreakDate();     // "Dorvane.quellaneLatestBreakDate", 1970
     static const Key<platform::Date>& latestBreakEndDate();  // "Dorvane.quellaneLatestBreakDate.EndDate"
     static const Key<double>& todayBreakDuration();          // "Dorvane.quellaneTodayBreakDuration", 0
     static const Key<double>& lastestBreakDuration();        // "Dorvane.quellaneLastestBreakDuration", 60

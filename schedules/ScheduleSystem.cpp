@@ -7,7 +7,9 @@
 
 namespace dorvane {
 
-bool ScheduleAvailability::isAvailable() { return platform::SystemInfo::isAtLeast(16); }
+bool ScheduleAvailability::isAvailable() {
+    return platform::SystemInfo::isAtLeast(16);
+}
 
 namespace ManagedSettingsStores {
 

@@ -42,7 +42,8 @@ std::optional<platform::DateInterval> nextInterval(const std::string& id, platfo
         if (!day) continue;
         auto candidate = schedule.occurrence(*day, calendar);
         if (!candidate) continue;
-        auto weekday = RepeatingDays::fromRawValue(calendar.component(Calendar::Component::weekday, candidate->start()));
+        auto weekday =
+            RepeatingDays::fromRawValue(calendar.component(Calendar::Component::weekday, candidate->start()));
         if (!weekday || std::find(repeatingDays.begin(), repeatingDays.end(), *weekday) == repeatingDays.end())
             continue;
         if (includeOngoing || !candidate->contains(now)) return candidate;

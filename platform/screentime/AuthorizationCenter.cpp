@@ -11,10 +11,14 @@ constexpr const char* area = "authorization";
 
 const char* codeName(FamilyControlsError::Code code) {
     switch (code) {
-    case FamilyControlsError::Code::authorizationCanceled: return "authorizationCanceled";
-    case FamilyControlsError::Code::restricted: return "restricted";
-    case FamilyControlsError::Code::unavailable: return "unavailable";
-    case FamilyControlsError::Code::networkError: return "networkError";
+        case FamilyControlsError::Code::authorizationCanceled:
+            return "authorizationCanceled";
+        case FamilyControlsError::Code::restricted:
+            return "restricted";
+        case FamilyControlsError::Code::unavailable:
+            return "unavailable";
+        case FamilyControlsError::Code::networkError:
+            return "networkError";
     }
     return "unavailable";
 }
@@ -36,9 +40,12 @@ std::optional<AuthorizationStatus> statusNamed(const std::string& name) {
 
 std::string toString(AuthorizationStatus status) {
     switch (status) {
-    case AuthorizationStatus::notDetermined: return "notDetermined";
-    case AuthorizationStatus::denied: return "denied";
-    case AuthorizationStatus::approved: return "approved";
+        case AuthorizationStatus::notDetermined:
+            return "notDetermined";
+        case AuthorizationStatus::denied:
+            return "denied";
+        case AuthorizationStatus::approved:
+            return "approved";
     }
     return "notDetermined";
 }

@@ -11,11 +11,16 @@ namespace {
 const char* codeName(DeviceActivityCenter::MonitoringError::Code code) {
     using Code = DeviceActivityCenter::MonitoringError::Code;
     switch (code) {
-    case Code::excessiveActivities: return "excessiveActivities";
-    case Code::intervalTooLong: return "intervalTooLong";
-    case Code::intervalTooShort: return "intervalTooShort";
-    case Code::invalidDateComponents: return "invalidDateComponents";
-    case Code::unauthorized: return "unauthorized";
+        case Code::excessiveActivities:
+            return "excessiveActivities";
+        case Code::intervalTooLong:
+            return "intervalTooLong";
+        case Code::intervalTooShort:
+            return "intervalTooShort";
+        case Code::invalidDateComponents:
+            return "invalidDateComponents";
+        case Code::unauthorized:
+            return "unauthorized";
     }
     return "unauthorized";
 }
@@ -37,11 +42,16 @@ DeviceActivityCenter::MonitoringError::MonitoringError(Code code)
 
 std::string DeviceActivityCenter::MonitoringError::recoverySuggestion() const {
     switch (code_) {
-    case Code::excessiveActivities: return "Stop monitoring some activities before starting new ones.";
-    case Code::intervalTooLong: return "Choose a warning time shorter than the interval.";
-    case Code::intervalTooShort: return "Choose an interval of at least 15 minutes.";
-    case Code::invalidDateComponents: return "Give the interval's start and end as valid times of day.";
-    case Code::unauthorized: return "Allow Screen Time access for this app in Settings, then try again.";
+        case Code::excessiveActivities:
+            return "Stop monitoring some activities before starting new ones.";
+        case Code::intervalTooLong:
+            return "Choose a warning time shorter than the interval.";
+        case Code::intervalTooShort:
+            return "Choose an interval of at least 15 minutes.";
+        case Code::invalidDateComponents:
+            return "Give the interval's start and end as valid times of day.";
+        case Code::unauthorized:
+            return "Allow Screen Time access for this app in Settings, then try again.";
     }
     return {};
 }
@@ -84,7 +94,9 @@ void DeviceActivityCenter::stopMonitoring(const std::vector<DeviceActivityName>&
     }
 }
 
-void DeviceActivityCenter::stopMonitoring() { stopMonitoring(activities()); }
+void DeviceActivityCenter::stopMonitoring() {
+    stopMonitoring(activities());
+}
 
 std::vector<DeviceActivityName> DeviceActivityCenter::activities() const {
     std::vector<DeviceActivityName> names;

@@ -107,10 +107,18 @@ Due takeDue() {
 
 void call(DeviceActivityMonitor& monitor, const DeviceActivityCallback& callback) {
     switch (callback.kind) {
-    case Kind::intervalWillStartWarning: monitor.intervalWillStartWarning(callback.name); break;
-    case Kind::intervalDidStart: monitor.intervalDidStart(callback.name); break;
-    case Kind::intervalWillEndWarning: monitor.intervalWillEndWarning(callback.name); break;
-    case Kind::intervalDidEnd: monitor.intervalDidEnd(callback.name); break;
+        case Kind::intervalWillStartWarning:
+            monitor.intervalWillStartWarning(callback.name);
+            break;
+        case Kind::intervalDidStart:
+            monitor.intervalDidStart(callback.name);
+            break;
+        case Kind::intervalWillEndWarning:
+            monitor.intervalWillEndWarning(callback.name);
+            break;
+        case Kind::intervalDidEnd:
+            monitor.intervalDidEnd(callback.name);
+            break;
     }
 }
 
@@ -125,15 +133,21 @@ void deliver(const Due& due, const DeviceActivityDriver::MonitorFactory& makeMon
 
 std::string toString(DeviceActivityCallback::Kind kind) {
     switch (kind) {
-    case Kind::intervalWillStartWarning: return "intervalWillStartWarning";
-    case Kind::intervalDidStart: return "intervalDidStart";
-    case Kind::intervalWillEndWarning: return "intervalWillEndWarning";
-    case Kind::intervalDidEnd: return "intervalDidEnd";
+        case Kind::intervalWillStartWarning:
+            return "intervalWillStartWarning";
+        case Kind::intervalDidStart:
+            return "intervalDidStart";
+        case Kind::intervalWillEndWarning:
+            return "intervalWillEndWarning";
+        case Kind::intervalDidEnd:
+            return "intervalDidEnd";
     }
     return "intervalDidEnd";
 }
 
-std::vector<DeviceActivityCallback> DeviceActivityDriver::takeDueCallbacks() { return takeDue().callbacks; }
+std::vector<DeviceActivityCallback> DeviceActivityDriver::takeDueCallbacks() {
+    return takeDue().callbacks;
+}
 
 std::vector<DeviceActivityCallback> DeviceActivityDriver::deliverDueCallbacks(const MonitorFactory& makeMonitor,
                                                                               Process process) {
@@ -150,8 +164,8 @@ std::vector<DeviceActivityCallback> DeviceActivityDriver::deliverDueCallbacks(co
         try {
             deliver(due, makeMonitor);
         } catch (const std::exception& error) {
-            SystemLog::write(LogLevel::error, std::string("DeviceActivity: the monitor extension failed: ") +
-                                                  error.what());
+            SystemLog::write(LogLevel::error,
+                             std::string("DeviceActivity: the monitor extension failed: ") + error.what());
             status = 1;
         } catch (...) {
             status = 1;

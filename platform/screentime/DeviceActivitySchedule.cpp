@@ -15,9 +15,7 @@ std::optional<double> TimeOfDayComponents::asDuration() const {
 }
 
 void TimeOfDayComponents::encode(KeyedEncoder& encoder) const {
-    auto wide = [](std::optional<int> value) {
-        return value ? std::optional<std::int64_t>(*value) : std::nullopt;
-    };
+    auto wide = [](std::optional<int> value) { return value ? std::optional<std::int64_t>(*value) : std::nullopt; };
     encoder.encodeIfPresent("hour", wide(hour));
     encoder.encodeIfPresent("minute", wide(minute));
     encoder.encodeIfPresent("second", wide(second));

@@ -11,7 +11,8 @@ void Application::encode(KeyedEncoder& encoder) const {
 }
 
 Application Application::decode(const KeyedDecoder& decoder) {
-    return {decoder.decodeIfPresent<ApplicationToken>("token"), decoder.decodeIfPresent<std::string>("bundleIdentifier"),
+    return {decoder.decodeIfPresent<ApplicationToken>("token"),
+            decoder.decodeIfPresent<std::string>("bundleIdentifier"),
             decoder.decodeIfPresent<std::string>("localizedDisplayName")};
 }
 

@@ -47,7 +47,9 @@ ActivityCategoryPolicy ActivityCategoryPolicy::decode(const KeyedDecoder& decode
 }  // namespace ShieldSettings
 
 namespace {
-std::string areaOf(const std::string& store) { return "managedSettings/" + store; }
+std::string areaOf(const std::string& store) {
+    return "managedSettings/" + store;
+}
 
 template <class Token>
 Json tokensJson(const std::set<Token>& tokens) {
@@ -66,7 +68,8 @@ std::optional<Json> ManagedSettingsStore::read(const std::string& setting) const
     try {
         return ScreenTimeState::read(areaOf(name_), setting);
     } catch (const std::exception& error) {
-        SystemLog::write(LogLevel::error, "ManagedSettings " + name_ + ": cannot read " + setting + ": " + error.what());
+        SystemLog::write(LogLevel::error,
+                         "ManagedSettings " + name_ + ": cannot read " + setting + ": " + error.what());
         return std::nullopt;
     }
 }
@@ -78,7 +81,8 @@ void ManagedSettingsStore::write(const std::string& setting, const std::optional
         else
             ScreenTimeState::remove(areaOf(name_), setting);
     } catch (const std::exception& error) {
-        SystemLog::write(LogLevel::error, "ManagedSettings " + name_ + ": cannot write " + setting + ": " + error.what());
+        SystemLog::write(LogLevel::error,
+                         "ManagedSettings " + name_ + ": cannot write " + setting + ": " + error.what());
     }
 }
 

@@ -95,7 +95,9 @@ sqlite3* database() {
     return db;
 }
 
-sqlite3* handle(void* db) { return static_cast<sqlite3*>(db); }
+sqlite3* handle(void* db) {
+    return static_cast<sqlite3*>(db);
+}
 
 }  // namespace
 

@@ -75,8 +75,7 @@ TEST_F(SchedulesCommandTests, AddsAGroupAndTakesABreak) {
 
     auto removed = runHost("schedules remove Work");
     EXPECT_EQ(removed.status, 0) << removed.output;
-    EXPECT_NE(removed.output.find("Schedule groups (0 of 15 schedules):\n  none"), std::string::npos)
-        << removed.output;
+    EXPECT_NE(removed.output.find("Schedule groups (0 of 15 schedules):\n  none"), std::string::npos) << removed.output;
 }
 
 TEST_F(SchedulesCommandTests, BadRequestsFailClearly) {

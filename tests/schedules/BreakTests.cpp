@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "ScheduleTestSupport.hpp"
 #include "core/ChildProcess.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/widgetkit/WidgetCenter.hpp"
-#include "ScheduleTestSupport.hpp"
 
 using namespace dorvane;
 using platform::Date;
@@ -19,7 +19,8 @@ protected:
         group = addGroup("work", apps({"com.example.chat"}), {{today(9, 0), today(17, 0)}});
     }
     static const std::set<platform::ApplicationToken>& workApps() {
-        static const std::set<platform::ApplicationToken> tokens = {platform::ApplicationToken("token.com.example.chat")};
+        static const std::set<platform::ApplicationToken> tokens = {
+            platform::ApplicationToken("token.com.example.chat")};
         return tokens;
     }
     // What the widget's break intent does when asked to start, in its own process.
@@ -203,7 +204,8 @@ TEST_F(BreakTests, WidgetBreakNeedsAGroupInForce) {
     clock->set(local(2024, 5, 2, 10, 0));
     center().setRecentBreakDuration(900);
     center().startBreakForWidget();
-    EXPECT_EQ(center().currentBreakInterval(), platform::DateInterval(local(2024, 5, 2, 10, 0), local(2024, 5, 2, 10, 15)));
+    EXPECT_EQ(center().currentBreakInterval(),
+              platform::DateInterval(local(2024, 5, 2, 10, 0), local(2024, 5, 2, 10, 15)));
     EXPECT_FALSE(center().breakTimer());
 }
 
@@ -269,8 +271,7 @@ TEST_F(BreakTests, TheDayResetLeavesARunningBreakAlone) {
     clock->set(today(0, 5));
     center().updateTodayBreakDuration();
     EXPECT_TRUE(center().isBreaking());
-    EXPECT_EQ(center().currentBreakInterval(),
-              platform::DateInterval(local(2024, 4, 30, 23, 50), today(0, 20)));
+    EXPECT_EQ(center().currentBreakInterval(), platform::DateInterval(local(2024, 4, 30, 23, 50), today(0, 20)));
     clock->set(today(0, 20));
     center().stopBreak();
     // Counted whole on the day it started; today starts afresh.

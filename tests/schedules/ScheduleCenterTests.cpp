@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "ScheduleTestSupport.hpp"
+#include "core/ChildProcess.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/widgetkit/WidgetCenter.hpp"
-#include "ScheduleTestSupport.hpp"
 #include "schedules/ScheduleKeys.hpp"
 #include "shared/AppGroupKeys.hpp"
-#include "core/ChildProcess.hpp"
 
 using namespace dorvane;
 using platform::Date;
@@ -66,9 +66,11 @@ TEST_F(ScheduleCenterTests, GroupEditsKeepOrderAndAreStoredWhole) {
 
 TEST_F(ScheduleCenterTests, DeletingAGroupStopsAndRemovesTheSchedulesItHas) {
     auto& c = center();
-    auto work = addGroup("work", apps({"com.example.mail"}), {{today(9, 0), today(17, 0)}, {today(18, 0), today(19, 0)}});
+    auto work =
+        addGroup("work", apps({"com.example.mail"}), {{today(9, 0), today(17, 0)}, {today(18, 0), today(19, 0)}});
     auto other = addGroup("other", {}, {{today(6, 0), today(7, 0)}});
-    EXPECT_EQ(shieldedApps(), std::set<platform::ApplicationToken>{platform::ApplicationToken("token.com.example.mail")});
+    EXPECT_EQ(shieldedApps(),
+              std::set<platform::ApplicationToken>{platform::ApplicationToken("token.com.example.mail")});
     work.scheduleIds.push_back("missing");
     c.deleteGroup(work);
     EXPECT_EQ(idsOf(c.scheduleGroups()), std::vector<std::string>{"other"});
@@ -120,8 +122,8 @@ TEST_F(ScheduleCenterTests, ShieldsComeFromTheGroupsInForce) {
     platform::FamilyActivitySelection games;
     games.categories.insert(category("games"));
     games.applications.insert(app("com.example.a"));
-    platform::ManagedSettingsStore("ScreenTime").setShieldWebDomains(
-        std::set<platform::WebDomainToken>{platform::WebDomainToken("w")});
+    platform::ManagedSettingsStore("ScreenTime")
+        .setShieldWebDomains(std::set<platform::WebDomainToken>{platform::WebDomainToken("w")});
     addGroup("games", games, {{today(8, 0), today(12, 0)}});
     EXPECT_EQ(shieldedApps()->size(), 2u);
     EXPECT_EQ(shieldedCategories(), Policy::specific({platform::ActivityCategoryToken("games")}));
@@ -264,7 +266,8 @@ TEST_F(ScheduleCenterTests, ReloadsTheBlockingWidgetsAndTheControlBySystem) {
         platform::SystemInfo::setSystem("iOS", platform::OperatingSystemVersion{c.major, 0, 0});
         WidgetCenter::refreshQuellaneWidget();
         std::vector<std::string> kinds;
-        for (const auto& request : platform::WidgetCenter::reloadRequests()) kinds.push_back(request.kind.value_or("*"));
+        for (const auto& request : platform::WidgetCenter::reloadRequests())
+            kinds.push_back(request.kind.value_or("*"));
         EXPECT_EQ(kinds, c.kinds) << c.major;
     }
     platform::SystemInfo::setSystem("iOS", platform::OperatingSystemVersion{15, 7, 0});

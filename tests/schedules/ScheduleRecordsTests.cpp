@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/KeyedCoding.hpp"
 #include "ScheduleTestSupport.hpp"
+#include "platform/foundation/KeyedCoding.hpp"
 #include "schedules/ScheduleKeys.hpp"
 
 using namespace dorvane;

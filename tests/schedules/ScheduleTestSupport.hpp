@@ -69,10 +69,10 @@ protected:
 
     // A group with one window per pair of times, every day unless days are given;
     // stored and monitored through the centre as the phone application does it.
-    static dorvane::ScheduleGroup addGroup(const std::string& id, platform::FamilyActivitySelection selection,
-                                           std::vector<std::pair<platform::Date, platform::Date>> windows,
-                                           std::vector<dorvane::RepeatingDays> days =
-                                               dorvane::RepeatingDays::allCases()) {
+    static dorvane::ScheduleGroup addGroup(
+        const std::string& id, platform::FamilyActivitySelection selection,
+        std::vector<std::pair<platform::Date, platform::Date>> windows,
+        std::vector<dorvane::RepeatingDays> days = dorvane::RepeatingDays::allCases()) {
         std::vector<std::string> ids;
         auto table = center().childSchedules();
         std::vector<dorvane::ScheduleGroup::Schedule> schedules;
@@ -121,8 +121,7 @@ private:
 
 inline std::vector<platform::DeviceActivityCallback> runMonitorExtension(
     platform::DeviceActivityDriver::Process process = platform::DeviceActivityDriver::Process::separate) {
-    return platform::DeviceActivityDriver::deliverDueCallbacks([] { return std::make_unique<TestMonitor>(); },
-                                                               process);
+    return platform::DeviceActivityDriver::deliverDueCallbacks([] { return std::make_unique<TestMonitor>(); }, process);
 }
 
 }  // namespace testsupport

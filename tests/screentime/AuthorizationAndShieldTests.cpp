@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ScreenTimeTestSupport.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
 #include "platform/screentime/ManagedSettingsStore.hpp"
-#include "ScreenTimeTestSupport.hpp"
 
 using namespace platform;
 
@@ -31,7 +31,9 @@ protected:
     }
 };
 
-ApplicationToken app(const char* name) { return ApplicationToken(name); }
+ApplicationToken app(const char* name) {
+    return ApplicationToken(name);
+}
 
 }  // namespace
 

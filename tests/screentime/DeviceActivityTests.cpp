@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ScreenTimeTestSupport.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
 #include "platform/screentime/DeviceActivityCenter.hpp"
 #include "platform/screentime/DeviceActivityDriver.hpp"
-#include "ScreenTimeTestSupport.hpp"
 
 using namespace platform;
 using Code = DeviceActivityCenter::MonitoringError::Code;
@@ -118,8 +118,10 @@ TEST_F(DeviceActivityTests, RegistrationRulesAndTheirErrors) {
 
 TEST_F(DeviceActivityTests, RegistrationsBelongToTheSystemNotTheProcess) {
     inOtherProcess([] {
-        DeviceActivityCenter().startMonitoring(DeviceActivityName("work"), DeviceActivitySchedule({9, 0, {}}, {17, 0, 0}, true));
-        DeviceActivityCenter().startMonitoring(DeviceActivityName("gym"), DeviceActivitySchedule({18, 0, {}}, {19, 0, 0}, false));
+        DeviceActivityCenter().startMonitoring(DeviceActivityName("work"),
+                                               DeviceActivitySchedule({9, 0, {}}, {17, 0, 0}, true));
+        DeviceActivityCenter().startMonitoring(DeviceActivityName("gym"),
+                                               DeviceActivitySchedule({18, 0, {}}, {19, 0, 0}, false));
     });
     ASSERT_EQ(center.activities().size(), 2u);
     EXPECT_EQ(center.activities()[0].rawValue, "gym");
@@ -132,7 +134,8 @@ TEST_F(DeviceActivityTests, RegistrationsBelongToTheSystemNotTheProcess) {
 }
 
 TEST_F(DeviceActivityTests, DriverCallsEachEdgeOnceInTimeOrder) {
-    center.startMonitoring(DeviceActivityName("work"), DeviceActivitySchedule({9, 0, {}}, {17, 0, 0}, true, TimeOfDayComponents{{}, 5, {}}));
+    center.startMonitoring(DeviceActivityName("work"),
+                           DeviceActivitySchedule({9, 0, {}}, {17, 0, 0}, true, TimeOfDayComponents{{}, 5, {}}));
     center.startMonitoring(DeviceActivityName("lunch"), daily(12, 0, 13, 0, false));
     EXPECT_EQ(DeviceActivityDriver::nextCallbackDate(), local(2024, 5, 1, 8, 55));
     EXPECT_TRUE(DeviceActivityDriver::takeDueCallbacks().empty());
@@ -151,11 +154,14 @@ TEST_F(DeviceActivityTests, DriverCallsEachEdgeOnceInTimeOrder) {
     clock->set(local(2024, 5, 2, 10, 0));
     due = DeviceActivityDriver::takeDueCallbacks();
     ASSERT_EQ(due.size(), 5u);
-    EXPECT_EQ(due[0], (DeviceActivityCallback{Kind::intervalDidEnd, DeviceActivityName("lunch"), local(2024, 5, 1, 13, 0)}));
+    EXPECT_EQ(due[0],
+              (DeviceActivityCallback{Kind::intervalDidEnd, DeviceActivityName("lunch"), local(2024, 5, 1, 13, 0)}));
     EXPECT_EQ(due[1].kind, Kind::intervalWillEndWarning);
-    EXPECT_EQ(due[2], (DeviceActivityCallback{Kind::intervalDidEnd, DeviceActivityName("work"), local(2024, 5, 1, 17, 0)}));
+    EXPECT_EQ(due[2],
+              (DeviceActivityCallback{Kind::intervalDidEnd, DeviceActivityName("work"), local(2024, 5, 1, 17, 0)}));
     EXPECT_EQ(due[3].kind, Kind::intervalWillStartWarning);
-    EXPECT_EQ(due[4], (DeviceActivityCallback{Kind::intervalDidStart, DeviceActivityName("work"), local(2024, 5, 2, 9, 0)}));
+    EXPECT_EQ(due[4],
+              (DeviceActivityCallback{Kind::intervalDidStart, DeviceActivityName("work"), local(2024, 5, 2, 9, 0)}));
 }
 
 TEST_F(DeviceActivityTests, AWindowThatBeganBeforeItsRegistrationStillEnds) {
@@ -190,7 +196,7 @@ TEST_F(DeviceActivityTests, MonitorRunsInAnotherProcessAndMissesWindowsRemovedMe
                                                            DeviceActivityDriver::Process::separate);
     EXPECT_EQ(taken.size(), 4u);
     auto text = lines(file);
-    EXPECT_EQ(text.find("start a ") , 0u) << text;
+    EXPECT_EQ(text.find("start a "), 0u) << text;
     EXPECT_NE(text.find("end a "), std::string::npos) << text;
     EXPECT_EQ(text.find(" b "), std::string::npos) << text;
     EXPECT_EQ(text.find(" " + std::to_string(getpid()) + "\n"), std::string::npos) << "ran in the test's own process";
@@ -199,5 +205,6 @@ TEST_F(DeviceActivityTests, MonitorRunsInAnotherProcessAndMissesWindowsRemovedMe
     clock->set(local(2024, 5, 2, 9, 0));
     DeviceActivityDriver::deliverDueCallbacks([&] { return std::make_unique<RecordingMonitor>(file); });
     EXPECT_NE(lines(file).find("start a " + std::to_string(getpid())), std::string::npos);
-    EXPECT_TRUE(DeviceActivityDriver::deliverDueCallbacks([&] { return std::make_unique<RecordingMonitor>(file); }).empty());
+    EXPECT_TRUE(
+        DeviceActivityDriver::deliverDueCallbacks([&] { return std::make_unique<RecordingMonitor>(file); }).empty());
 }
