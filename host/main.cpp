@@ -7,6 +7,7 @@
 #include "host/DefaultsCommand.hpp"
 #include "host/DemoCommand.hpp"
 #include "host/IntentCommand.hpp"
+#include "host/SchedulesCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -16,7 +17,11 @@ constexpr const char* kUsage =
     "  demo [--now \"YYYY-MM-DD HH:MM\"]                  the phone application with four weeks of records\n"
     "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n"
     "  intent NAME [PARAM=VALUE ...]                    an intent sent to its handler: options, resolutions,\n"
-    "                                                   the response code and the user activity\n";
+    "                                                   the response code and the user activity\n"
+    "  schedules                                        blocking groups, shields and today's breaks\n"
+    "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
+    "  schedules remove NAME\n"
+    "  schedules break start SECONDS | break stop       take or end a break from the shields\n";
 }
 
 int main(int argc, char** argv) {
@@ -36,6 +41,9 @@ int main(int argc, char** argv) {
         if (args[0] == "intent")
             return dorvane::host::runIntentCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                    std::cerr);
+        if (args[0] == "schedules")
+            return dorvane::host::runSchedulesCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                      std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);

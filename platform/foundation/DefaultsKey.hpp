@@ -8,6 +8,7 @@
 // (anything KeyedCodable) and arrays of records as their JSON bytes; an absent
 // optional removes the key.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +100,16 @@ struct DefaultsBridge<std::vector<T>> {
     static PropertyList serialize(const std::vector<T>& value) { return detail::jsonBytes(encodeToJSON(value)); }
     static std::vector<T> deserialize(const PropertyList& stored) {
         return decodeFromJSON<std::vector<T>>(detail::jsonFromStored(stored));
+    }
+};
+// Tables of records keyed by text: one JSON object as bytes.
+template <KeyedCodable T>
+struct DefaultsBridge<std::map<std::string, T>> {
+    static PropertyList serialize(const std::map<std::string, T>& value) {
+        return detail::jsonBytes(encodeToJSON(value));
+    }
+    static std::map<std::string, T> deserialize(const PropertyList& stored) {
+        return decodeFromJSON<std::map<std::string, T>>(detail::jsonFromStored(stored));
     }
 };
 // Arrays of scalars: a property-list array.

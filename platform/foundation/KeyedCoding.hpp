@@ -10,6 +10,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -91,6 +92,16 @@ struct Coding<std::vector<T>> {
     }
     static std::vector<T> decode(const Json& json, const std::string& path);
 };
+// Tables keyed by text are one JSON object, keys ascending.
+template <class T>
+struct Coding<std::map<std::string, T>> {
+    static Json encode(const std::map<std::string, T>& values) {
+        Json object = Json::object();
+        for (const auto& [key, value] : values) object[key] = Coding<T>::encode(value);
+        return object;
+    }
+    static std::map<std::string, T> decode(const Json& json, const std::string& path);
+};
 template <KeyedCodable T>
 struct Coding<T> {
     static Json encode(const T& value);
@@ -164,6 +175,19 @@ std::vector<T> Coding<std::vector<T>>::decode(const Json& json, const std::strin
         if (json[i].is_null())
             throw DecodingError(DecodingError::Kind::valueNotFound, elementPath, "null array element");
         values.push_back(Coding<T>::decode(json[i], elementPath));
+    }
+    return values;
+}
+
+template <class T>
+std::map<std::string, T> Coding<std::map<std::string, T>>::decode(const Json& json, const std::string& path) {
+    if (!json.is_object()) throw DecodingError(DecodingError::Kind::typeMismatch, path, "expected an object");
+    std::map<std::string, T> values;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        std::string elementPath = path + "." + it.key();
+        if (it.value().is_null())
+            throw DecodingError(DecodingError::Kind::valueNotFound, elementPath, "null table value");
+        values.emplace(it.key(), Coding<T>::decode(it.value(), elementPath));
     }
     return values;
 }

@@ -1,0 +1,338 @@
+#include "host/SchedulesCommand.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/UUID.hpp"
+#include "schedules/ScheduleCenter.hpp"
+#include "schedules/ScheduleSystem.hpp"
+
+namespace dorvane::host {
+
+using platform::Date;
+using Schedule = ScheduleGroup::Schedule;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: dorvane schedules\n"
+    "       dorvane schedules add NAME --from HH:MM --to HH:MM [--days 1,2,...,7] [--apps BUNDLE_ID,...]\n"
+    "       dorvane schedules remove NAME\n"
+    "       dorvane schedules break start SECONDS\n"
+    "       dorvane schedules break stop\n"
+    "days: 1 = Sunday ... 7 = Saturday (every day when left out)\n";
+
+int usage(std::ostream& err, const std::string& problem = {}) {
+    if (!problem.empty()) err << "dorvane schedules: " << problem << "\n";
+    err << kUsage;
+    return 2;
+}
+
+std::string clockText(Date date, const char* pattern = "HH:mm") {
+    platform::DateFormatter formatter;
+    return formatter.string(date, pattern);
+}
+
+std::string seconds(double value) {
+    std::ostringstream text;
+    text << std::round(value * 10) / 10 << " s";
+    return text.str();
+}
+
+std::optional<int> parseInt(std::string_view text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// "HH:MM" as today's date at that time.
+std::optional<Date> parseTime(const std::string& text) {
+    auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || text.size() - colon != 3) return std::nullopt;
+    auto hour = parseInt(std::string_view(text).substr(0, colon));
+    auto minute = parseInt(std::string_view(text).substr(colon + 1));
+    if (!hour || !minute || *hour < 0 || *hour > 23 || *minute < 0 || *minute > 59) return std::nullopt;
+    return platform::Calendar::current().dateBySettingHour(*hour, *minute, 0, Date::now(),
+                                                           platform::Calendar::MatchingPolicy::nextTime,
+                                                           platform::Calendar::RepeatedTimePolicy::first);
+}
+
+std::vector<std::string> splitCommas(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        auto comma = std::min(text.find(',', from), text.size());
+        pieces.push_back(text.substr(from, comma - from));
+        from = comma + 1;
+    }
+    return pieces;
+}
+
+std::optional<std::vector<RepeatingDays>> parseDays(const std::string& text) {
+    std::vector<RepeatingDays> days;
+    for (const auto& piece : splitCommas(text)) {
+        auto number = parseInt(piece);
+        auto day = number ? RepeatingDays::fromRawValue(*number) : std::nullopt;
+        if (!day) return std::nullopt;
+        if (std::find(days.begin(), days.end(), *day) == days.end()) days.push_back(*day);
+    }
+    return days;
+}
+
+std::string daysText(const std::vector<RepeatingDays>& days) {
+    if (days.empty()) return "once";
+    std::set<RepeatingDays> set(days.begin(), days.end());
+    if (set == RepeatingDays::fullWeek()) return "every day";
+    std::string text;
+    for (auto day : RepeatingDays::allCases())
+        if (set.count(day)) text += (text.empty() ? "" : " ") + day.shortSymbol();
+    return text;
+}
+
+// The name of an app as the person picked it.
+std::string appText(const platform::Application& app) {
+    if (app.localizedDisplayName) return *app.localizedDisplayName;
+    if (app.bundleIdentifier) return *app.bundleIdentifier;
+    return app.token ? app.token->opaque() : "?";
+}
+
+std::string appTokenText(const platform::ApplicationToken& token) {
+    for (const auto& group : ScheduleCenter::shared().scheduleGroups())
+        for (const auto& app : group.selection.applications)
+            if (app.token == token) return appText(app);
+    return token.opaque();
+}
+
+const ScheduleGroup* groupNamed(const std::string& name) {
+    const auto& groups = ScheduleCenter::shared().scheduleGroups();
+    auto found = std::find_if(groups.begin(), groups.end(), [&](const ScheduleGroup& g) { return g.name == name; });
+    return found == groups.end() ? nullptr : &*found;
+}
+
+// Asks for Screen-Time access when the app lacks it, as the phone application does
+// before its first schedule; waits for the answer.
+bool ensureAuthorized(std::ostream& err) {
+    auto& center = ScheduleCenter::shared();
+    if (center.authorized()) return true;
+    std::optional<bool> answer;
+    center.requestAuthorization([&](bool granted) { answer = granted; });
+    platform::RunLoop::main().runUntil([&] { return answer.has_value(); }, 30);
+    if (answer.value_or(false)) return true;
+    err << "dorvane schedules: Screen Time access is not allowed for Dorvane\n";
+    return false;
+}
+
+void printStatus(std::ostream& out) {
+    auto& center = ScheduleCenter::shared();
+    const auto ongoing = center.getOngoingGroups();
+    out << "Schedule groups (" << center.childSchedules().size() << " of " << ScheduleCenter::maxChildSchedulesCount
+        << " schedules):\n";
+    if (center.scheduleGroups().empty()) out << "  none\n";
+    for (const auto& group : center.scheduleGroups()) {
+        bool inForce = std::any_of(ongoing->groups.begin(), ongoing->groups.end(),
+                                   [&](const OngoingGroups::Pair& pair) { return pair.group.id == group.id; });
+        out << "  " << group.name << (inForce ? "  [in force]" : "") << "\n";
+        for (const auto& schedule : group.schedules())
+            out << "    " << clockText(schedule.start) << "-" << clockText(schedule.end) << " "
+                << daysText(schedule.repeatingDays) << (schedule.isScheduled() ? "" : " (not monitored)") << "\n";
+        std::string apps;
+        for (const auto& app : group.selection.applications) apps += (apps.empty() ? "" : ", ") + appText(app);
+        out << "    apps: " << (apps.empty() ? "none" : apps) << "; categories: " << group.selection.categories.size()
+            << "\n";
+    }
+
+    out << "In force now: ";
+    if (ongoing->groups.empty()) out << "none";
+    for (std::size_t i = 0; i < ongoing->groups.size(); ++i) out << (i ? ", " : "") << ongoing->groups[i].group.name;
+    if (auto range = ongoing->closestTimeRange())
+        out << " (" << clockText(range->start) << " to " << clockText(range->end) << ")";
+    out << "\n";
+
+    auto& store = ManagedSettingsStores::screenTimeStore();
+    out << "Shields of \"ScreenTime\": applications ";
+    if (auto tokens = store.shieldApplications()) {
+        std::string text;
+        for (const auto& token : *tokens) text += (text.empty() ? "" : ", ") + appTokenText(token);
+        out << (text.empty() ? "(empty set)" : text);
+    } else {
+        out << "none";
+    }
+    out << "; categories ";
+    if (auto policy = store.shieldApplicationCategories())
+        out << (policy->isAll() ? std::string("all") : std::to_string(policy->categories().size()));
+    else
+        out << "none";
+    out << "\n";
+
+    out << "Breaks today: " << seconds(center.todayCountedBreakDuration()) << " of "
+        << seconds(center.breakDurationLimit()) << " used, " << seconds(center.remainBreakDuration()) << " left\n";
+    if (auto running = center.currentBreakInterval())
+        out << "  a break runs until " << clockText(running->end(), "HH:mm:ss") << "\n";
+    else
+        out << "  no break is running\n";
+}
+
+int add(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 2 || args[1].empty() || args[1].rfind("--", 0) == 0) return usage(err, "add needs a NAME");
+    const std::string name = args[1];
+    std::optional<Date> from, to;
+    std::vector<RepeatingDays> days = RepeatingDays::allCases();
+    platform::FamilyActivitySelection selection;
+    for (std::size_t i = 2; i < args.size(); i += 2) {
+        if (i + 1 >= args.size()) return usage(err, args[i] + " needs a value");
+        const std::string& option = args[i];
+        const std::string& value = args[i + 1];
+        if (option == "--from" || option == "--to") {
+            auto time = parseTime(value);
+            if (!time) return usage(err, option + " takes a time of day such as 09:30, not '" + value + "'");
+            (option == "--from" ? from : to) = time;
+        } else if (option == "--days") {
+            auto parsed = parseDays(value);
+            if (!parsed)
+                return usage(err, "--days takes weekday numbers 1 to 7 separated by commas, not '" + value + "'");
+            days = *parsed;
+        } else if (option == "--apps") {
+            for (const auto& bundleId : splitCommas(value)) {
+                if (bundleId.empty()) return usage(err, "--apps takes bundle identifiers separated by commas");
+                // The system's picker hands out one opaque token per app.
+                selection.applications.insert({platform::ApplicationToken("app:" + bundleId), bundleId, std::nullopt});
+            }
+        } else {
+            return usage(err, "unknown option " + option);
+        }
+    }
+    if (!from || !to) return usage(err, "add needs --from and --to");
+
+    auto& center = ScheduleCenter::shared();
+    if (groupNamed(name)) {
+        err << "dorvane schedules: a group named '" << name << "' already exists\n";
+        return 1;
+    }
+    if (!center.addNewScheduleEnabled()) {
+        err << "dorvane schedules: at most " << ScheduleCenter::maxChildSchedulesCount
+            << " schedules can be kept; remove a group first\n";
+        return 1;
+    }
+    if (!ensureAuthorized(err)) return 1;
+
+    const std::string groupId = platform::UUID::make().uuidString();
+    Schedule schedule(platform::UUID::make().uuidString(), *from, *to, days, groupId);
+    ScheduleGroup group(groupId, name, selection, {schedule.id});
+    auto table = center.childSchedules();
+    table.emplace(schedule.id, schedule);
+    center.setChildSchedules(table);
+    center.updateGroup(group);
+    if (auto error = center.monitoringSchedule(schedule)) {
+        center.deleteGroup(group);
+        err << "dorvane schedules: the schedule cannot be monitored (" << error->what() << "). "
+            << error->recoverySuggestion() << "\n";
+        return 1;
+    }
+    out << "Added group '" << name << "': " << clockText(schedule.start) << "-" << clockText(schedule.end) << " "
+        << daysText(days) << ", " << selection.applications.size() << " app(s).\n";
+    printStatus(out);
+    return 0;
+}
+
+int remove(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) return usage(err, "remove takes one NAME");
+    const ScheduleGroup* group = groupNamed(args[1]);
+    if (!group) {
+        err << "dorvane schedules: no group is named '" << args[1] << "'\n";
+        return 1;
+    }
+    ScheduleGroup removed = *group;
+    ScheduleCenter::shared().deleteGroup(removed);
+    out << "Removed group '" << removed.name << "'.\n";
+    printStatus(out);
+    return 0;
+}
+
+int takeBreak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    auto& center = ScheduleCenter::shared();
+    if (args.size() == 2 && args[1] == "stop") {
+        if (!center.isBreaking()) {
+            center.stopBreak();
+            out << "No break is running.\n";
+            return 0;
+        }
+        const Date start = center.breakDidStartAt();
+        center.stopBreak();
+        out << "Break stopped after " << seconds(std::max(0.0, center.breakWillEndAt() - start))
+            << "; the shields are back.\n";
+        printStatus(out);
+        return 0;
+    }
+    if (args.size() != 3 || args[1] != "start") return usage(err);
+    double length = 0;
+    auto [end, error] = std::from_chars(args[2].data(), args[2].data() + args[2].size(), length);
+    if (error != std::errc() || end != args[2].data() + args[2].size() || !std::isfinite(length) || length <= 0)
+        return usage(err, "break start takes a number of seconds above 0, not '" + args[2] + "'");
+
+    if (auto running = center.currentBreakInterval()) {
+        err << "dorvane schedules: a break already runs until " << clockText(running->end(), "HH:mm:ss")
+            << "; stop it first\n";
+        return 1;
+    }
+    const double remain = center.remainBreakDuration();
+    if (remain < 1) {
+        err << "dorvane schedules: today's break allowance is used up\n";
+        return 1;
+    }
+    if (length > remain) {
+        err << "dorvane schedules: only " << seconds(remain) << " of today's break allowance are left\n";
+        return 1;
+    }
+    if (center.getOngoingGroups()->groups.empty()) {
+        err << "dorvane schedules: no group is in force now, so there is no shield to take a break from\n";
+        return 1;
+    }
+    if (!ensureAuthorized(err)) return 1;
+    center.setRecentBreakDuration(length);
+    center.startBreak(length, false);
+    if (!center.isBreaking()) {
+        err << "dorvane schedules: the break window could not be registered\n";
+        return 1;
+    }
+    out << "Break started: the shields are lifted until " << clockText(center.breakWillEndAt(), "HH:mm:ss") << ".\n";
+    printStatus(out);
+    return 0;
+}
+
+}  // namespace
+
+int runSchedulesCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    // The phone application's process: its main thread; the system console shows
+    // only what went wrong.
+    platform::RunLoop::markMainThread();
+    platform::SystemLog::setSink([](platform::LogLevel level, const std::string& message) {
+        if (level >= platform::LogLevel::warning) std::fprintf(stderr, "[warning] %s\n", message.c_str());
+    });
+    auto& center = ScheduleCenter::shared();
+    center.loadSchedules();
+    // What the application does as it comes to the front: a new day's allowance,
+    // and a break that ended while it was away is ended here too.
+    center.updateTodayBreakDuration();
+    center.resumeBreak();
+
+    if (arguments.empty()) {
+        printStatus(out);
+        return 0;
+    }
+    const std::string& verb = arguments[0];
+    if (verb == "add") return add(arguments, out, err);
+    if (verb == "remove") return remove(arguments, out, err);
+    if (verb == "break") return takeBreak(arguments, out, err);
+    return usage(err, "unknown subcommand " + verb);
+}
+
+}  // namespace dorvane::host

@@ -1,0 +1,54 @@
+#include "schedules/ScheduleWindow.hpp"
+
+#include <algorithm>
+
+#include "platform/foundation/Calendar.hpp"
+#include "schedules/ScheduleCenter.hpp"
+
+namespace dorvane::ScheduleWindow {
+
+using platform::Calendar;
+
+platform::DeviceActivitySchedule activitySchedule(platform::Date start, platform::Date end,
+                                                  const std::vector<RepeatingDays>& repeatingDays) {
+    const auto calendar = Calendar::current();
+    auto from = calendar.components(start);
+    auto to = calendar.components(end);
+    return platform::DeviceActivitySchedule({from.hour, from.minute, std::nullopt}, {to.hour, to.minute, to.second},
+                                            !repeatingDays.empty());
+}
+
+bool isScheduled(const std::string& id) {
+    return ScheduleCenter::shared().deviceActivityCenter().schedule(platform::DeviceActivityName(id)).has_value();
+}
+
+std::optional<platform::DateInterval> nextInterval(const std::string& id, platform::Date start, platform::Date end,
+                                                   const std::vector<RepeatingDays>& repeatingDays,
+                                                   bool includeOngoing) {
+    if (!isScheduled(id)) return std::nullopt;
+    const auto schedule = activitySchedule(start, end, repeatingDays);
+    const auto calendar = Calendar::current();
+    const platform::Date now = platform::Date::now();
+    auto base = schedule.nextInterval(now, calendar);
+    if (!base) return std::nullopt;
+    if (repeatingDays.empty()) {
+        if (!includeOngoing && base->contains(now)) return std::nullopt;
+        return base;
+    }
+    // Whole calendar days (not fixed 86,400 s, which drift across daylight saving),
+    // and eight tries so that a weekly window in force now still finds next week's.
+    for (int k = 0; k <= 7; ++k) {
+        auto day = calendar.dateByAdding(Calendar::Component::day, k, calendar.startOfDay(base->start()));
+        if (!day) continue;
+        auto candidate = schedule.occurrence(*day, calendar);
+        if (!candidate) continue;
+        auto weekday =
+            RepeatingDays::fromRawValue(calendar.component(Calendar::Component::weekday, candidate->start()));
+        if (!weekday || std::find(repeatingDays.begin(), repeatingDays.end(), *weekday) == repeatingDays.end())
+            continue;
+        if (includeOngoing || !candidate->contains(now)) return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace dorvane::ScheduleWindow

@@ -1,0 +1,31 @@
+#include "schedules/VantrethBundle.hpp"
+
+#include <filesystem>
+
+#include "shared/SuiteIdentifier.hpp"
+
+namespace dorvane {
+
+const std::string& vantrethBundleIdentifier() {
+    static const std::string identifier = SuiteIdentifier::dotted("Vantreth");
+    return identifier;
+}
+
+const std::optional<platform::Bundle>& vantrethBundle() {
+    static const std::optional<platform::Bundle> bundle = []() -> std::optional<platform::Bundle> {
+        if (auto registered = platform::Bundle::forIdentifier(vantrethBundleIdentifier())) return registered;
+        std::error_code error;
+        if (!std::filesystem::is_directory(VANTRETH_RESOURCE_DIR, error)) return std::nullopt;
+        platform::Bundle shipped(vantrethBundleIdentifier(), VANTRETH_RESOURCE_DIR);
+        platform::Bundle::registerBundle(shipped);
+        return shipped;
+    }();
+    return bundle;
+}
+
+std::string vantrethLocalized(const std::string& key) {
+    const auto& bundle = vantrethBundle();
+    return (bundle ? *bundle : platform::Bundle::main()).localizedString(key);
+}
+
+}  // namespace dorvane

@@ -1,0 +1,122 @@
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include "platform/screentime/AuthorizationCenter.hpp"
+#include "support/TestSupport.hpp"
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string output;
+};
+
+class SchedulesCommandTests : public testsupport::PlatformTest {
+protected:
+    // Runs the real program against this test's container root, in UTC.
+    ProgramRun runHost(const std::string& arguments) {
+        std::string command =
+            "TZ=UTC LANG=C " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        std::array<char, 512> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+        int status = pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+    // "HH:MM" of the program's real clock in UTC, shifted by some hours; a window
+    // from two hours ago to two hours ahead holds the moment the program runs.
+    static std::string utcClock(int hoursFromNow) {
+        std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+        now += hoursFromNow * 3600;
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d:%02d", parts.tm_hour, parts.tm_min);
+        return text;
+    }
+    std::string addWorkGroup(const std::string& name = "Work") {
+        return "schedules add " + name + " --from " + utcClock(-2) + " --to " + utcClock(2) +
+               " --apps com.example.mail,com.example.chat";
+    }
+};
+
+}  // namespace
+
+TEST_F(SchedulesCommandTests, AddsAGroupAndTakesABreak) {
+    auto added = runHost(addWorkGroup());
+    EXPECT_EQ(added.status, 0) << added.output;
+    EXPECT_NE(added.output.find("Work  [in force]"), std::string::npos) << added.output;
+    EXPECT_NE(added.output.find("applications com.example.chat, com.example.mail"), std::string::npos) << added.output;
+
+    auto started = runHost("schedules break start 300");
+    EXPECT_EQ(started.status, 0) << started.output;
+    EXPECT_NE(started.output.find("applications none"), std::string::npos) << started.output;
+    EXPECT_EQ(runHost("defaults read group.app.dorvane Dorvane.quellaneIsBreaking").output, "true\n");
+
+    auto status = runHost("schedules");
+    EXPECT_NE(status.output.find("a break runs until"), std::string::npos) << status.output;
+    auto again = runHost("schedules break start 60");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.output.find("already runs"), std::string::npos) << again.output;
+
+    auto stopped = runHost("schedules break stop");
+    EXPECT_EQ(stopped.status, 0) << stopped.output;
+    EXPECT_NE(stopped.output.find("applications com.example.chat, com.example.mail"), std::string::npos)
+        << stopped.output;
+    EXPECT_EQ(runHost("defaults read group.app.dorvane Dorvane.quellaneIsBreaking").output, "false\n");
+
+    auto removed = runHost("schedules remove Work");
+    EXPECT_EQ(removed.status, 0) << removed.output;
+    EXPECT_NE(removed.output.find("Schedule groups (0 of 15 schedules):\n  none"), std::string::npos) << removed.output;
+}
+
+TEST_F(SchedulesCommandTests, BadRequestsFailClearly) {
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"schedules add", 2, "needs a NAME"},
+        {"schedules add X --from 25:00 --to 10:00", 2, "time of day"},
+        {"schedules add X --from 9:00 --to 10:0", 2, "time of day"},
+        {"schedules add X --from 09:00", 2, "--from and --to"},
+        {"schedules add X --from 09:00 --to 10:00 --days 1,8", 2, "weekday numbers"},
+        {"schedules add X --from 09:00 --to 10:00 --apps a,,b", 2, "bundle identifiers"},
+        {"schedules add X --from 09:00 --to 09:05", 1, "at least 15 minutes"},
+        {"schedules remove Nobody", 1, "no group is named"},
+        {"schedules break start -5", 2, "above 0"},
+        {"schedules break start soon", 2, "above 0"},
+        {"schedules break start 300", 1, "no group is in force"},
+        {"schedules break start 5000", 1, "only 1800 s"},
+        {"schedules frobnicate", 2, "unknown subcommand"},
+    };
+    for (const auto& c : cases) {
+        auto run = runHost(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+    // Nothing half-made was left behind by the refused window.
+    EXPECT_NE(runHost("schedules").output.find("(0 of 15 schedules)"), std::string::npos);
+
+    EXPECT_EQ(runHost(addWorkGroup()).status, 0);
+    auto twice = runHost(addWorkGroup());
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.output.find("already exists"), std::string::npos) << twice.output;
+}
+
+TEST_F(SchedulesCommandTests, RefusedScreenTimeAccessAddsNothing) {
+    platform::AuthorizationCenter::setRequestAnswer(platform::FamilyControlsError::Code::authorizationCanceled);
+    auto refused = runHost(addWorkGroup());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.output.find("not allowed"), std::string::npos) << refused.output;
+    EXPECT_EQ(platform::AuthorizationCenter::shared().authorizationStatus(), platform::AuthorizationStatus::denied);
+    EXPECT_NE(runHost("schedules").output.find("(0 of 15 schedules)"), std::string::npos);
+}
