@@ -27,8 +27,8 @@ DateInterval readSpan(Date start, int count) {
     double offset = Settings::startOfDayScreenTime();
     Date first = startOfDay(start);
     Date last = startOfDay(addingDay(start, count - 1));
-    Date from = std::min(eightPM(addingDay(first, -1)), first + offset);
-    Date to = std::max(eightPM(last), startOfDay(addingDay(last, 1)) + offset);
+    Date from = std::min(eightPM(addingDay(first, -1)), statistics::statisticsDay(first, offset).start());
+    Date to = std::max(eightPM(last), statistics::statisticsDay(last, offset).end());
     return DateInterval(from, std::max(from, to));
 }
 
