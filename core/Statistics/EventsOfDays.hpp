@@ -62,8 +62,10 @@ public:
     double averageCheckingEvery() const;
     Sum walkingLife() const;
     Sum indoorLife() const;
-    // The plain mean of the clock times of the days' first and last pickups, whole
-    // seconds, within a day; 0:00:00 without any.
+    // The mean clock time of the days' first and last pickups, whole seconds, within
+    // a day; 0:00:00 without any. First pickups average as they are; last pickups
+    // around midnight, a time before noon counting as the next day's (23:35 and
+    // 00:35 give 00:05), as the chart's points do.
     TimeOfDayComponents averageFirstPickup() const;
     TimeOfDayComponents averageLastPickup() const;
     // Mean durations of the days' best break, longest pickup and sleep.
