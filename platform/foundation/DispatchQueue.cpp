@@ -97,6 +97,12 @@ void DispatchQueue::async(std::function<void()> block) {
     state_->wake.notify_one();
 }
 
+std::size_t DispatchQueue::queuedCount() const {
+    if (isMain_) return 0;
+    std::lock_guard lock(state_->mutex);
+    return state_->blocks.size();
+}
+
 void DispatchQueue::syncBlock(const std::function<void()>& block) {
     if (isMain_ && RunLoop::isMainThread()) {
         block();
