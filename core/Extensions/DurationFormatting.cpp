@@ -112,7 +112,8 @@ std::string getDateTimeString(double value) {
     std::int64_t withinDay = intValue(value) % secondsPerDay;
     if (withinDay < 0) withinDay += secondsPerDay;
     return getTimeString(static_cast<int>(withinDay / secondsPerHour),
-                         static_cast<int>(withinDay % secondsPerHour / secondsPerMinute), Settings::using24HoursFormat());
+                         static_cast<int>(withinDay % secondsPerHour / secondsPerMinute),
+                         Settings::using24HoursFormat());
 }
 
 std::string fileSizeString(double value) {

@@ -114,8 +114,8 @@ public:
             for (const auto& schema :
                  {Alive::objectSchema(), Pickup::objectSchema(), Walk::objectSchema(), Focus::objectSchema()}) {
                 tokens.push_back(store->objects(schema->className())
-                                     .filter("start BETWEEN {%@, %@} OR end BETWEEN {%@, %@}", span.start(),
-                                             span.end(), span.start(), span.end())
+                                     .filter("start BETWEEN {%@, %@} OR end BETWEEN {%@, %@}", span.start(), span.end(),
+                                             span.start(), span.end())
                                      .observe(changed));
             }
             tokens.push_back(store->objects<Device>().observe(changed));
@@ -149,13 +149,12 @@ private:
         std::lock_guard lock(mutex_);
         if (observingSettings_) return;
         observingSettings_ = true;
-        for (const std::string& name :
-             {Settings::NotificationName::defaultScreenTimeGoalChanged(),
-              Settings::NotificationName::defaultPickupGoalChanged(),
-              Settings::NotificationName::defaultSleepTimeGoalChanged(),
-              Settings::NotificationName::startOfDayScreenTimeChanged(),
-              Settings::NotificationName::excludeFocusTimeChanged(),
-              Settings::NotificationName::defaultSleepSourceDidChange()}) {
+        for (const std::string& name : {Settings::NotificationName::defaultScreenTimeGoalChanged(),
+                                        Settings::NotificationName::defaultPickupGoalChanged(),
+                                        Settings::NotificationName::defaultSleepTimeGoalChanged(),
+                                        Settings::NotificationName::startOfDayScreenTimeChanged(),
+                                        Settings::NotificationName::excludeFocusTimeChanged(),
+                                        Settings::NotificationName::defaultSleepSourceDidChange()}) {
             settingsTokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
                 name, nullptr, [](const platform::Notification&) { PastStreaks::shared().clear(); }));
         }

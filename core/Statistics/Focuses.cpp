@@ -108,7 +108,8 @@ Focuses Focuses::generateFocusesDemo(Date start, Date end, std::mt19937_64& rand
         Date begins = cursor + static_cast<double>(uniform(random, 300, 7200));
         double duration = static_cast<double>(uniform(random, 1500, 7200));
         std::optional<std::string> tag;
-        if (!tags.empty()) tag = tags[static_cast<std::size_t>(uniform(random, 0, static_cast<std::int64_t>(tags.size()) - 1))];
+        if (!tags.empty())
+            tag = tags[static_cast<std::size_t>(uniform(random, 0, static_cast<std::int64_t>(tags.size()) - 1))];
         made.emplace_back(std::nullopt, tag, DateInterval(begins, duration), duration, false);
         cursor = begins + duration;
     }

@@ -44,7 +44,8 @@ platform::Date clockTimeAfter(platform::Date calendarDayStart, double offset) {
         --days;
     }
     platform::Date day = days == 0 ? calendarDayStart : dorvane::startOfDay(addingDay(calendarDayStart, days));
-    return getTime(day, static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60), static_cast<int>(rest % 60)) +
+    return getTime(day, static_cast<int>(rest / 3600), static_cast<int>(rest % 3600 / 60),
+                   static_cast<int>(rest % 60)) +
            (offset - whole);
 }
 

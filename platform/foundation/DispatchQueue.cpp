@@ -38,8 +38,8 @@ std::shared_ptr<DispatchQueue> DispatchQueue::make(std::string label, DispatchQo
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
     // Never destroyed: worker threads may still reach it while the process exits.
-    static auto* queue = new std::shared_ptr<DispatchQueue>(
-        new DispatchQueue("main-thread", DispatchQoS::userInteractive, true));
+    static auto* queue =
+        new std::shared_ptr<DispatchQueue>(new DispatchQueue("main-thread", DispatchQoS::userInteractive, true));
     return *queue;
 }
 

@@ -158,7 +158,8 @@ TEST_F(StatisticsSleepDataTests, TodaysPickupNightIsWrittenBackAsTheAppsOneSampl
     pickup("2024-04-30 22:10", "2024-04-30 23:40");
     std::string morning = pickup("2024-05-01 07:10", "2024-05-01 07:20");
     saveAs(pillowApp, {sleep("2024-04-30 23:00", "2024-05-01 07:00")});
-    ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(at("2024-04-20 23:00"), at("2024-04-21 07:00"), at("2024-04-21 00:00"))));
+    ASSERT_TRUE(
+        fulfilled(manager().saveSleepAnalysis(at("2024-04-20 23:00"), at("2024-04-21 07:00"), at("2024-04-21 00:00"))));
 
     ASSERT_TRUE(fulfilled(manager().handleEventsChanged()));
     EXPECT_EQ(ownNights(),
@@ -200,11 +201,11 @@ TEST_F(StatisticsSleepDataTests, AMovedEstimateOfTheNightReplacesTheEarlierOneTh
         ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(nightBefore.start(), nightBefore.end(), dayBefore)));
         saveAs(pillowApp, {sleep((std::string(c.day) + " 01:00").c_str(), (std::string(c.day) + " 09:00").c_str())});
 
-        for (auto [from, to] : {std::pair{"01:00", "04:30"}, {"04:35", "10:00"}, {"01:00", "04:30"},
-                                {"19:59", "21:00"}}) {
+        for (auto [from, to] :
+             {std::pair{"01:00", "04:30"}, {"04:35", "10:00"}, {"01:00", "04:30"}, {"19:59", "21:00"}}) {
             ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(on(from), on(to), day)));
-            EXPECT_EQ(ownNights(), (std::vector<std::string>{texts({nightBefore})[0],
-                                                             texts({DateInterval(on(from), on(to))})[0]}))
+            EXPECT_EQ(ownNights(),
+                      (std::vector<std::string>{texts({nightBefore})[0], texts({DateInterval(on(from), on(to))})[0]}))
                 << from;
         }
         EXPECT_EQ(HealthStore::storedSamples(HealthSampleType::sleepAnalysis()).size(), 3u);  // Pillow's stays
@@ -216,14 +217,16 @@ TEST_F(StatisticsSleepDataTests, DuplicatesOfTheNightGoAndTheFirstStays) {
     HealthSample second = sleep("2024-04-30 23:40", "2024-05-01 07:10");
     saveAs(statisticstest::app, {first});
     saveAs(statisticstest::app, {second});
-    ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"), at("2024-05-01 00:00"))));
+    ASSERT_TRUE(
+        fulfilled(manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"), at("2024-05-01 00:00"))));
     EXPECT_EQ(ownSampleIds(), std::vector<platform::UUID>{first.uuid()});
 }
 
 TEST_F(StatisticsSleepDataTests, NothingIsWrittenWhileTheUserKeepsSleepToThisApp) {
     Settings::setSyncToHealthKitSleepAnalysis(false);
     saveAs(statisticstest::app, {sleep("2024-04-30 23:00", "2024-05-01 07:00")});
-    ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"), at("2024-05-01 00:00"))));
+    ASSERT_TRUE(
+        fulfilled(manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"), at("2024-05-01 00:00"))));
     EXPECT_EQ(ownNights(), std::vector<std::string>{"04-30 23:00:00~05-01 07:00:00"});
 }
 

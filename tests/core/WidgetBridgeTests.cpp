@@ -506,9 +506,9 @@ TEST_F(WidgetBridgeTests, TheYearIsWrittenOnlyWhileTheExtraLargeFocusSummaryIsPl
 
 TEST_F(WidgetBridgeTests, WithoutTheYearsConfigurationTheYearKeyStaysAbsent) {
     // Nothing placed; then the extra-large kind with a configuration of another class.
-    for (auto placed : {std::vector<platform::WidgetInfo>{},
-                        std::vector<platform::WidgetInfo>{
-                            {dorvane::WidgetKind::focusSummaryExtraLarge, "systemExtraLarge", ""}}}) {
+    for (auto placed :
+         {std::vector<platform::WidgetInfo>{},
+          std::vector<platform::WidgetInfo>{{dorvane::WidgetKind::focusSummaryExtraLarge, "systemExtraLarge", ""}}}) {
         platform::WidgetCenter::setPlacedWidgets(placed);
         Bridge::setNeedsRefreshData();
         Bridge::refreshFocusTimeToday();
