@@ -67,13 +67,14 @@ FocusTimeToday focusDay(Date date, Date day) {
     return focusTimeToday(day, focuses.focuses.value_or(std::vector<FocusData>{}), focuses.failedTimes().value_or(0));
 }
 
-// The focus records of the calendar days from `start` on: one query for all of them
-// (a year would otherwise cost 366), each day then taking the focuses that start in
-// it, as its own query would.
+// The focus records of the calendar days from `start` on: one query of the focuses
+// and one reading of the tags for all of them (a year would otherwise cost 366 of
+// each), each day then taking the focuses that start in it, as its own query would.
 std::vector<FocusTimeToday> focusDays(Date start, int count) {
     Focuses all(DateIntervals::getDateInterval(start, count));
     std::vector<FocusData> none;
     const std::vector<FocusData>& focuses = all.focuses ? *all.focuses : none;
+    std::vector<Tag> tags = liveTagsForFocusDays();  // once, not once a day
     std::vector<FocusTimeToday> days;
     days.reserve(static_cast<std::size_t>(count));
     auto next = focuses.begin();  // by start
@@ -85,7 +86,7 @@ std::vector<FocusTimeToday> focusDays(Date start, int count) {
         std::vector<FocusData> ofDay;
         for (; next != focuses.end() && next->interval().start() <= dayEnd; ++next) ofDay.push_back(*next);
         auto failed = std::count_if(ofDay.begin(), ofDay.end(), [](const FocusData& focus) { return focus.failed(); });
-        days.push_back(focusTimeToday(day, ofDay, failed));
+        days.push_back(focusTimeToday(day, ofDay, failed, tags));
     }
     return days;
 }

@@ -182,7 +182,9 @@ TEST_F(FocusDataTypeTests, ADayChartHasTheClockHoursOfDaylightSavingDays) {
         EXPECT_EQ(points.front().date(), dorvane::startOfDay(at(c.date)));
         std::vector<std::pair<Date, double>> valued;
         for (std::size_t index = 0; index < points.size(); ++index) {
-            if (index > 0) EXPECT_EQ(points[index].date() - points[index - 1].date(), 3600);
+            if (index > 0) {
+                EXPECT_EQ(points[index].date() - points[index - 1].date(), 3600);
+            }
             if (points[index].value()) valued.emplace_back(points[index].date(), *points[index].value());
         }
         std::vector<std::pair<Date, double>> expected;

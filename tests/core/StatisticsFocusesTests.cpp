@@ -130,10 +130,11 @@ TEST_F(StatisticsFocusesTests, SampleFocusesFallInWakingHoursWithTheLiveTags) {
                 EXPECT_LT(*previousEnd, end);  // the generator went on from it
             }
             previousEnd = focus.interval().end();
-            // That moment lay between 07:00 and 23:00 and before `end`; the session may start after `end`.
+            // That moment lay between 07:00 and 23:00 and before `end`, so the session may
+            // start up to 7200 s after `end`.
             EXPECT_TRUE(waking(focus.interval().start() - 300) || waking(focus.interval().start() - 7200))
                 << text(focus.interval().start());
-            EXPECT_LT(focus.interval().start() - 300, end);
+            EXPECT_LT(focus.interval().start() - 7200, end);
         }
         std::mt19937_64 again(seed);
         auto repeated = Focuses::generateFocusesDemo(start, end, again).focuses;

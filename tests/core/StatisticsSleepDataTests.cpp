@@ -2,6 +2,7 @@
 // reloads them, the night of the chosen source, and the write-back of the night
 // derived from today's pickups.
 #include "StatisticsTestSupport.hpp"
+#include "core/Extensions/DateHelpers.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "core/Statistics/EventsOfDay.hpp"
 
@@ -189,10 +190,9 @@ TEST_F(StatisticsSleepDataTests, AMovedEstimateOfTheNightReplacesTheEarlierOneTh
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.day);
         useZone(c.zone);
-        HealthStore::resetTestState();
-        HealthStore::setCurrentSource(statisticstest::app);
-        HealthStore::setAuthorizationStatus(HealthSampleType::sleepAnalysis(),
-                                            platform::HealthAuthorizationStatus::sharingAuthorized);
+        // The cases before are months away and stay as they are.
+        std::vector<std::string> earlier = ownNights();
+        std::size_t stored = HealthStore::storedSamples(HealthSampleType::sleepAnalysis()).size();
         auto on = [&c](const char* time) { return at((std::string(c.day) + " " + time).c_str()); };
         Date day = on("00:00");
         Date dayBefore = dorvane::addingDay(day, -1);
@@ -204,11 +204,12 @@ TEST_F(StatisticsSleepDataTests, AMovedEstimateOfTheNightReplacesTheEarlierOneTh
         for (auto [from, to] :
              {std::pair{"01:00", "04:30"}, {"04:35", "10:00"}, {"01:00", "04:30"}, {"19:59", "21:00"}}) {
             ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(on(from), on(to), day)));
-            EXPECT_EQ(ownNights(),
-                      (std::vector<std::string>{texts({nightBefore})[0], texts({DateInterval(on(from), on(to))})[0]}))
-                << from;
+            std::vector<std::string> expected = earlier;
+            expected.push_back(texts({nightBefore})[0]);
+            expected.push_back(texts({DateInterval(on(from), on(to))})[0]);
+            EXPECT_EQ(ownNights(), expected) << from;
         }
-        EXPECT_EQ(HealthStore::storedSamples(HealthSampleType::sleepAnalysis()).size(), 3u);  // Pillow's stays
+        EXPECT_EQ(HealthStore::storedSamples(HealthSampleType::sleepAnalysis()).size(), stored + 3);  // Pillow's stays
     }
 }
 
