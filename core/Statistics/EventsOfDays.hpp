@@ -6,8 +6,9 @@
 // dropped, on the main queue, after a commit that changes a record touching a
 // cached run's days (or the evening before its first day), a change of the user's
 // devices, and a change of the start of day, of whether focus time counts or of the
-// sleep source; the cache holds a bounded number of runs, the least recently used
-// going first. The cache is guarded, so runs may be built on several threads;
+// sleep source (such a clear also voids the runs being built at that moment, which
+// may have read the old values); the cache holds a bounded number of runs, the
+// least recently used going first. The cache is guarded, so runs may be built on several threads;
 // building reads the store on the calling thread. Values are immutable snapshots.
 #include <cstddef>
 #include <cstdint>
