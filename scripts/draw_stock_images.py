@@ -152,6 +152,29 @@ def sleeptime(c, size):
     c.fill()
 
 
+# The colours of the built-in tags ("working", "reading", "studying", "default").
+TAG_COLOURS = [
+    (0xFF / 255, 0x95 / 255, 0x4F / 255),
+    (0x72 / 255, 0xA7 / 255, 0xF1 / 255),
+    (0xD8 / 255, 0x5E / 255, 0x9E / 255),
+    (0x63 / 255, 0xC7 / 255, 0xBA / 255),
+]
+
+
+def total_tag(c, size):
+    """Every tag together: four tag-coloured discs around a ring, the total."""
+    centre = size / 2
+    c.set_source_rgb(*APRICOT)
+    c.set_line_width(size * 0.07)
+    c.arc(centre, centre, size * 0.42, 0, 2 * math.pi)
+    c.stroke()
+    offset = size * 0.15
+    for colour, (dx, dy) in zip(TAG_COLOURS, ((-1, -1), (1, -1), (-1, 1), (1, 1))):
+        c.set_source_rgb(*colour)
+        c.arc(centre + dx * offset, centre + dy * offset, size * 0.12, 0, 2 * math.pi)
+        c.fill()
+
+
 # The themed statistic icons come in three looks: the plain name follows the
 # system, "Light" and "Dark" are fixed. Dark icons are drawn light on clear.
 LIGHT_INK = DARK
@@ -243,6 +266,7 @@ THEMED = [
 IMAGES = [
     ("focus", 60, target),
     ("focusSmallIcon", 20, target),
+    ("focus-total-tag", 60, total_tag),
     ("failedTimesIcon", 24, failed),
     ("screentimes", 24, screen_time),
     ("pickups", 24, pickups),

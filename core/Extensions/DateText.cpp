@@ -26,6 +26,17 @@ std::size_t characterCount(const std::string& text) {
     return count;
 }
 
+// Follows the current locale but keeps UTC, where every day has 24 hours: a bare
+// clock time is written from the first day of 1970 there.
+platform::DateFormatter& clockTimeFormatter() {
+    static platform::DateFormatter* formatter = [] {
+        auto* made = new platform::DateFormatter;
+        made->setTimeZone(platform::TimeZone("UTC"));
+        return made;
+    }();
+    return *formatter;
+}
+
 }  // namespace
 
 platform::DateFormatter& sharedDateFormatter() {
@@ -38,6 +49,13 @@ std::string getTimeString(Date date, bool using24HoursFormat) {
     if (using24HoursFormat) return platform::formatChecked("%02d:%02d", {hour(date), minute(date)});
     std::string marker = hour(date) <= 5 ? localized("DateTime.EarlyAM") : withPattern(date, "a");
     return withPattern(date, "h:mm") + marker;
+}
+
+std::string getTimeString(int hour, int minute, bool using24HoursFormat) {
+    if (using24HoursFormat) return platform::formatChecked("%02d:%02d", {hour, minute});
+    Date clock = Date::fromUnix(hour * 3600.0 + minute * 60.0);
+    std::string marker = hour <= 5 ? localized("DateTime.EarlyAM") : clockTimeFormatter().string(clock, "a");
+    return clockTimeFormatter().string(clock, "h:mm") + marker;
 }
 
 std::string getHourString(Date date, bool using24HoursFormat) {

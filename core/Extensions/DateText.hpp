@@ -20,6 +20,9 @@ platform::DateFormatter& sharedDateFormatter();
 // minute ("07:05"); on a 12-hour clock the "h:mm" text followed directly by the
 // locale's AM/PM symbol, or by the localized "DateTime.EarlyAM" from 00:00 to 05:59.
 std::string getTimeString(platform::Date date, bool using24HoursFormat);
+// The same clock text for a clock time given as hour (0 … 23) and minute, without a
+// date: no day's daylight-saving change can shift it.
+std::string getTimeString(int hour, int minute, bool using24HoursFormat);
 // `Date.getHourString(using24HoursFormat:)`: "HH", or "h" with a leading "0" where
 // it has one digit ("09" at 09:00 and at 21:00).
 std::string getHourString(platform::Date date, bool using24HoursFormat);

@@ -107,7 +107,13 @@ std::string getTimerString(double value) {
 }
 
 std::string getDateTimeString(double value) {
-    return getTimeString(dateTime(value), Settings::using24HoursFormat());
+    // The value itself is the clock time: adding it to today's start would be an hour
+    // off on the days the clocks change.
+    std::int64_t withinDay = intValue(value) % secondsPerDay;
+    if (withinDay < 0) withinDay += secondsPerDay;
+    return getTimeString(static_cast<int>(withinDay / secondsPerHour),
+                         static_cast<int>(withinDay % secondsPerHour / secondsPerMinute),
+                         Settings::using24HoursFormat());
 }
 
 std::string fileSizeString(double value) {

@@ -42,8 +42,10 @@ std::string getTimeIntervalString(double value, bool localized, bool alwaysShowS
 // `Double.getTimerString()`: "MM:SS" under an hour ("01:05"), else "H:MM:SS" with all
 // whole hours ("25:00:00").
 std::string getTimerString(double value);
-// `Double.getDateTimeString()`: the clock text of dateTime(value) on the clock the
-// settings choose (Settings::using24HoursFormat()).
+// `Double.getDateTimeString()`: the value as a clock time of a day (hours, minutes
+// and seconds, wrapping at 24 h: 90000 and -82800 are 01:00), written on the clock
+// the settings choose (Settings::using24HoursFormat()). Not moved by a day's
+// daylight-saving change.
 std::string getDateTimeString(double value);
 // `Double.fileSizeString`: "%4.2f" and a unit of powers of 1024 ("bytes", "KB", …,
 // "YB"); a size divides while it is above 1024, so 1024 stays "1024.00 bytes".

@@ -1,17 +1,31 @@
 #include "core/Statistics/EventsCombo.hpp"
 
+#include <algorithm>
+#include <exception>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "core/Extensions/DateHelpers.hpp"
+#include "core/Modules/Database/Focus.hpp"
+#include "core/Modules/Database/Pickup.hpp"
+#include "core/Modules/Database/Walk.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "core/Statistics/EventsOfDay.hpp"
+#include "core/Statistics/StatisticsSupport.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/objectstore/Observation.hpp"
 
 namespace dorvane {
 
 using platform::Date;
+using platform::DateInterval;
 using ComboType = EventsCombo::ComboType;
 
 namespace {
+
+using Tokens = std::vector<std::unique_ptr<platform::NotificationToken>>;
 
 // Whether a day met a goal; none for a day without data for it.
 struct DayOutcome {
@@ -64,14 +78,103 @@ std::optional<ComboType> merged(const std::optional<ComboType>& today, const std
 }
 
 // The last past streak computed, guarded: currentCombo() may run on several threads.
-std::mutex& pastCacheMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
+// It is dropped when what it was computed from changes: a goal, a setting the days
+// depend on, the user's devices, or a record of the days it looked at (a cloud
+// sync can bring those later the same day). A drop also voids a streak still being
+// computed, which may have read the old values.
+class PastStreaks {
+public:
+    static PastStreaks& shared() {
+        // Never destroyed: notices may still arrive while the process exits.
+        static auto* streaks = new PastStreaks;
+        return *streaks;
+    }
 
-std::optional<EventsCombo>& pastCache() {
-    static auto* cached = new std::optional<EventsCombo>;
-    return *cached;
+    std::optional<EventsCombo> find() {
+        std::lock_guard lock(mutex_);
+        if (cached_ && isYesterdayInCurrentRegion(cached_->date)) return cached_;
+        return std::nullopt;
+    }
+
+    std::uint64_t generation() {
+        observeSettingsOnce();
+        std::lock_guard lock(mutex_);
+        return generation_;
+    }
+
+    // Watches the records whose start or end lies in the span, and the devices; none
+    // when the store cannot be watched (the streak is then not kept).
+    std::optional<Tokens> watch(const DateInterval& span) {
+        try {
+            auto store = statistics::openStore();
+            Tokens tokens;
+            auto changed = [](const platform::ResultsChange& change) {
+                if (change.kind != platform::ResultsChange::Kind::initial) PastStreaks::shared().clear();
+            };
+            for (const auto& schema :
+                 {Alive::objectSchema(), Pickup::objectSchema(), Walk::objectSchema(), Focus::objectSchema()}) {
+                tokens.push_back(store->objects(schema->className())
+                                     .filter("start BETWEEN {%@, %@} OR end BETWEEN {%@, %@}", span.start(), span.end(),
+                                             span.start(), span.end())
+                                     .observe(changed));
+            }
+            tokens.push_back(store->objects<Device>().observe(changed));
+            return tokens;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+    void keep(const EventsCombo& combo, std::uint64_t generation, Tokens tokens) {
+        Tokens released;  // ended after the lock: ending an observation waits for the store's lock
+        std::lock_guard lock(mutex_);
+        if (generation != generation_) {
+            released = std::move(tokens);
+            return;
+        }
+        released = std::exchange(tokens_, std::move(tokens));
+        cached_ = combo;
+    }
+
+    void clear() {
+        Tokens released;
+        std::lock_guard lock(mutex_);
+        released = std::exchange(tokens_, {});
+        cached_.reset();
+        ++generation_;
+    }
+
+private:
+    void observeSettingsOnce() {
+        std::lock_guard lock(mutex_);
+        if (observingSettings_) return;
+        observingSettings_ = true;
+        for (const std::string& name : {Settings::NotificationName::defaultScreenTimeGoalChanged(),
+                                        Settings::NotificationName::defaultPickupGoalChanged(),
+                                        Settings::NotificationName::defaultSleepTimeGoalChanged(),
+                                        Settings::NotificationName::startOfDayScreenTimeChanged(),
+                                        Settings::NotificationName::excludeFocusTimeChanged(),
+                                        Settings::NotificationName::defaultSleepSourceDidChange()}) {
+            settingsTokens_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+                name, nullptr, [](const platform::Notification&) { PastStreaks::shared().clear(); }));
+        }
+    }
+
+    std::mutex mutex_;
+    std::optional<EventsCombo> cached_;
+    Tokens tokens_;
+    std::uint64_t generation_ = 0;
+    bool observingSettings_ = false;
+    std::vector<std::unique_ptr<platform::ObservationToken>> settingsTokens_;
+};
+
+// What the past streak up to the day of `date` reads: from the evening before its
+// earliest day to the end of that day's statistics day.
+DateInterval lookedAt(Date date) {
+    Date last = startOfDay(date);
+    Date first = addingDay(last, -(EventsCombo::lookBackDays - 1));
+    Date to = statistics::statisticsDay(last, Settings::startOfDayScreenTime()).end();
+    return DateInterval(std::min(eightPM(addingDay(first, -1)), first), to);
 }
 
 }  // namespace
@@ -98,15 +201,14 @@ EventsCombo EventsCombo::currentCombo() {
     EventsOfDay today(now, std::nullopt);
     DayOutcome outcome = outcomeOf(today, goals);
 
-    std::optional<EventsCombo> past;
-    {
-        std::lock_guard lock(pastCacheMutex());
-        if (pastCache() && isYesterdayInCurrentRegion(pastCache()->date)) past = pastCache();
-    }
+    auto& streaks = PastStreaks::shared();
+    std::optional<EventsCombo> past = streaks.find();
     if (!past) {
-        past = pastCombo(addingDay(now, -1));
-        std::lock_guard lock(pastCacheMutex());
-        pastCache() = past;
+        std::uint64_t generation = streaks.generation();
+        Date yesterday = addingDay(now, -1);
+        auto tokens = streaks.watch(lookedAt(yesterday));
+        past = pastCombo(yesterday);
+        if (tokens) streaks.keep(*past, generation, std::move(*tokens));
     }
 
     EventsCombo combo{now, std::nullopt, std::nullopt, std::nullopt};

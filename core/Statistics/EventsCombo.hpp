@@ -2,9 +2,11 @@
 // `EventsCombo`: for each of the user's three daily goals (the screen-time limit,
 // the pickup limit and the sleep target), how many consecutive days up to now met
 // it, or missed it. Days are calendar days (23 or 25 hours across daylight-saving
-// changes). The streak before today is computed once per calendar day and kept in a
-// process-wide, guarded cache; today's part is computed on every call. Reads the
-// store on the calling thread; a plain value.
+// changes). The streak before today is kept in a process-wide, guarded cache for
+// the day, dropped (on the main queue) when a goal, the start of day, whether focus
+// time counts, the sleep source or the user's devices change, or a commit touches a
+// record of the days it looked at; today's part is computed on every call. Reads
+// the store on the calling thread; a plain value.
 #include <cstdint>
 #include <optional>
 

@@ -154,8 +154,9 @@ std::vector<DateInterval> EventsOfDay::pickupBreaks(bool excludeFocusTime) const
 
 std::vector<DateInterval> EventsOfDay::healthBreaks(bool excludeFocusTime) const {
     std::vector<DateInterval> used = pickups(excludeFocusTime);
-    if (used.empty() || !(used.front().start() < used.back().end())) return {};
-    std::vector<DateInterval> free = {DateInterval(used.front().start(), used.back().end())};
+    auto whole = statistics::span(used);
+    if (!whole) return {};
+    std::vector<DateInterval> free = {*whole};
     free = DateIntervals::calculate(free, used);
     free = DateIntervals::calculate(free, eventsOfInterval.focuses(excludeFocusTime));
     free = DateIntervals::calculate(free, eventsOfInterval.noDatas());

@@ -17,15 +17,9 @@ using platform::Date;
 using platform::DateInterval;
 using statistics::intersection;
 using statistics::roundedSeconds;
+using statistics::statisticsDay;
 
 namespace {
-
-// The statistics day of the date's calendar day: its start moved by the setting,
-// up to the next calendar day's start moved as much.
-DateInterval statisticsDay(Date calendarDayStart, double offset) {
-    Date next = dorvane::startOfDay(addingDay(calendarDayStart, 1));
-    return DateInterval(calendarDayStart + offset, next + offset);
-}
 
 // The night the chosen sleep app reported for the day starting at `dayStart`;
 // none when the app itself is the source.

@@ -27,8 +27,8 @@ DateInterval readSpan(Date start, int count) {
     double offset = Settings::startOfDayScreenTime();
     Date first = startOfDay(start);
     Date last = startOfDay(addingDay(start, count - 1));
-    Date from = std::min(eightPM(addingDay(first, -1)), first + offset);
-    Date to = std::max(eightPM(last), startOfDay(addingDay(last, 1)) + offset);
+    Date from = std::min(eightPM(addingDay(first, -1)), statistics::statisticsDay(first, offset).start());
+    Date to = std::max(eightPM(last), statistics::statisticsDay(last, offset).end());
     return DateInterval(from, std::max(from, to));
 }
 
@@ -56,14 +56,21 @@ EventsOfDays::Sum sumOf(const EventsOfDays::Days& days, Value value) {
     return {total, counted ? total / counted : 0};
 }
 
+// How clock times are averaged: as they are, or as times around bedtime, where a
+// time before noon belongs to the night after the evening (00:30 counts as 24:30).
+enum class ClockTimes { asTheyAre, aroundBedtime };
+
 // The mean clock time in whole seconds within a day, as hour, minute and second.
 template <class Value>
-TimeOfDayComponents averageClockTime(const EventsOfDays::Days& days, Value value) {
+TimeOfDayComponents averageClockTime(const EventsOfDays::Days& days, ClockTimes kind, Value value) {
+    constexpr std::int64_t noon = daySeconds / 2;
     double total = 0;
     int counted = 0;
     for (const auto& day : days) {
         if (auto time = value(*day)) {
-            total += time->hour * 3600 + time->minute * 60 + time->second;
+            std::int64_t seconds = time->hour * 3600 + time->minute * 60 + time->second;
+            if (kind == ClockTimes::aroundBedtime && seconds < noon) seconds += daySeconds;
+            total += static_cast<double>(seconds);
             ++counted;
         }
     }
@@ -92,11 +99,14 @@ EventsOfDays::EventsOfDays(Date start, int count) : start_(start), count_(count)
         cache.keepEmpty(start);
         return;
     }
+    // A clear from here on (a change of settings or devices) voids this run: it may
+    // have read the old values.
+    std::uint64_t generation = cache.generation();
     // The default devices, asked once for the whole run. Watching starts before the
     // days are read, so a commit meanwhile is not missed.
     std::vector<std::string> deviceIds = EventsOfInterval::defaultDeviceIds();
     DateInterval span = readSpan(start, count);
-    auto watch = cache.watch(span);
+    auto watch = cache.watch(span, generation);
     eventsOfDays_ = buildDays(start, count, span, std::move(deviceIds));
     if (watch) cache.keep(start, count, eventsOfDays_, std::move(*watch));
 }
@@ -147,12 +157,13 @@ EventsOfDays::Sum EventsOfDays::indoorLife() const {
 }
 
 TimeOfDayComponents EventsOfDays::averageFirstPickup() const {
-    return averageClockTime(eventsOfDays_,
+    return averageClockTime(eventsOfDays_, ClockTimes::asTheyAre,
                             [](const ItemLikeEventsOfDay& day) { return day.firstPickupDateComponents(); });
 }
 
 TimeOfDayComponents EventsOfDays::averageLastPickup() const {
-    return averageClockTime(eventsOfDays_,
+    // Last pickups lie on both sides of midnight: 23:35 and 00:35 average to 00:05.
+    return averageClockTime(eventsOfDays_, ClockTimes::aroundBedtime,
                             [](const ItemLikeEventsOfDay& day) { return day.lastPickupDateComponents(); });
 }
 

@@ -6,8 +6,9 @@
 // dropped, on the main queue, after a commit that changes a record touching a
 // cached run's days (or the evening before its first day), a change of the user's
 // devices, and a change of the start of day, of whether focus time counts or of the
-// sleep source; the cache holds a bounded number of runs, the least recently used
-// going first. The cache is guarded, so runs may be built on several threads;
+// sleep source (such a clear also voids the runs being built at that moment, which
+// may have read the old values); the cache holds a bounded number of runs, the
+// least recently used going first. The cache is guarded, so runs may be built on several threads;
 // building reads the store on the calling thread. Values are immutable snapshots.
 #include <cstddef>
 #include <cstdint>
@@ -62,8 +63,10 @@ public:
     double averageCheckingEvery() const;
     Sum walkingLife() const;
     Sum indoorLife() const;
-    // The plain mean of the clock times of the days' first and last pickups, whole
-    // seconds, within a day; 0:00:00 without any.
+    // The mean clock time of the days' first and last pickups, whole seconds, within
+    // a day; 0:00:00 without any. First pickups average as they are; last pickups
+    // around midnight, a time before noon counting as the next day's (23:35 and
+    // 00:35 give 00:05), as the chart's points do.
     TimeOfDayComponents averageFirstPickup() const;
     TimeOfDayComponents averageLastPickup() const;
     // Mean durations of the days' best break, longest pickup and sleep.

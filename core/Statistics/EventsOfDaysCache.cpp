@@ -40,7 +40,13 @@ std::optional<EventsOfDays::Days> EventsOfDaysCache::find(Date start, int count)
     return std::nullopt;
 }
 
-std::optional<EventsOfDaysCache::Watch> EventsOfDaysCache::watch(const platform::DateInterval& span) {
+std::uint64_t EventsOfDaysCache::generation() const {
+    std::lock_guard lock(mutex_);
+    return generation_;
+}
+
+std::optional<EventsOfDaysCache::Watch> EventsOfDaysCache::watch(const platform::DateInterval& span,
+                                                                 std::uint64_t generation) {
     try {
         auto store = statistics::openStore();
         observeSettingsAndDevicesOnce(*store);
@@ -49,6 +55,7 @@ std::optional<EventsOfDaysCache::Watch> EventsOfDaysCache::watch(const platform:
         {
             std::lock_guard lock(mutex_);
             watch.id = nextId_++;
+            watch.generation = generation;
         }
         std::weak_ptr<WatchState> weak = watch.state;
         auto block = [weak, id = watch.id](const ResultsChange& change) {
@@ -72,8 +79,19 @@ std::optional<EventsOfDaysCache::Watch> EventsOfDaysCache::watch(const platform:
 }
 
 void EventsOfDaysCache::keep(Date start, int count, EventsOfDays::Days days, Watch watch) {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(mutex_);
+        hook = beforeKeep_;
+    }
+    if (hook) hook();
     if (watch.isStale()) return;
     insert(start, count, std::move(days), std::move(watch));
+}
+
+void EventsOfDaysCache::setBeforeKeepHook(std::function<void()> hook) {
+    std::lock_guard lock(mutex_);
+    beforeKeep_ = std::move(hook);
 }
 
 void EventsOfDaysCache::keepEmpty(Date start) {
@@ -84,6 +102,8 @@ void EventsOfDaysCache::insert(Date start, int count, EventsOfDays::Days days, s
     std::list<Entry> released;  // destroyed after the lock: ending an observation waits for the store's lock
     {
         std::lock_guard lock(mutex_);
+        // A clear since the run began to be built: it may hold what the clear was for.
+        if (watch && watch->generation != generation_) return;
         for (auto entry = entries_.begin(); entry != entries_.end();) {
             auto next = std::next(entry);
             if (entry->start == start && entry->count == count) released.splice(released.end(), entries_, entry);
@@ -111,6 +131,7 @@ void EventsOfDaysCache::clear() {
     std::list<Entry> released;
     std::lock_guard lock(mutex_);
     released.swap(entries_);
+    ++generation_;
 }
 
 std::size_t EventsOfDaysCache::size() const {

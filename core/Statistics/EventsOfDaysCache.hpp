@@ -6,6 +6,7 @@
 // EventsOfDays::cacheCapacity runs are kept, the least recently used dropped first.
 // Internal to the framework; every member may be called from any thread.
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -33,20 +34,31 @@ public:
     private:
         friend class EventsOfDaysCache;
         std::uint64_t id = 0;
+        std::uint64_t generation = 0;  // of the cache when watching began
         std::shared_ptr<struct WatchState> state;
     };
 
     // The cached days of that start instant and count, marked as used.
     std::optional<EventsOfDays::Days> find(platform::Date start, int count);
-    // Starts watching the alive, pickup, walk and focus records touching the span;
-    // none when the store cannot be watched (the run is then not kept).
-    std::optional<Watch> watch(const platform::DateInterval& span);
-    // Keeps the run unless a watched commit already made it stale.
+    // The count of clears so far: taken before a run reads anything (settings
+    // included), and handed to watch().
+    std::uint64_t generation() const;
+    // Starts watching the alive, pickup, walk and focus records touching the span
+    // for a run begun at that generation; none when the store cannot be watched
+    // (the run is then not kept).
+    std::optional<Watch> watch(const platform::DateInterval& span, std::uint64_t generation);
+    // Keeps the run unless a watched commit already made it stale, or the cache was
+    // cleared since watching began (the run may have read the old settings).
     void keep(platform::Date start, int count, EventsOfDays::Days days, Watch watch);
     // A run of no days reads nothing and is kept unwatched.
     void keepEmpty(platform::Date start);
+    // Drops every run, and voids the runs being built now.
     void clear();
     std::size_t size() const;
+
+    // For tests: called in keep() before the run is looked at, on the building
+    // thread, so a test can hold a build there while it changes what the run read.
+    void setBeforeKeepHook(std::function<void()> hook);
 
 private:
     EventsOfDaysCache() = default;
@@ -65,6 +77,8 @@ private:
     mutable std::mutex mutex_;
     std::list<Entry> entries_;  // least recently used first
     std::uint64_t nextId_ = 1;
+    std::uint64_t generation_ = 0;  // counts the clears
+    std::function<void()> beforeKeep_;
     bool observing_ = false;
     std::vector<std::unique_ptr<platform::ObservationToken>> settingsTokens_;
     std::unique_ptr<platform::NotificationToken> devicesToken_;

@@ -12,8 +12,6 @@ using statistics::roundedSeconds;
 
 namespace {
 
-constexpr double hourSeconds = 3600;
-
 std::vector<DateInterval> clipped(const std::vector<DateInterval>& intervals, const DateInterval& hour) {
     std::vector<DateInterval> parts;
     for (const auto& interval : intervals)
@@ -26,11 +24,8 @@ std::vector<DateInterval> clipped(const std::vector<DateInterval>& intervals, co
 std::vector<EventsOfHour> EventsOfHour::slices(const DateInterval& day, const std::vector<DateInterval>& pickups,
                                                const std::vector<DateInterval>& walks) {
     std::vector<EventsOfHour> hours;
-    // Hours follow the clock in absolute time, so a day of 23 or 25 hours has 23 or 25 of them.
-    for (platform::Date start = day.start(); start < day.end(); start = start + hourSeconds) {
-        DateInterval hour(start, std::min(start + hourSeconds, day.end()));
+    for (const DateInterval& hour : statistics::clockHours(day))
         hours.push_back(EventsOfHour{hour, clipped(pickups, hour), clipped(walks, hour)});
-    }
     return hours;
 }
 

@@ -172,11 +172,11 @@ std::vector<DateInterval> EventsOfInterval::pickups(bool excludeFocusTime) const
 std::vector<DateInterval> EventsOfInterval::noDatas() const {
     std::vector<DateInterval> recorded = alives();
     if (recorded.empty()) return {};
-    // First and last in list order, which is start order until a change moved an entry.
-    platform::Date from = recorded.front().start();
-    platform::Date to = recorded.back().end();
-    if (!(from < to)) return {};
-    std::vector<DateInterval> gaps = DateIntervals::calculate({DateInterval(from, to)}, recorded);
+    // From the earliest start to the latest end: a change moves its entry to the end
+    // of the list, so list order is not start order.
+    auto whole = statistics::span(recorded);
+    if (!whole) return {};
+    std::vector<DateInterval> gaps = DateIntervals::calculate({*whole}, recorded);
     std::erase_if(gaps, [](const DateInterval& gap) { return gap.duration() < shortestGapSeconds; });
     return gaps;
 }
@@ -187,8 +187,9 @@ std::vector<DateInterval> EventsOfInterval::breaks() const {
 
 std::vector<DateInterval> EventsOfInterval::breaks(bool excludeFocusTime) const {
     std::vector<DateInterval> used = pickups(excludeFocusTime);
-    if (used.empty() || !(used.front().start() < used.back().end())) return {};
-    std::vector<DateInterval> free = {DateInterval(used.front().start(), used.back().end())};
+    auto whole = statistics::span(used);  // whatever the list's order
+    if (!whole) return {};
+    std::vector<DateInterval> free = {*whole};
     free = DateIntervals::calculate(free, used);
     free = DateIntervals::calculate(free, focuses(excludeFocusTime));
     return DateIntervals::calculate(free, noDatas());

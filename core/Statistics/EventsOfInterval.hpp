@@ -84,10 +84,11 @@ public:
     std::vector<platform::DateInterval> walks() const;
     // The focus sessions when focus time is excluded from screen time, else none.
     std::vector<platform::DateInterval> focuses() const;
-    // Gaps of 120 s or more between the first and the last recording interval.
+    // Gaps of 120 s or more between the earliest and the latest recording, in any
+    // list order.
     std::vector<platform::DateInterval> noDatas() const;
-    // Time between the first and the last pickup in which the phone was not in use,
-    // no (excluded) focus session ran and recording had no gap.
+    // Time between the earliest and the latest pickup (in any list order) in which
+    // the phone was not in use, no (excluded) focus session ran and recording had no gap.
     std::vector<platform::DateInterval> breaks() const;
     // The sum of the pickups' durations, each rounded to whole seconds; none
     // without pickups.

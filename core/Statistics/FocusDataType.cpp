@@ -6,6 +6,7 @@
 #include "core/Modules/Database/DefaultTagType.hpp"
 #include "core/Modules/Database/TagPresentation.hpp"
 #include "core/Statistics/Focuses.hpp"
+#include "core/Statistics/StatisticsSupport.hpp"
 #include "shared/Localization.hpp"
 
 namespace dorvane {
@@ -123,10 +124,10 @@ std::vector<StatisticsDataPoint> FocusDataType::getPoints(Date date, StatisticsD
     DateInterval span;
     switch (range.value()) {
         case StatisticsDateRange::day:
-            buckets = dateIntervalsByHourOfThisDay(date, true);
-            // To the end of the year: the hours of a day whose clocks spring forward
-            // reach into the next day.
-            span = DateInterval(startOfDay(date), endOfYear(date));
+            // The clock's hours, 23 or 25 on the days the clocks change, as the
+            // screen-time hours.
+            span = DateInterval(startOfDay(date), startOfDay(addingDay(date, 1)));
+            buckets = statistics::clockHours(span);
             break;
         case StatisticsDateRange::week:
             buckets = dateIntervalsByDayOfThisWeek(date, true);

@@ -65,9 +65,10 @@ public:
     // A count for failedTimes, durations for the others.
     StatisticsValueType valueType() const override;
 
-    // One point per hour of the day, or per day of the week, month or year, at the
-    // bucket's start: the focus time (or failed count) of the focuses that start in
-    // it, whole even when they run past its end; none when no focus starts in it.
+    // One point per clock hour of the day (23 or 25 on the days the clocks change),
+    // or per day of the week, month or year, at the bucket's start: the focus time
+    // (or failed count) of the focuses that start in it, whole even when they run
+    // past its end; none when no focus starts in it.
     std::vector<StatisticsDataPoint> getPoints(platform::Date date, StatisticsDateRange range) const override;
 
     std::shared_ptr<const StatisticsDataType> copy() const override { return std::make_shared<FocusDataType>(*this); }

@@ -12,39 +12,46 @@ namespace dorvane {
 
 namespace {
 
-std::vector<std::string> liveTagIds() {
-    try {
-        return Database::getTags(false, false);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-std::optional<FocusTimeToday::FocusTimeData> entry(const std::string& tagId, const std::vector<FocusData>& focuses) {
-    std::optional<Tag> tag;
-    try {
-        tag = Database::getTag(tagId);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!tag) return std::nullopt;
+FocusTimeToday::FocusTimeData entry(const Tag& tag, const std::vector<FocusData>& focuses) {
     double total = 0;
     for (const auto& focus : focuses)
-        if (focus.tagId() == tagId) total += focus.progress();
+        if (focus.tagId() == tag.id) total += focus.progress();
     std::optional<double> goal;
-    if (auto focusGoal = tag->focusGoal()) goal = focusGoal->duration();
+    if (auto focusGoal = tag.focusGoal()) goal = focusGoal->duration();
     // Normalised through the colour, so the record always holds "#" and six lower-case digits.
-    return FocusTimeToday::FocusTimeData(tagId, tag->emoji, displayTitle(*tag), total, goal,
-                                         hex(colorFromHex(tag->colorHex), false));
+    return FocusTimeToday::FocusTimeData(*tag.id, tag.emoji, displayTitle(tag), total, goal,
+                                         hex(colorFromHex(tag.colorHex), false));
 }
 
 }  // namespace
 
+std::vector<Tag> liveTagsForFocusDays() {
+    std::vector<std::string> ids;
+    try {
+        ids = Database::getTags(false, false);
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::vector<Tag> tags;
+    for (const auto& id : ids) {
+        try {
+            if (auto tag = Database::getTag(id); tag && tag->id) tags.push_back(std::move(*tag));
+        } catch (const std::exception&) {
+            // A tag that cannot be read has no entry.
+        }
+    }
+    return tags;
+}
+
 FocusTimeToday focusTimeToday(platform::Date date, const std::vector<FocusData>& focuses, std::int64_t failedCount) {
+    return focusTimeToday(date, focuses, failedCount, liveTagsForFocusDays());
+}
+
+FocusTimeToday focusTimeToday(platform::Date date, const std::vector<FocusData>& focuses, std::int64_t failedCount,
+                              const std::vector<Tag>& liveTags) {
     FocusTimeToday day;
     day.date = date;
-    for (const auto& tagId : liveTagIds())
-        if (auto data = entry(tagId, focuses)) day.focusTimes.push_back(std::move(*data));
+    for (const auto& tag : liveTags) day.focusTimes.push_back(entry(tag, focuses));
     day.failedCount = failedCount;
     day.lastFocusTime = focuses.empty() ? 0 : focuses.back().progress();
     return day;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Modules/Database/Tag.hpp"
 #include "core/Statistics/Focuses.hpp"
 #include "shared/FocusTimeToday.hpp"
 
@@ -20,6 +21,12 @@ namespace dorvane {
 // as "#rrggbb". lastFocusTime is the progress of the last of `focuses` (they come by
 // start), 0 without any. `date` and `failedCount` are stored as given.
 FocusTimeToday focusTimeToday(platform::Date date, const std::vector<FocusData>& focuses, std::int64_t failedCount);
+// The live unarchived tags as focusTimeToday() reads them, in the store's tag order
+// (those that cannot be read left out); for building many days from one reading.
+std::vector<Tag> liveTagsForFocusDays();
+// The same day from tags read before.
+FocusTimeToday focusTimeToday(platform::Date date, const std::vector<FocusData>& focuses, std::int64_t failedCount,
+                              const std::vector<Tag>& liveTags);
 
 // Without a tag id: every day's total over all its entries, with the framework's
 // "focus-total-tag" image and no goal. With one: every day's total of that tag (0

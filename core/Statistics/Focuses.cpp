@@ -29,10 +29,8 @@ std::vector<std::string> focusIds(const std::optional<DateInterval>& interval,
     return interval ? Database::getFocusesStartingBetween(*interval) : Database::getFocuses();
 }
 
-// Draws from the system's random source.
-std::int64_t uniform(std::int64_t low, std::int64_t high) {
-    static thread_local std::random_device source;
-    return std::uniform_int_distribution<std::int64_t>(low, high)(source);
+std::int64_t uniform(std::mt19937_64& random, std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
 }
 
 }  // namespace
@@ -87,6 +85,12 @@ Focuses Focuses::getFocusesStartsIn(Date start, Date end, const std::optional<st
 }
 
 Focuses Focuses::generateFocusesDemo(Date start, Date end) {
+    // Seeded from the system's random source: another sample at each launch.
+    std::mt19937_64 random(std::random_device{}());
+    return generateFocusesDemo(start, end, random);
+}
+
+Focuses Focuses::generateFocusesDemo(Date start, Date end, std::mt19937_64& random) {
     std::vector<std::string> tags;
     try {
         tags = Database::getTags(false, false);
@@ -98,13 +102,14 @@ Focuses Focuses::generateFocusesDemo(Date start, Date end) {
     while (cursor < end) {
         int clockHour = hour(cursor);
         if (clockHour < 7 || clockHour >= 23) {
-            cursor = cursor + static_cast<double>(uniform(36000, 86400));
+            cursor = cursor + static_cast<double>(uniform(random, 36000, 86400));
             continue;
         }
-        Date begins = cursor + static_cast<double>(uniform(300, 7200));
-        double duration = static_cast<double>(uniform(1500, 7200));
+        Date begins = cursor + static_cast<double>(uniform(random, 300, 7200));
+        double duration = static_cast<double>(uniform(random, 1500, 7200));
         std::optional<std::string> tag;
-        if (!tags.empty()) tag = tags[static_cast<std::size_t>(uniform(0, static_cast<std::int64_t>(tags.size()) - 1))];
+        if (!tags.empty())
+            tag = tags[static_cast<std::size_t>(uniform(random, 0, static_cast<std::int64_t>(tags.size()) - 1))];
         made.emplace_back(std::nullopt, tag, DateInterval(begins, duration), duration, false);
         cursor = begins + duration;
     }

@@ -6,6 +6,7 @@
 // immutable snapshots, safe to pass between threads.
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,11 @@ public:
     // Random sample sessions from `start` on: a session of 1500 to 7200 s, 300 to
     // 7200 s after a moment whose hour is 7 to 22, with a tag drawn from the live
     // tags; from a moment at hour 0 to 6 or 23 the generator jumps 10 to 24 hours
-    // ahead. Never failed. The last one may end after `end`.
+    // ahead. Never failed. Moments are drawn while they are before `end`, so the last
+    // session may start (up to 7200 s) and end after it. Draws from a freshly seeded
+    // source, or from the one given (the same seed gives the same sessions).
     static Focuses generateFocusesDemo(platform::Date start, platform::Date end);
+    static Focuses generateFocusesDemo(platform::Date start, platform::Date end, std::mt19937_64& random);
 
     // The sum of the progress; none when there are no focuses.
     std::optional<double> totalTime() const;

@@ -1,5 +1,6 @@
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -66,12 +67,26 @@ FocusTimeToday focusDay(Date date, Date day) {
     return focusTimeToday(day, focuses.focuses.value_or(std::vector<FocusData>{}), focuses.failedTimes().value_or(0));
 }
 
+// The focus records of the calendar days from `start` on: one query of the focuses
+// and one reading of the tags for all of them (a year would otherwise cost 366 of
+// each), each day then taking the focuses that start in it, as its own query would.
 std::vector<FocusTimeToday> focusDays(Date start, int count) {
+    Focuses all(DateIntervals::getDateInterval(start, count));
+    std::vector<FocusData> none;
+    const std::vector<FocusData>& focuses = all.focuses ? *all.focuses : none;
+    std::vector<Tag> tags = liveTagsForFocusDays();  // once, not once a day
     std::vector<FocusTimeToday> days;
     days.reserve(static_cast<std::size_t>(count));
+    auto next = focuses.begin();  // by start
     for (int offset = 0; offset < count; ++offset) {
         Date day = addingDay(start, offset);
-        days.push_back(focusDay(day, day));
+        Date dayStart = startOfDay(day);
+        Date dayEnd = endOfDay(day);
+        while (next != focuses.end() && next->interval().start() < dayStart) ++next;
+        std::vector<FocusData> ofDay;
+        for (; next != focuses.end() && next->interval().start() <= dayEnd; ++next) ofDay.push_back(*next);
+        auto failed = std::count_if(ofDay.begin(), ofDay.end(), [](const FocusData& focus) { return focus.failed(); });
+        days.push_back(focusTimeToday(day, ofDay, failed, tags));
     }
     return days;
 }

@@ -38,8 +38,8 @@ std::shared_ptr<DispatchQueue> DispatchQueue::make(std::string label, DispatchQo
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main() {
     // Never destroyed: worker threads may still reach it while the process exits.
-    static auto* queue = new std::shared_ptr<DispatchQueue>(
-        new DispatchQueue("main-thread", DispatchQoS::userInteractive, true));
+    static auto* queue =
+        new std::shared_ptr<DispatchQueue>(new DispatchQueue("main-thread", DispatchQoS::userInteractive, true));
     return *queue;
 }
 
@@ -95,6 +95,12 @@ void DispatchQueue::async(std::function<void()> block) {
         }
     }
     state_->wake.notify_one();
+}
+
+std::size_t DispatchQueue::queuedCount() const {
+    if (isMain_) return 0;
+    std::lock_guard lock(state_->mutex);
+    return state_->blocks.size();
 }
 
 void DispatchQueue::syncBlock(const std::function<void()>& block) {

@@ -4,6 +4,7 @@
 // run loop. All operations are safe from any thread.
 #include <any>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -56,6 +57,11 @@ public:
     // An exception escaping an async block on a worker queue is reported to the
     // system log; on the main queue it reaches whoever pumps the run loop.
     void async(std::function<void()> block);
+
+    // The blocks of a worker queue handed in and not yet started (async and sync
+    // alike), as of the call; 0 for the main queue. For tests that must know a
+    // caller is waiting on the queue without waiting a while themselves.
+    std::size_t queuedCount() const;
 
     // Runs the block on the queue, waits for it, and returns its result (a reference
     // result is returned as a copy); an exception from the block reaches the caller.

@@ -167,7 +167,8 @@ TEST_P(DatabaseMigrationTests, RunsTheStepsAboveTheFilesVersion) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OldVersions, DatabaseMigrationTests, ::testing::Values(1u, 2u, 3u, 5u, 8u, 10u, 11u, 12u),
+INSTANTIATE_TEST_SUITE_P(OldVersions, DatabaseMigrationTests,
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 8u, 9u, 10u, 11u, 12u),
                          [](const auto& info) { return "version" + std::to_string(info.param); });
 
 TEST_F(DatabaseMigrationTests, AFileAtTheCurrentVersionIsLeftAsItIs) {

@@ -185,12 +185,38 @@ TEST_F(DurationFormattingRegionTests, TimesOfDayAsClockTexts) {
     EXPECT_EQ(dorvane::getDateTimeString(82800), "11:00PM");
     EXPECT_EQ(dorvane::getDateTimeString(5 * 3600 + 59 * 60), "5:59AM");
     EXPECT_EQ(dorvane::getDateTimeString(6 * 3600), "6:00AM");
-    // A time of day counts elapsed seconds from the day's start: on the 23-hour day of
-    // the spring change, 23 hours after midnight is already the next midnight.
+    // Whole days wrap, either way.
+    Settings::setUsing24HoursFormat(true);
+    EXPECT_EQ(dorvane::getDateTimeString(90000), "01:00");
+    EXPECT_EQ(dorvane::getDateTimeString(-3600), "23:00");
+    EXPECT_EQ(dorvane::getDateTimeString(86399), "23:59");
+}
+
+// The value is a clock time, not a moment of today: on the days the clocks change it
+// still reads as the same hour.
+TEST_F(DurationFormattingRegionTests, ClockTimesKeepTheirHourOnDaylightSavingDays) {
+    useRegion("Europe/Berlin", "en_US");
+    struct Case {
+        int month, day;
+    } days[] = {{3, 31}, {10, 27}, {6, 1}};
+    for (const Case& c : days) {
+        SCOPED_TRACE(c.month);
+        clock->set(local(2024, c.month, c.day, 15));
+        Settings::setUsing24HoursFormat(true);
+        EXPECT_EQ(dorvane::getDateTimeString(25200), "07:00");
+        EXPECT_EQ(dorvane::getDateTimeString(9000), "02:30");  // a clock time the spring day skips
+        EXPECT_EQ(dorvane::getDateTimeString(82800 + 59 * 60), "23:59");
+        Settings::setUsing24HoursFormat(false);
+        EXPECT_EQ(dorvane::getDateTimeString(25200), "7:00AM");
+        EXPECT_EQ(dorvane::getDateTimeString(82800), "11:00PM");
+        EXPECT_EQ(dorvane::getDateTimeString(3 * 3600), "3:00AM");
+    }
+    // The spring day in New York too, where the change comes at 02:00 as well.
+    useRegion("America/New_York", "en_US");
     clock->set(local(2024, 3, 10, 15));
     Settings::setUsing24HoursFormat(true);
-    EXPECT_EQ(dorvane::getDateTimeString(82800), "00:00");
-    EXPECT_EQ(dorvane::getDateTimeString(7200), "03:00");
+    EXPECT_EQ(dorvane::getDateTimeString(82800), "23:00");
+    EXPECT_EQ(dorvane::getDateTimeString(7200), "02:00");
 }
 
 }  // namespace

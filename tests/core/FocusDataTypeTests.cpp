@@ -1,5 +1,7 @@
 #include "DatabaseFacadeTestSupport.hpp"
 #include "core/Extensions/Bundle.hpp"
+#include "core/Extensions/DateHelpers.hpp"
+#include "core/Extensions/DateRegion.hpp"
 #include "core/Modules/Database/DefaultTagType.hpp"
 #include "core/Statistics/FocusDataType.hpp"
 
@@ -153,6 +155,42 @@ TEST_F(FocusDataTypeTests, ADayChartCountsAFocusWholeInTheHourItStarts) {
     EXPECT_EQ(failed[9].value(), 0);  // a focus, none failed
     EXPECT_EQ(failed[11].value(), 1);
     EXPECT_EQ(failed[12].value(), std::nullopt);
+}
+
+// The day chart follows the clock: 23 hours on the spring day and 25 on the autumn
+// one, each bucket a clock hour, so no focus of the day is lost and none of the next
+// day comes in.
+TEST_F(FocusDataTypeTests, ADayChartHasTheClockHoursOfDaylightSavingDays) {
+    useRegion("Europe/Berlin", "en_US");
+    dorvane::DateRegion::setDefaultRegion(dorvane::DateRegion::current());
+    put(tag("A", "📚", std::nullopt), focus("SPRING-EARLY", "A", "2024-03-31 01:30", 600),
+        focus("SPRING-LATE", "A", "2024-03-31 23:30", 600), focus("SPRING-NEXT", "A", "2024-04-01 00:30", 900),
+        focus("AUTUMN-LATE", "A", "2024-10-27 23:30", 1200), focus("AUTUMN-MIDDAY", "A", "2024-10-27 12:10", 300));
+    struct Case {
+        const char* date;
+        std::size_t hours;
+        std::vector<std::pair<const char*, double>> valued;  // hour start, focus time
+    };
+    const Case cases[] = {
+        {"2024-03-31 12:00", 23, {{"2024-03-31 01:00", 600}, {"2024-03-31 23:00", 600}}},
+        {"2024-10-27 12:00", 25, {{"2024-10-27 12:00", 300}, {"2024-10-27 23:00", 1200}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const auto points = FocusDataType::focus().getPoints(at(c.date), StatisticsDateRange::day);
+        ASSERT_EQ(points.size(), c.hours);
+        EXPECT_EQ(points.front().date(), dorvane::startOfDay(at(c.date)));
+        std::vector<std::pair<Date, double>> valued;
+        for (std::size_t index = 0; index < points.size(); ++index) {
+            if (index > 0) {
+                EXPECT_EQ(points[index].date() - points[index - 1].date(), 3600);
+            }
+            if (points[index].value()) valued.emplace_back(points[index].date(), *points[index].value());
+        }
+        std::vector<std::pair<Date, double>> expected;
+        for (auto [hour, time] : c.valued) expected.emplace_back(at(hour), time);
+        EXPECT_EQ(valued, expected);
+    }
 }
 
 TEST_F(FocusDataTypeTests, AWeekByTagAndForAllTags) {

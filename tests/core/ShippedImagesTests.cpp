@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Extensions/ThemedStatisticIcons.hpp"
+#include "core/Statistics/FocusTimeToday+Focuses.hpp"
 #include "support/TestSupport.hpp"
 
 using dorvane::ColorTheme;
@@ -29,4 +30,13 @@ TEST_F(ShippedImagesTests, EveryThemedStatisticIconIsShipped) {
         }
     }
     EXPECT_NE(ThemedStatisticIcons::bestBreak(ColorTheme::light), ThemedStatisticIcons::bestBreak(ColorTheme::dark));
+}
+
+// The series of all tags shows the framework's own total icon, drawn at the size of a tag icon.
+TEST_F(ShippedImagesTests, TheAllTagsFocusSeriesCarriesTheTotalIcon) {
+    auto icon = dorvane::focusTimeOfDays(std::nullopt, {}).tagIcon();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width(), 60);
+    EXPECT_EQ(icon->height(), 60);
+    EXPECT_FALSE(icon->isBlank());
 }

@@ -5,6 +5,7 @@
 #include "core/Extensions/DateHelpers.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "core/Statistics/EventsCombo.hpp"
+#include "platform/foundation/RunLoop.hpp"
 
 using dorvane::EventsCombo;
 using dorvane::Settings;
@@ -20,19 +21,23 @@ protected:
         clock->set(at("2024-06-01 12:00"));
     }
     // `count` pickups of `minutes` each, every half hour from 10:00, on `days`
-    // calendar days from the day of `first` on, in one write.
-    static void useDays(Date first, int days, int count = 1, int minutes = 10) {
+    // calendar days from the day of `first` on, in one write; unnoticed, the write
+    // tells no observer, as if made where no notice reaches.
+    static void useDays(Date first, int days, int count = 1, int minutes = 10, bool unnoticed = false) {
         auto handle = store();
-        handle->write([&] {
-            for (int day = 0; day < days; ++day) {
-                Date start = dorvane::addingDay(dorvane::startOfDay(first), day) + 10 * 3600.0;
-                for (int index = 0; index < count; ++index) {
-                    Date from = start + index * 1800.0;
-                    handle->add(dorvane::Pickup(from, from + minutes * 60.0));
+        handle->write(
+            [&] {
+                for (int day = 0; day < days; ++day) {
+                    Date start = dorvane::addingDay(dorvane::startOfDay(first), day) + 10 * 3600.0;
+                    for (int index = 0; index < count; ++index) {
+                        Date from = start + index * 1800.0;
+                        handle->add(dorvane::Pickup(from, from + minutes * 60.0));
+                    }
                 }
-            }
-        });
+            },
+            platform::CommitOptions{{}, unnoticed});
     }
+    static void unnoticedDays(Date first, int days) { useDays(first, days, 1, 10, true); }
 };
 
 }  // namespace
@@ -105,20 +110,67 @@ TEST_F(StatisticsEventsComboTests, ExactlyTheGoalMeetsIt) {
     EXPECT_EQ(EventsCombo::pastCombo(at("2024-05-31 12:00")).sleepTimeCombo, Combo::failed(1));
 }
 
+// Writes no observer hears of do not reach the cached run: it is computed once a day
+// unless something it read changes.
 TEST_F(StatisticsEventsComboTests, ThePastRunIsComputedOnceADay) {
     useDays(at("2024-05-29 00:00"), 3);
     EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, Combo::succeed(3));
-    useDays(at("2024-05-28 00:00"), 1);
+    unnoticedDays(at("2024-05-28 00:00"), 1);
+    platform::RunLoop::main().runUntilIdle();
     clock->set(at("2024-06-01 23:59"));
     EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, Combo::succeed(3));
     clock->set(at("2024-06-02 00:01"));
     // Yesterday (1 June) has no use now, so the run is gone.
     EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, std::nullopt);
-    useDays(at("2024-06-01 00:00"), 1);
+    unnoticedDays(at("2024-06-01 00:00"), 1);
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, std::nullopt);
     clock->set(at("2024-06-03 00:01"));
     useDays(at("2024-06-02 00:00"), 1);
     EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, Combo::succeed(6));
+}
+
+// Five days met; the goal lowered so that they and today miss it: six failed days,
+// not a failed today after a run of successes.
+TEST_F(StatisticsEventsComboTests, AChangedGoalOrSettingDropsThePastRunTheSameDay) {
+    useDays(at("2024-05-27 00:00"), 5, 2, 30);  // 3600 s and 2 pickups a day
+    useDays(at("2024-06-01 00:00"), 1, 2, 30);
+    EventsCombo before = EventsCombo::currentCombo();
+    EXPECT_EQ(before.screenTimeCombo, Combo::succeed(5));
+    EXPECT_EQ(before.pickupCombo, Combo::succeed(5));
+
+    Settings::setDefaultScreenTimeGoal(1800);
+    Settings::setDefaultPickupGoal(1);
+    platform::RunLoop::main().runUntilIdle();  // the settings' notices
+    EventsCombo lowered = EventsCombo::currentCombo();
+    EXPECT_EQ(lowered.screenTimeCombo, Combo::failed(6));
+    EXPECT_EQ(lowered.pickupCombo, Combo::failed(6));
+
+    // Focus time counted again: each day's half-hour focus makes them miss a raised goal.
+    Settings::setDefaultScreenTimeGoal(3000);
+    platform::RunLoop::main().runUntilIdle();
+    for (int day = 27; day <= 31; ++day) {
+        std::string date = "2024-05-" + std::to_string(day);
+        focus((date + " 10:00").c_str(), (date + " 10:30").c_str());
+    }
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, Combo::failed(1));  // 1800 s left each past day
+    Settings::setExcludeFocusTime(false);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, Combo::failed(6));
+}
+
+// A record reaching a past day later the same day (a cloud sync, say) drops the run.
+TEST_F(StatisticsEventsComboTests, ARecordOfAPastDayDropsThePastRun) {
+    useDays(at("2024-05-27 00:00"), 5);
+    EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, Combo::succeed(5));
+    put(dorvane::Pickup(at("2024-05-29 12:00"), at("2024-05-29 18:00")));  // 21600 s: over the limit
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, Combo::succeed(2));
+    // Today's records are today's part, computed anew anyway; they keep the run.
+    put(dorvane::Pickup(at("2024-06-01 11:00"), at("2024-06-01 11:10")));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(EventsCombo::currentCombo().screenTimeCombo, Combo::succeed(2));
 }
 
 // Stepping back 86400 s from the start of the day after a 23-hour day lands on the

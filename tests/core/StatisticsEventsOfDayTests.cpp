@@ -59,6 +59,38 @@ TEST_F(StatisticsEventsOfDayTests, DaylightSavingDaysLast23And25Hours) {
     EXPECT_EQ(EventsOfDay(at("2024-10-28 12:00"), std::nullopt).screenTime(), std::nullopt);
 }
 
+// The start of day is a clock time: 04:00 stays 04:00 on the days the clocks
+// change (added as absolute seconds it read 05:00 in spring and 03:00 in autumn).
+TEST_F(StatisticsEventsOfDayTests, AMovedStartOfDayKeepsItsClockTimeOnDaylightSavingDays) {
+    useZone("Europe/Berlin");
+    Settings::setStartOfDayScreenTime(14400);
+    pickup("2024-03-31 04:30", "2024-03-31 04:40");
+    pickup("2024-10-27 03:30", "2024-10-27 03:50");
+    struct Case {
+        const char* date;
+        const char* interval;
+        double hours;
+        std::optional<std::int64_t> pickups;
+    } cases[] = {
+        {"2024-03-30 12:00", "03-30 04:00:00~03-31 04:00:00", 23, std::nullopt},
+        {"2024-03-31 12:00", "03-31 04:00:00~04-01 04:00:00", 24, 1},
+        {"2024-10-26 12:00", "10-26 04:00:00~10-27 04:00:00", 25, 1},
+        {"2024-10-27 12:00", "10-27 04:00:00~10-28 04:00:00", 24, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EventsOfDay day(at(c.date), std::nullopt);
+        EXPECT_EQ(texts({day.eventsOfInterval.interval}), std::vector<std::string>{c.interval}) << c.date;
+        EXPECT_EQ(day.eventsOfInterval.interval.duration(), c.hours * 3600) << c.date;
+        EXPECT_EQ(day.pickupTimes(), c.pickups) << c.date;
+    }
+    // A start the spring day skips (02:30) moves on to the next instant that exists.
+    Settings::setStartOfDayScreenTime(9000);
+    EventsOfDay spring(at("2024-03-31 12:00"), std::nullopt);
+    EXPECT_EQ(text(spring.eventsOfInterval.interval.start()).substr(0, 8), "03-31 03");
+    EXPECT_EQ(texts({EventsOfDay(at("2024-10-27 12:00"), std::nullopt).eventsOfInterval.interval}),
+              std::vector<std::string>{"10-27 02:30:00~10-28 02:30:00"});
+}
+
 TEST_F(StatisticsEventsOfDayTests, FiguresOfTheDaysPickupsAndWalks) {
     struct Case {
         const char* name;

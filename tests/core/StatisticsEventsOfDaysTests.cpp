@@ -1,5 +1,6 @@
 // Runs of days: totals and averages over any day-figures source, and the cache of
 // runs built from the store, which store changes and setting changes refresh.
+#include <future>
 #include <thread>
 
 #include "StatisticsTestSupport.hpp"
@@ -7,6 +8,7 @@
 #include "core/Statistics/EventsOfDay.hpp"
 #include "core/Statistics/EventsOfDayFigures.hpp"
 #include "core/Statistics/EventsOfDays.hpp"
+#include "core/Statistics/EventsOfDaysCache.hpp"
 
 namespace Database = dorvane::Database;
 using dorvane::EventsOfDays;
@@ -99,11 +101,42 @@ TEST_F(StatisticsEventsOfDaysTests, AveragesCountOnlyTheDaysThatHaveTheFigure) {
     EXPECT_EQ(days.averageBestBreak(), 2700);
     EXPECT_EQ(days.averageContinuouslyUsage(), 900);
     EXPECT_EQ(days.averageFirstPickup(), (TimeOfDayComponents{7, 30, 15}));
-    // A plain mean of clock times: 00:30 and 23:30 give midday.
-    EXPECT_EQ(days.averageLastPickup(), (TimeOfDayComponents{12, 0, 0}));
+    // Last pickups average across midnight: 00:30 and 23:30 give midnight, not midday.
+    EXPECT_EQ(days.averageLastPickup(), (TimeOfDayComponents{0, 0, 0}));
     EXPECT_EQ(days.start(), std::nullopt);
     EXPECT_EQ(days.count(), std::nullopt);
     EXPECT_EQ(EventsOfDays::cachedRunCount(), 0u);
+}
+
+// A last pickup before noon is the next day's, as on the chart; first pickups
+// average as they are.
+TEST_F(StatisticsEventsOfDaysTests, LastPickupsAverageAcrossMidnight) {
+    struct Case {
+        std::vector<const char*> lasts;
+        TimeOfDayComponents average;
+    } cases[] = {
+        {{"23:19:00", "23:01:00", "00:08:00"}, {23, 29, 20}},
+        {{"23:35:00", "00:35:00"}, {0, 5, 0}},
+        {{"22:00:00", "23:00:00"}, {22, 30, 0}},
+        {{"01:00:00", "03:00:00"}, {2, 0, 0}},
+        {{"11:59:59", "12:00:01"}, {0, 0, 0}},  // the wrap at noon: 35:59:59 and 12:00:01
+    };
+    for (const Case& c : cases) {
+        EventsOfDays::Days days;
+        for (std::size_t index = 0; index < c.lasts.size(); ++index) {
+            GivenDay day;
+            day.day = at("2024-05-01 00:00") + static_cast<double>(index) * 86400.0;
+            day.last = at((std::string("2024-05-01 ") + c.lasts[index]).c_str());
+            day.first = day.last;
+            days.push_back(given(day));
+        }
+        EventsOfDays run(days);
+        EXPECT_EQ(run.averageLastPickup(), c.average) << c.lasts.front() << " " << c.lasts.back();
+    }
+    GivenDay late, early;
+    late.first = at("2024-05-01 23:35:00");
+    early.first = at("2024-05-01 00:35:00");
+    EXPECT_EQ(EventsOfDays({given(late), given(early)}).averageFirstPickup(), (TimeOfDayComponents{12, 5, 0}));
 }
 
 TEST_F(StatisticsEventsOfDaysTests, AnEmptyRunHasZeroFiguresAndIsCachedLikeAnyOther) {
@@ -181,6 +214,64 @@ TEST_F(StatisticsEventsOfDaysTests, ChangingWhetherFocusTimeCountsDropsEveryRun)
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(EventsOfDays::cachedRunCount(), 0u);
     EXPECT_EQ(firstWeek().screenTime().total, 1800);
+}
+
+// A run read before a change of setting, and kept after the clear that change
+// brings, would serve the old figures until the next clear.
+TEST_F(StatisticsEventsOfDaysTests, AClearWhileARunIsBeingBuiltVoidsThatRun) {
+    pickup("2024-05-02 10:00", "2024-05-02 10:30");
+    focus("2024-05-02 10:10", "2024-05-02 10:20");
+    auto& cache = dorvane::EventsOfDaysCache::shared();
+    std::promise<void> reached;
+    std::promise<void> resume;
+    std::shared_future<void> resumed = resume.get_future().share();
+    cache.setBeforeKeepHook([&reached, resumed] {
+        reached.set_value();
+        resumed.wait();
+    });
+    std::thread builder([] { EXPECT_EQ(firstWeek().screenTime().total, 1200); });
+    reached.get_future().wait();  // the week is read, not yet kept
+    cache.setBeforeKeepHook(nullptr);
+
+    // The setting's notice reaches the cache on the main queue while the run waits.
+    Settings::setExcludeFocusTime(false);
+    RunLoop::main().runUntilIdle();
+    resume.set_value();
+    builder.join();
+
+    EXPECT_EQ(EventsOfDays::cachedRunCount(), 0u);
+    EXPECT_EQ(firstWeek().screenTime().total, 1800);
+}
+
+// The same for a clear the host asks for, and for one that comes just before the
+// run is watched: the run read the settings before it.
+TEST_F(StatisticsEventsOfDaysTests, AClearAskedDirectlyAlsoVoidsTheRunInTheMaking) {
+    pickup("2024-05-02 10:00", "2024-05-02 10:30");
+    auto& cache = dorvane::EventsOfDaysCache::shared();
+    std::promise<void> reached;
+    std::promise<void> resume;
+    std::shared_future<void> resumed = resume.get_future().share();
+    cache.setBeforeKeepHook([&reached, resumed] {
+        reached.set_value();
+        resumed.wait();
+    });
+    std::thread builder([] { firstWeek(); });
+    reached.get_future().wait();
+    cache.setBeforeKeepHook(nullptr);
+    EventsOfDays::clearCaches();
+    resume.set_value();
+    builder.join();
+    EXPECT_EQ(EventsOfDays::cachedRunCount(), 0u);
+
+    // Without a clear in between the run is kept as before.
+    firstWeek();
+    EXPECT_EQ(EventsOfDays::cachedRunCount(), 1u);
+    std::uint64_t before = cache.generation();
+    EventsOfDays::clearCaches();
+    auto late = cache.watch(DateInterval(at("2024-05-01 00:00"), at("2024-05-02 00:00")), before);
+    ASSERT_TRUE(late);
+    cache.keep(at("2024-05-01 00:00"), 1, {}, std::move(*late));
+    EXPECT_EQ(EventsOfDays::cachedRunCount(), 0u);
 }
 
 TEST_F(StatisticsEventsOfDaysTests, TheCacheKeepsABoundedNumberOfRunsDroppingTheLeastRecentlyUsed) {

@@ -191,6 +191,35 @@ TEST_F(StatisticsEventsOfIntervalTests, AnIdChangeRereadsItsRecord) {
     EXPECT_EQ(entries(events.walkEvents), std::vector<std::string>{walked + " 05-01 08:00:00~05-01 08:30:00"});
 }
 
+// An edit moves its entry to the end of the list; the span of the breaks and of
+// the gaps must still run from the earliest to the latest interval. With focus time
+// counted the pickups are not sorted on the way, so editing the morning's first
+// pickup used to leave the day without breaks.
+TEST_F(StatisticsEventsOfIntervalTests, BreaksAndGapsSpanTheWholeListAfterAnEarlierEntryWasEdited) {
+    std::string morning = pickup("2024-05-01 08:00", "2024-05-01 08:10");
+    pickup("2024-05-01 10:00", "2024-05-01 10:10");
+    pickup("2024-05-01 12:00", "2024-05-01 12:10");
+    std::string night = alive("2024-05-01 00:00", "2024-05-01 09:00");
+    alive("2024-05-01 09:05", "2024-05-01 23:00");
+    EventsOfInterval events = day();
+
+    Database::editPickup(morning, at("2024-05-01 08:20"));
+    events.applyChanges({Change::pickup(morning)});
+    Database::editAlive(night, at("2024-05-01 00:00"), at("2024-05-01 09:01"));
+    events.applyChanges({Change::alive(night)});
+    ASSERT_EQ(entries(events.pickupEvents).back(), morning + " 05-01 08:00:00~05-01 08:20:00");
+    ASSERT_EQ(entries(events.aliveEvents).back(), night + " 05-01 00:00:00~05-01 09:01:00");
+
+    EXPECT_EQ(texts(events.noDatas()), std::vector<std::string>{"05-01 09:01:00~05-01 09:05:00"});
+    for (bool excluded : {false, true}) {
+        Settings::setExcludeFocusTime(excluded);
+        EXPECT_EQ(texts(events.breaks()),
+                  (std::vector<std::string>{"05-01 08:20:00~05-01 09:01:00", "05-01 09:05:00~05-01 10:00:00",
+                                            "05-01 10:10:00~05-01 12:00:00"}))
+            << excluded;
+    }
+}
+
 TEST_F(StatisticsEventsOfIntervalTests, TheLatestPickupTakesANewEnd) {
     std::string first = pickup("2024-05-01 09:00", "2024-05-01 09:10");
     std::string latest = pickup("2024-05-01 11:00", "2024-05-01 11:02");

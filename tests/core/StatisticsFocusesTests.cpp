@@ -1,5 +1,6 @@
 // Focus statistics from a real store file: the focuses of an interval or a tag,
 // their figures, the buckets a chart cuts them into, and the sample generator.
+#include <random>
 #include <set>
 
 #include "StatisticsTestSupport.hpp"
@@ -100,33 +101,45 @@ TEST_F(StatisticsFocusesTests, HourlyBucketsOfADayHoldEveryFocusOnce) {
     EXPECT_EQ(bucketed, 3u);
 }
 
+// A few fixed seeds: each draws another sample, the same seed the same one.
 TEST_F(StatisticsFocusesTests, SampleFocusesFallInWakingHoursWithTheLiveTags) {
     Database::addTag("Deep work", "🧠", platform::Color(), dorvane::FocusType::addTime(), std::nullopt, std::nullopt,
                      false, std::nullopt);
     std::vector<std::string> tags = Database::getTags(false, false);
     Date start = at("2024-04-01 00:00");
     Date end = at("2024-05-01 00:00");
-    Focuses demo = Focuses::generateFocusesDemo(start, end);
-    ASSERT_TRUE(demo.focuses);
-    ASSERT_FALSE(demo.focuses->empty());
-    std::optional<Date> previousEnd;
-    for (const auto& focus : *demo.focuses) {
-        EXPECT_FALSE(focus.id());
-        EXPECT_FALSE(focus.failed());
-        EXPECT_GE(focus.interval().duration(), 1500);
-        EXPECT_LE(focus.interval().duration(), 7200);
-        EXPECT_EQ(focus.progress(), focus.interval().duration());
-        ASSERT_TRUE(focus.tagId());
-        EXPECT_NE(std::find(tags.begin(), tags.end(), *focus.tagId()), tags.end());
-        // 300 to 7200 s after the previous end (or a jump), never overlapping.
-        if (previousEnd) {
-            EXPECT_GE(focus.interval().start() - *previousEnd, 300);
+    auto waking = [](Date moment) { return dorvane::hour(moment) >= 7 && dorvane::hour(moment) < 23; };
+    for (std::uint64_t seed : {1u, 7u, 42u, 2024u, 65537u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937_64 random(seed);
+        Focuses demo = Focuses::generateFocusesDemo(start, end, random);
+        ASSERT_TRUE(demo.focuses);
+        ASSERT_FALSE(demo.focuses->empty());
+        std::optional<Date> previousEnd;
+        for (const auto& focus : *demo.focuses) {
+            EXPECT_FALSE(focus.id());
+            EXPECT_FALSE(focus.failed());
+            EXPECT_GE(focus.interval().duration(), 1500);
+            EXPECT_LE(focus.interval().duration(), 7200);
+            EXPECT_EQ(focus.progress(), focus.interval().duration());
+            ASSERT_TRUE(focus.tagId());
+            EXPECT_NE(std::find(tags.begin(), tags.end(), *focus.tagId()), tags.end());
+            // Drawn 300 to 7200 s after a moment at least as late as the previous end, never overlapping.
+            if (previousEnd) {
+                EXPECT_GE(focus.interval().start() - *previousEnd, 300);
+                EXPECT_LT(*previousEnd, end);  // the generator went on from it
+            }
+            previousEnd = focus.interval().end();
+            // That moment lay between 07:00 and 23:00 and before `end`, so the session may
+            // start up to 7200 s after `end`.
+            EXPECT_TRUE(waking(focus.interval().start() - 300) || waking(focus.interval().start() - 7200))
+                << text(focus.interval().start());
+            EXPECT_LT(focus.interval().start() - 7200, end);
         }
-        previousEnd = focus.interval().end();
-        // The moment it was drawn from, 300 to 7200 s before its start, lay between 07:00 and 23:00.
-        auto waking = [](Date moment) { return dorvane::hour(moment) >= 7 && dorvane::hour(moment) < 23; };
-        EXPECT_TRUE(waking(focus.interval().start() - 300) || waking(focus.interval().start() - 7200))
-            << text(focus.interval().start());
-        EXPECT_LT(focus.interval().start(), end);
+        std::mt19937_64 again(seed);
+        auto repeated = Focuses::generateFocusesDemo(start, end, again).focuses;
+        ASSERT_EQ(repeated->size(), demo.focuses->size());
+        for (std::size_t index = 0; index < repeated->size(); ++index)
+            EXPECT_EQ((*repeated)[index].interval(), (*demo.focuses)[index].interval());
     }
 }

@@ -2,6 +2,7 @@
 // reloads them, the night of the chosen source, and the write-back of the night
 // derived from today's pickups.
 #include "StatisticsTestSupport.hpp"
+#include "core/Extensions/DateHelpers.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "core/Statistics/EventsOfDay.hpp"
 
@@ -158,7 +159,8 @@ TEST_F(StatisticsSleepDataTests, TodaysPickupNightIsWrittenBackAsTheAppsOneSampl
     pickup("2024-04-30 22:10", "2024-04-30 23:40");
     std::string morning = pickup("2024-05-01 07:10", "2024-05-01 07:20");
     saveAs(pillowApp, {sleep("2024-04-30 23:00", "2024-05-01 07:00")});
-    ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(at("2024-04-20 23:00"), at("2024-04-21 07:00"))));
+    ASSERT_TRUE(
+        fulfilled(manager().saveSleepAnalysis(at("2024-04-20 23:00"), at("2024-04-21 07:00"), at("2024-04-21 00:00"))));
 
     ASSERT_TRUE(fulfilled(manager().handleEventsChanged()));
     EXPECT_EQ(ownNights(),
@@ -177,26 +179,62 @@ TEST_F(StatisticsSleepDataTests, TodaysPickupNightIsWrittenBackAsTheAppsOneSampl
     EXPECT_EQ(HealthStore::storedSamples(HealthSampleType::sleepAnalysis()).size(), 3u);
 }
 
+// The estimate of a night can jump to a span that does not overlap the last one
+// (the longest break taken as the night, then not): each earlier estimate of the
+// day's night goes, while the night before stays.
+TEST_F(StatisticsSleepDataTests, AMovedEstimateOfTheNightReplacesTheEarlierOneThoughTheyDoNotOverlap) {
+    struct Case {
+        const char* zone;
+        const char* day;
+    } cases[] = {{"UTC", "2024-05-01"}, {"Europe/Berlin", "2024-03-31"}, {"Europe/Berlin", "2024-10-27"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.day);
+        useZone(c.zone);
+        // The cases before are months away and stay as they are.
+        std::vector<std::string> earlier = ownNights();
+        std::size_t stored = HealthStore::storedSamples(HealthSampleType::sleepAnalysis()).size();
+        auto on = [&c](const char* time) { return at((std::string(c.day) + " " + time).c_str()); };
+        Date day = on("00:00");
+        Date dayBefore = dorvane::addingDay(day, -1);
+        // The night before, 23:00 two days back to 06:00 of the day before, is the day before's.
+        DateInterval nightBefore(dayBefore - 3600.0, dayBefore + 6 * 3600.0);
+        ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(nightBefore.start(), nightBefore.end(), dayBefore)));
+        saveAs(pillowApp, {sleep((std::string(c.day) + " 01:00").c_str(), (std::string(c.day) + " 09:00").c_str())});
+
+        for (auto [from, to] :
+             {std::pair{"01:00", "04:30"}, {"04:35", "10:00"}, {"01:00", "04:30"}, {"19:59", "21:00"}}) {
+            ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(on(from), on(to), day)));
+            std::vector<std::string> expected = earlier;
+            expected.push_back(texts({nightBefore})[0]);
+            expected.push_back(texts({DateInterval(on(from), on(to))})[0]);
+            EXPECT_EQ(ownNights(), expected) << from;
+        }
+        EXPECT_EQ(HealthStore::storedSamples(HealthSampleType::sleepAnalysis()).size(), stored + 3);  // Pillow's stays
+    }
+}
+
 TEST_F(StatisticsSleepDataTests, DuplicatesOfTheNightGoAndTheFirstStays) {
     HealthSample first = sleep("2024-04-30 23:40", "2024-05-01 07:10");
     HealthSample second = sleep("2024-04-30 23:40", "2024-05-01 07:10");
     saveAs(statisticstest::app, {first});
     saveAs(statisticstest::app, {second});
-    ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"))));
+    ASSERT_TRUE(
+        fulfilled(manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"), at("2024-05-01 00:00"))));
     EXPECT_EQ(ownSampleIds(), std::vector<platform::UUID>{first.uuid()});
 }
 
 TEST_F(StatisticsSleepDataTests, NothingIsWrittenWhileTheUserKeepsSleepToThisApp) {
     Settings::setSyncToHealthKitSleepAnalysis(false);
     saveAs(statisticstest::app, {sleep("2024-04-30 23:00", "2024-05-01 07:00")});
-    ASSERT_TRUE(fulfilled(manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"))));
+    ASSERT_TRUE(
+        fulfilled(manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"), at("2024-05-01 00:00"))));
     EXPECT_EQ(ownNights(), std::vector<std::string>{"04-30 23:00:00~05-01 07:00:00"});
 }
 
 TEST_F(StatisticsSleepDataTests, AFailedSaveKeepsTheEarlierNight) {
     saveAs(statisticstest::app, {sleep("2024-04-30 23:00", "2024-05-01 07:00")});
     HealthStore::setFault(platform::HealthOperation::save, platform::HealthFault::neitherSuccessNorError());
-    auto write = manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"));
+    auto write = manager().saveSleepAnalysis(at("2024-04-30 23:40"), at("2024-05-01 07:10"), at("2024-05-01 00:00"));
     settle(write);
     ASSERT_TRUE(write.isRejected());
     EXPECT_EQ(ownNights(), std::vector<std::string>{"04-30 23:00:00~05-01 07:00:00"});

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DatabaseFacadeTestSupport.hpp"
@@ -52,11 +53,12 @@ protected:
     }
 
     // Waits until the widget centre has answered every request made so far, and so
-    // until the year part of every refresh so far has returned.
+    // until the year part of every refresh so far has returned: the centre answers
+    // in order, so this answer is the hand-over (no limit in real time).
     static void awaitWidgetCentre() {
         std::promise<void> answered;
         platform::WidgetCenter::shared().getCurrentConfigurations([&](auto, auto) { answered.set_value(); });
-        ASSERT_EQ(answered.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        answered.get_future().wait();
     }
 
     static Tag tag(const char* id, const char* title, std::int64_t sort, const char* colorHex) {
@@ -335,9 +337,14 @@ TEST_F(WidgetBridgeTests, ARefreshAskedWhileTheStoresQueueIsBusyWaitsForIt) {
     entered.get_future().wait();
 
     auto other = std::async(std::launch::async, [] { Bridge::refreshFocusTimeToday(); });
-    // Give the other thread its chance: a refresh that did not wait would be reading
-    // the refresh date (still absent) now.
-    EXPECT_EQ(other.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    // The hand-over: the refresh is queued behind the block, or (when it did not
+    // wait) it has run to its end already; no time is given to it.
+    const auto& queue = *Database::queue().queue();
+    while (queue.queuedCount() == 0 && other.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        std::this_thread::yield();
+    EXPECT_EQ(queue.queuedCount(), 1u);
+    EXPECT_NE(other.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_FALSE(WidgetDatabase::focusTimeToday());
     release.set_value();
     other.get();
 
@@ -499,9 +506,9 @@ TEST_F(WidgetBridgeTests, TheYearIsWrittenOnlyWhileTheExtraLargeFocusSummaryIsPl
 
 TEST_F(WidgetBridgeTests, WithoutTheYearsConfigurationTheYearKeyStaysAbsent) {
     // Nothing placed; then the extra-large kind with a configuration of another class.
-    for (auto placed : {std::vector<platform::WidgetInfo>{},
-                        std::vector<platform::WidgetInfo>{
-                            {dorvane::WidgetKind::focusSummaryExtraLarge, "systemExtraLarge", ""}}}) {
+    for (auto placed :
+         {std::vector<platform::WidgetInfo>{},
+          std::vector<platform::WidgetInfo>{{dorvane::WidgetKind::focusSummaryExtraLarge, "systemExtraLarge", ""}}}) {
         platform::WidgetCenter::setPlacedWidgets(placed);
         Bridge::setNeedsRefreshData();
         Bridge::refreshFocusTimeToday();

@@ -63,6 +63,28 @@ TEST_F(DispatchQueueTests, AsyncBlocksRunInOrderOnOneThreadAndDrainBeforeTheQueu
     EXPECT_NE(*threads.begin(), std::this_thread::get_id());
 }
 
+TEST_F(DispatchQueueTests, QueuedCountTellsTheBlocksWaitingBehindARunningOne) {
+    auto queue = DispatchQueue::make("app.dorvane.test.count");
+    EXPECT_EQ(queue->queuedCount(), 0u);
+    std::latch entered(1);
+    std::latch release(1);
+    queue->async([&] {
+        entered.count_down();
+        release.wait();
+    });
+    entered.wait();
+    EXPECT_EQ(queue->queuedCount(), 0u);  // the running block is no longer waiting
+    queue->async([] {});
+    std::thread caller([&] { queue->sync([] {}); });
+    while (queue->queuedCount() < 2) std::this_thread::yield();  // the caller's block is handed in
+    EXPECT_EQ(queue->queuedCount(), 2u);
+    release.count_down();
+    caller.join();
+    queue->sync([] {});
+    EXPECT_EQ(queue->queuedCount(), 0u);
+    EXPECT_EQ(DispatchQueue::main()->queuedCount(), 0u);
+}
+
 TEST_F(DispatchQueueTests, AsyncBlockThatThrowsIsLoggedAndTheQueueGoesOn) {
     auto queue = DispatchQueue::make("app.dorvane.test.throwing");
     queue->async([] { throw Failure("boom"); });

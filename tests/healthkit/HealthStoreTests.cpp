@@ -210,10 +210,17 @@ TEST_F(HealthStoreTests, DeletingTouchesOnlyTheRunningAppsSamples) {
                                    HealthPredicate::objects("id", {"F"}) && HealthPredicate::samples(t0, t0 + 600));
     EXPECT_TRUE(bounded.success);
     EXPECT_EQ(bounded.deletedCount, 1u);
-    EXPECT_EQ(
-        HealthStore::storedSamples(HealthSampleType::mindfulSession()),
-        (std::vector<HealthSample>{ours2, ours3, HealthStore::storedSamples(HealthSampleType::mindfulSession())[2]}));
-    EXPECT_EQ(HealthStore::storedSamples(HealthSampleType::mindfulSession())[2].source(), pillow);
+    auto left = HealthStore::storedSamples(HealthSampleType::mindfulSession());
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0], ours2);
+    EXPECT_EQ(left[1], ours3);
+    // Pillow's sample, as saved: stamped with Pillow's source, the rest as it was made.
+    EXPECT_EQ(left[2].uuid(), theirs.uuid());
+    EXPECT_EQ(left[2].source(), pillow);
+    EXPECT_EQ(left[2].startDate(), theirs.startDate());
+    EXPECT_EQ(left[2].endDate(), theirs.endDate());
+    EXPECT_EQ(left[2].metadata(), theirs.metadata());
+    EXPECT_EQ(left[2].categoryValue(), theirs.categoryValue());
 
     // Deleting a sample that is gone already succeeds and changes nothing.
     auto again = healthtest::remove({ours1, ours3});

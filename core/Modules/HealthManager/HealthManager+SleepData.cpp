@@ -159,18 +159,25 @@ Promise<void> HealthManager::handleEventsChanged() {
     auto last = today.storedLastPickupDate();
     auto first = today.storedFirstPickupDate();
     if (!last || !first) return Promise<void>::value();
-    return saveSleepAnalysis(*last, *first);
+    return saveSleepAnalysis(*last, *first, today.startOfDay());
 }
 
-Promise<void> HealthManager::saveSleepAnalysis(Date start, Date end) {
+Promise<void> HealthManager::saveSleepAnalysis(Date start, Date end, Date day) {
     if (!Settings::syncToHealthKitSleepAnalysis()) return Promise<void>::value();
+    // Where the day's night is looked for: the estimate may move anywhere in it (from
+    // 01:00-04:30 to 04:35-10:00, say), and each earlier estimate is replaced.
+    Date from = getTime(addingDay(startOfDay(day), -1), 20, 0, 0);
+    Date to = getTime(startOfDay(day), 20, 0, 0);
     return requestAuthorization(HealthSampleType::sleepAnalysis(), HealthAccess::shareAndRead)
-        .then(queue_, [this, start, end] { return querySamples(HealthSampleType::sleepAnalysis(), start, end); })
-        .then(queue_, [this, start, end](const std::vector<HealthSample>& samples) {
+        .then(queue_, [this, from, to] { return querySamples(HealthSampleType::sleepAnalysis(), from, to); })
+        .then(queue_, [this, start, end, from, to](const std::vector<HealthSample>& samples) {
             std::vector<HealthSample> same;
             std::vector<HealthSample> toDelete;
-            for (const auto& sample : ownSamples(samples))
+            for (const auto& sample : ownSamples(samples)) {
+                // A night that began before the window is the day before's.
+                if (sample.startDate() < from || sample.startDate() >= to) continue;
                 (sample.startDate() == start && sample.endDate() == end ? same : toDelete).push_back(sample);
+            }
             // Duplicates of the night go too; the first one (newest in the query's order) stays.
             if (same.size() > 1) toDelete.insert(toDelete.end(), same.begin() + 1, same.end());
             if (!same.empty()) return remove(std::move(toDelete));

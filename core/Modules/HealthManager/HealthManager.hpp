@@ -127,12 +127,15 @@ public:
     // Handler of the settings' change of the sleep source: observes sleep analysis
     // anew (or stops) for the chosen source. The promise settles once set up.
     platform::Promise<void> handleSleepSourceChanged();
-    // Writes the night [start, end] as this app's one asleep sample among its samples
-    // overlapping it, when Settings::syncToHealthKitSleepAnalysis() is on: the same
+    // Writes the night [start, end] of the day of `day` as this app's one asleep
+    // sample of that day's night, when Settings::syncToHealthKitSleepAnalysis() is
+    // on. The night's samples are the app's samples that start in the day's search
+    // window, 20:00 of the day before to 20:00 of the day, so an earlier estimate of
+    // the same night goes even when it no longer overlaps the new one. The same
     // night already written is kept (its duplicates deleted), otherwise the new one
-    // is saved and only then are the app's other samples overlapping it deleted.
-    // Other apps' samples are never touched.
-    platform::Promise<void> saveSleepAnalysis(platform::Date start, platform::Date end);
+    // is saved and only then are the app's other samples of the night deleted.
+    // Other apps' samples and the app's other nights are never touched.
+    platform::Promise<void> saveSleepAnalysis(platform::Date start, platform::Date end, platform::Date day);
 
     // States of mind ----------------------------------------------------------
     // Logs a momentary emotion for the focus (metadata "focus_id"); the new sample is
