@@ -41,11 +41,14 @@ TEST_F(HostEnvironmentTests, TheDemosFoldersAndFilesArePrivateWhateverTheUmask) 
                 EXPECT_EQ(mode(entry.path()), 0600u) << entry.path() << " umask " << umask;
             }
         }
-        // The suites, the store, the keychain, the device identifier, the widget
-        // reloads, each database with its write-ahead log and index.
-        EXPECT_GE(files, 12) << "umask " << umask;
-        EXPECT_TRUE(std::filesystem::exists(home / "System" / "Device" / "identifierForVendor"));
-        EXPECT_TRUE(std::filesystem::exists(home / "System" / "WidgetKit" / "reloads.sqlite"));
+        // The two suites, the store, the keychain, the device identifier, the widget reloads.
+        EXPECT_GE(files, 6) << "umask " << umask;
+        for (const char* file :
+             {"app.dorvane/Library/Preferences/app.dorvane.sqlite",
+              "group.app.dorvane/Library/Preferences/group.app.dorvane.sqlite",
+              "group.app.dorvane/ObjectStore/default.sqlite", "System/Keychain/keychain.sqlite",
+              "System/Device/identifierForVendor", "System/WidgetKit/reloads.sqlite"})
+            EXPECT_TRUE(std::filesystem::exists(home / file)) << file;
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "HostProgram.hpp"
 #include "core/Modules/Database/Database.hpp"
-#include "platform/foundation/Container.hpp"
+#include "core/Modules/Database/DatabaseStore.hpp"
 #include "platform/foundation/InterruptionPoint.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 #include "support/TestSupport.hpp"
@@ -26,9 +26,10 @@ protected:
     // Records of each kind in the store under `home`, deleted ones included, and the
     // live default tags.
     static std::map<std::string, std::size_t> storeCounts(const std::filesystem::path& home) {
-        platform::Container::setRoot(home);
-        dorvane::Database::configureStore();
-        auto store = platform::ObjectStore::open();
+        // The store's own paths are fixed per process: the file is named here.
+        auto configuration = dorvane::Database::storeConfiguration();
+        configuration.fileURL = home / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
+        auto store = platform::ObjectStore::open(configuration);
         std::map<std::string, std::size_t> counts;
         for (const char* kind : {"Pickup", "Alive", "Walk", "Focus", "Tag", "Device"})
             counts[kind] = store->objects(kind).count();
@@ -40,39 +41,53 @@ protected:
     }
 };
 
+// A morning demo: the first start, the focus goals and one transaction per earlier
+// day, a few dozen commits in all. Each case kills a stretch of them, the last
+// case runs on until a run has no commit left to be killed at.
+class EveryCommitTests : public InterruptedRunTests, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
 }  // namespace
 
-TEST_F(InterruptedRunTests, EveryStepEndedByAKillIsCompletedByTheNextRun) {
-    auto clean = runProgram("", root(), demoAtEvening);
+TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
+    constexpr const char* demoAtDawn = "demo --now '2024-05-02 06:00'";
+    auto clean = runProgram("", root(), demoAtDawn);
     ASSERT_EQ(clean.status, 0) << clean.output;
     const auto expected = storeCounts(root());
     ASSERT_EQ(expected.at("live tag working"), 1u);
-    ASSERT_GT(expected.at("Pickup"), 28u * 30);
+    ASSERT_GT(expected.at("Pickup"), 27u * 30);
 
-    int commits = 0;
-    for (int commit = 1;; ++commit) {
+    auto [first, end] = GetParam();
+    for (int commit = first; end == 0 || commit < end; ++commit) {
         testsupport::TemporaryDirectory home;
         auto killed = runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(),
-                                 demoAtEvening);
-        if (killed.status == 0) break;  // the run has fewer commits: every step was tried
+                                 demoAtDawn);
+        if (end == 0 && killed.status == 0) {
+            // The run has fewer commits: every one was tried.
+            EXPECT_GT(commit, first) << "no commit of this stretch was reached";
+            break;
+        }
         ASSERT_EQ(killed.status, platform::InterruptionPoint::exitStatus) << "commit " << commit << killed.output;
-        ++commits;
-        auto next = runProgram("", home.path(), demoAtEvening);
+        auto next = runProgram("", home.path(), demoAtDawn);
         ASSERT_EQ(next.status, 0) << "after a kill at commit " << commit << ":\n" << next.output;
         EXPECT_EQ(storeCounts(home.path()), expected) << "after a kill at commit " << commit;
     }
-    // The device, the default tags, the focus goals, one per earlier day, then today's records.
-    EXPECT_GT(commits, 30);
 }
 
-TEST_F(InterruptedRunTests, KillsInARowStillEndWithTheRecordsOfOneRun) {
+// The device record, the default tags, the two focus goals, then the earlier days.
+INSTANTIATE_TEST_SUITE_P(Stretches, EveryCommitTests,
+                         ::testing::Values(std::pair{1, 9}, std::pair{9, 17}, std::pair{17, 25}, std::pair{25, 0}));
+
+// An evening demo records today record by record: runs killed one after another
+// in the middle of it, then a run that finishes, leave what one run leaves.
+TEST_F(InterruptedRunTests, KillsInARowDuringTodaysRecordsStillEndWithTheRecordsOfOneRun) {
     auto clean = runProgram("", root(), demoAtEvening);
     ASSERT_EQ(clean.status, 0) << clean.output;
     const auto expected = storeCounts(root());
 
-    // Each run is killed a few commits in, each getting further than the last.
+    // Each run is killed some commits in, each getting further than the last: the
+    // later ones in the middle of today's records.
     testsupport::TemporaryDirectory home;
-    for (int commit : {2, 5, 9, 14}) {
+    for (int commit : {2, 30, 30, 30}) {
         auto killed = runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(),
                                  demoAtEvening);
         ASSERT_EQ(killed.status, platform::InterruptionPoint::exitStatus) << killed.output;
