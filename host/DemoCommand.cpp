@@ -290,8 +290,9 @@ void printRecords(std::ostream& out, const std::optional<Written>& written, cons
     if (written) {
         out << "  " << (written->resumed ? "completed the " : "added ") << demoDays << " days of records ("
             << format(written->firstDay, "d MMM") << " to today)"
-            << (written->resumed ? " an interrupted run had begun, adding " : ": ") << written->pickups << " pickups, " << written->alives << " recording intervals, "
-            << written->walks << " walks, " << written->focuses << " focus sessions\n";
+            << (written->resumed ? " an interrupted run had begun, adding " : ": ") << written->pickups << " pickups, "
+            << written->alives << " recording intervals, " << written->walks << " walks, " << written->focuses
+            << " focus sessions\n";
     } else {
         out << "  already written by an earlier run on " << format(earlier.value_or(Date()), "yyyy-MM-dd HH:mm")
             << "; nothing added\n";

@@ -46,10 +46,11 @@ public:
         // narrowed); SQLite gives its journal the same mode.
         sqlite3* opened = nullptr;
         std::string message;
-        if (SqliteFile::open(path, &opened, 0, 5000,
-                             "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL, value BLOB "
-                             "NOT NULL, accessibility TEXT NOT NULL, PRIMARY KEY(service, account))",
-                             &message) != SQLITE_OK)
+        if (SqliteFile::open(
+                path, &opened, 0, 5000,
+                "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL, value BLOB "
+                "NOT NULL, accessibility TEXT NOT NULL, PRIMARY KEY(service, account))",
+                &message) != SQLITE_OK)
             throw KeychainError("keychain: cannot open " + path.string() + ": " + message);
         db_.reset(opened);
     }

@@ -51,7 +51,8 @@ int open(const std::filesystem::path& path, sqlite3** db, int extraFlags, int bu
     *db = nullptr;
     PrivateFiles::prepareFile(path);
     sqlite3* opened = nullptr;
-    int result = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | extraFlags, nullptr);
+    int result =
+        sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | extraFlags, nullptr);
     if (result == SQLITE_OK) {
         sqlite3_busy_timeout(opened, busyTimeoutMilliseconds);
         if (int limit = lengthLimit.load(); limit > 0) sqlite3_limit(opened, SQLITE_LIMIT_LENGTH, limit);

@@ -173,7 +173,8 @@ sqlite3* UserDefaults::connection() const {
     sqlite3* db = nullptr;
     std::string failure;
     if (SqliteFile::open(path_, &db, SQLITE_OPEN_NOMUTEX, 10000, setup, &failure) != SQLITE_OK) {
-        SystemLog::write(LogLevel::error, "preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure);
+        SystemLog::write(LogLevel::error,
+                         "preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure);
         return nullptr;
     }
     db_ = db;

@@ -109,10 +109,11 @@ void ObjectStore::connect() {
     // The first statements read the file: a file that is not a database, or one
     // locked by another connection for longer than the busy timeout, fails here.
     std::string message;
-    int result = SqliteFile::open(path_, &db_, SQLITE_OPEN_NOMUTEX,
-                                  static_cast<int>(configuration_.busyTimeoutSeconds * 1000),
-                                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &message);
-    if (result != SQLITE_OK) throw ObjectStoreError(result, "open " + path_ + ": " + message + " (" + std::to_string(result) + ")");
+    int result =
+        SqliteFile::open(path_, &db_, SQLITE_OPEN_NOMUTEX, static_cast<int>(configuration_.busyTimeoutSeconds * 1000),
+                         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &message);
+    if (result != SQLITE_OK)
+        throw ObjectStoreError(result, "open " + path_ + ": " + message + " (" + std::to_string(result) + ")");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_update_hook(db_, &ObjectStore::onRowChange, this);
 }

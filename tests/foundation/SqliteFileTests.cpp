@@ -113,7 +113,6 @@ TEST_F(SqliteFileTests, FoldersAndFilesArePrivateWhateverTheUmask) {
         }
         // The suite with its log and index, the keychain, the identifier.
         EXPECT_GE(files, 5) << "umask " << umask;
-
     }
 }
 

@@ -43,19 +43,18 @@ TEST_F(HostEnvironmentTests, TheDemosFoldersAndFilesArePrivateWhateverTheUmask) 
         }
         // The two suites, the store, the keychain, the device identifier, the widget reloads.
         EXPECT_GE(files, 6) << "umask " << umask;
-        for (const char* file :
-             {"app.dorvane/Library/Preferences/app.dorvane.sqlite",
-              "group.app.dorvane/Library/Preferences/group.app.dorvane.sqlite",
-              "group.app.dorvane/ObjectStore/default.sqlite", "System/Keychain/keychain.sqlite",
-              "System/Device/identifierForVendor", "System/WidgetKit/reloads.sqlite"})
+        for (const char* file : {"app.dorvane/Library/Preferences/app.dorvane.sqlite",
+                                 "group.app.dorvane/Library/Preferences/group.app.dorvane.sqlite",
+                                 "group.app.dorvane/ObjectStore/default.sqlite", "System/Keychain/keychain.sqlite",
+                                 "System/Device/identifierForVendor", "System/WidgetKit/reloads.sqlite"})
             EXPECT_TRUE(std::filesystem::exists(home / file)) << file;
     }
 }
 
 TEST_F(HostEnvironmentTests, WithoutAHomeTheProgramRefusesToRun) {
     testsupport::TemporaryDirectory temporary;
-    auto run = runProgram("env -u HOME -u XDG_DATA_HOME -u DORVANE_HOME TMPDIR='" + temporary.path().string() + "'",
-                          {}, "defaults write group.app.dorvane WidgetDatabase.PickupsGoal 80");
+    auto run = runProgram("env -u HOME -u XDG_DATA_HOME -u DORVANE_HOME TMPDIR='" + temporary.path().string() + "'", {},
+                          "defaults write group.app.dorvane WidgetDatabase.PickupsGoal 80");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("no home folder"), std::string::npos) << run.output;
     // Nothing was made in a shared place instead.

@@ -59,8 +59,8 @@ TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
     auto [first, end] = GetParam();
     for (int commit = first; end == 0 || commit < end; ++commit) {
         testsupport::TemporaryDirectory home;
-        auto killed = runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(),
-                                 demoAtDawn);
+        auto killed =
+            runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(), demoAtDawn);
         if (end == 0 && killed.status == 0) {
             // The run has fewer commits: every one was tried.
             EXPECT_GT(commit, first) << "no commit of this stretch was reached";
@@ -88,8 +88,8 @@ TEST_F(InterruptedRunTests, KillsInARowDuringTodaysRecordsStillEndWithTheRecords
     // later ones in the middle of today's records.
     testsupport::TemporaryDirectory home;
     for (int commit : {2, 30, 30, 30}) {
-        auto killed = runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(),
-                                 demoAtEvening);
+        auto killed =
+            runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(), demoAtEvening);
         ASSERT_EQ(killed.status, platform::InterruptionPoint::exitStatus) << killed.output;
     }
     auto last = runProgram("", home.path(), demoAtEvening);
