@@ -61,10 +61,20 @@ void createFolders(const std::filesystem::path& folder) {
 }
 
 bool prepareFile(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, fileMode);
-    if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode);
+    if (fd >= 0) {
+        // Made now: the umask may have taken bits away, the mode is set in full.
+        bool set = ::fchmod(fd, fileMode) == 0;
+        ::close(fd);
+        return set;
+    }
+    if (errno != EEXIST) return false;
+    fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
-    bool narrowed = ::fchmod(fd, fileMode) == 0;
+    // An existing file only loses what others may do; its owner's rights stay.
+    struct stat info {};
+    bool narrowed = ::fstat(fd, &info) == 0 &&
+                    ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::fchmod(fd, info.st_mode & S_IRWXU) == 0);
     ::close(fd);
     return narrowed;
 }

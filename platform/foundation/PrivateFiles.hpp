@@ -12,8 +12,9 @@ namespace platform::PrivateFiles {
 // outside it that exist are left as they are. Throws std::filesystem::filesystem_error.
 void createFolders(const std::filesystem::path& folder);
 
-// Creates the file empty with mode 0600 when missing (never through a symbolic link),
-// and narrows an existing one to 0600. Returns false when neither could be done.
+// Creates the file empty with mode 0600 when missing (never through a symbolic link);
+// an existing one loses every right of group and others (its owner's stay). Returns
+// false when neither could be done.
 bool prepareFile(const std::filesystem::path& file);
 
 }  // namespace platform::PrivateFiles

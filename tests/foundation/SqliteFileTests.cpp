@@ -122,7 +122,8 @@ TEST_F(SqliteFileTests, AnOlderWiderFolderOrFileOfTheContainerIsNarrowed) {
     std::filesystem::permissions(root() / "group.app.dorvane", std::filesystem::perms::all);
     auto file = folder / "old.txt";
     std::ofstream(file) << "x";
-    std::filesystem::permissions(file, std::filesystem::perms::all);
+    std::filesystem::permissions(file, std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
+                                           ~std::filesystem::perms::group_exec & ~std::filesystem::perms::others_exec);
 
     platform::PrivateFiles::createFolders(folder / "Preferences");
     EXPECT_TRUE(platform::PrivateFiles::prepareFile(file));

@@ -29,7 +29,7 @@ TEST_F(HostEnvironmentTests, TheDemosFoldersAndFilesArePrivateWhateverTheUmask) 
     for (const char* umask : {"000", "022"}) {
         testsupport::TemporaryDirectory parent;
         auto home = parent.path() / "dorvane";  // made by the program
-        auto run = runProgram(std::string("umask ") + umask + ";", home, "demo --now '2024-05-01 18:30'");
+        auto run = runProgram(std::string("umask ") + umask + ";", home, "demo --now '2024-05-02 06:00'");
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(mode(home), 0700u) << "umask " << umask;
         int files = 0;

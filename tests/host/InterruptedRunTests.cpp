@@ -19,7 +19,8 @@ namespace {
 
 using hosttest::runProgram;
 
-constexpr const char* demoAtEvening = "demo --now '2024-05-01 18:30'";
+// Ten in the morning: the earlier days, then today's first records one by one.
+constexpr const char* demoAtTen = "demo --now '2024-05-02 10:00'";
 
 class InterruptedRunTests : public testsupport::PlatformTest {
 protected:
@@ -42,9 +43,12 @@ protected:
 };
 
 // A morning demo: the first start, the focus goals and one transaction per earlier
-// day, a few dozen commits in all. Each case kills a stretch of them, the last
-// case runs on until a run has no commit left to be killed at.
-class EveryCommitTests : public InterruptedRunTests, public ::testing::WithParamInterface<std::pair<int, int>> {};
+// day, a few dozen commits in all. Each case kills two of them, so that ctest runs
+// the cases side by side; the last case runs on until a run has no commit left.
+class EveryCommitTests : public InterruptedRunTests, public ::testing::WithParamInterface<int> {
+public:
+    static constexpr int lastCase = 31;
+};
 
 }  // namespace
 
@@ -56,14 +60,14 @@ TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
     ASSERT_EQ(expected.at("live tag working"), 1u);
     ASSERT_GT(expected.at("Pickup"), 27u * 30);
 
-    auto [first, end] = GetParam();
-    for (int commit = first; end == 0 || commit < end; ++commit) {
+    const int first = GetParam();
+    for (int commit = first; commit < first + 2 || first == lastCase; ++commit) {
         testsupport::TemporaryDirectory home;
         auto killed =
             runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(), demoAtDawn);
-        if (end == 0 && killed.status == 0) {
-            // The run has fewer commits: every one was tried.
-            EXPECT_GT(commit, first) << "no commit of this stretch was reached";
+        if (killed.status == 0) {
+            // The run has fewer commits: the last case saw them all.
+            EXPECT_TRUE(first < lastCase || commit > first) << "a run has fewer than " << first << " commits";
             break;
         }
         ASSERT_EQ(killed.status, platform::InterruptionPoint::exitStatus) << "commit " << commit << killed.output;
@@ -73,26 +77,25 @@ TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
     }
 }
 
-// The device record, the default tags, the two focus goals, then the earlier days.
-INSTANTIATE_TEST_SUITE_P(Stretches, EveryCommitTests,
-                         ::testing::Values(std::pair{1, 9}, std::pair{9, 17}, std::pair{17, 25}, std::pair{25, 0}));
+// The device record, the default tags, the two focus goals, then the earlier days and today.
+INSTANTIATE_TEST_SUITE_P(Commits, EveryCommitTests, ::testing::Range(1, EveryCommitTests::lastCase + 1, 2));
 
-// An evening demo records today record by record: runs killed one after another
-// in the middle of it, then a run that finishes, leave what one run leaves.
+// Today is recorded record by record: runs killed one after another in the middle
+// of it, then a run that finishes, leave what one run leaves.
 TEST_F(InterruptedRunTests, KillsInARowDuringTodaysRecordsStillEndWithTheRecordsOfOneRun) {
-    auto clean = runProgram("", root(), demoAtEvening);
+    auto clean = runProgram("", root(), demoAtTen);
     ASSERT_EQ(clean.status, 0) << clean.output;
     const auto expected = storeCounts(root());
 
     // Each run is killed some commits in, each getting further than the last: the
-    // later ones in the middle of today's records.
+    // first after the default tags, the others in the middle of today's records
+    // (a resumed run first commits the two focus goals again).
     testsupport::TemporaryDirectory home;
-    for (int commit : {2, 30, 30, 30}) {
-        auto killed =
-            runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(), demoAtEvening);
+    for (int commit : {2, 33, 6, 5}) {
+        auto killed = runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(), demoAtTen);
         ASSERT_EQ(killed.status, platform::InterruptionPoint::exitStatus) << killed.output;
     }
-    auto last = runProgram("", home.path(), demoAtEvening);
+    auto last = runProgram("", home.path(), demoAtTen);
     ASSERT_EQ(last.status, 0) << last.output;
     EXPECT_NE(last.output.find("an interrupted run had begun"), std::string::npos) << last.output;
     EXPECT_EQ(storeCounts(home.path()), expected);
