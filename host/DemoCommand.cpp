@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
 
 #include "core/Extensions/Bundle.hpp"
 #include "core/Extensions/DateHelpers.hpp"
@@ -57,15 +59,77 @@ struct Written {
     int alives = 0;
     int walks = 0;
     int focuses = 0;
+    bool resumed = false;  // an earlier run had stored part of the records
 };
 
-std::optional<Date> parseLocalDate(const std::string& text) {
+// The demo's records the store already holds since the first demo day, by start
+// (the demo's records of one kind never share a start). A run that ended midway (a
+// kill, a power cut) left some of them; the next run adds only the others. Each
+// earlier day is written in one transaction, so it is there whole or not at all.
+struct Stored {
+    std::set<double> pickups;
+    std::set<double> walks;
+    std::set<double> focuses;
+    std::map<double, Alive> alives;
+
+    bool empty() const { return pickups.empty() && walks.empty() && focuses.empty() && alives.empty(); }
+};
+
+template <class Record>
+std::set<double> storedStarts(platform::ObjectStore& store, Date from) {
+    std::set<double> starts;
+    for (const auto& value : store.objects<Record>().filter("isDeleted != true && start >= %@", from).values("start"))
+        if (auto date = value.template getIf<Date>()) starts.insert(date->timeIntervalSinceReferenceDate());
+    return starts;
+}
+
+Stored storedSince(Date from) {
+    auto store = platform::ObjectStore::open();
+    Stored stored;
+    stored.pickups = storedStarts<Pickup>(*store, from);
+    stored.walks = storedStarts<Walk>(*store, from);
+    stored.focuses = storedStarts<Focus>(*store, from);
+    for (const Alive& alive : store->objects<Alive>().filter("isDeleted != true && start >= %@", from).records<Alive>())
+        if (alive.start) stored.alives.emplace(alive.start->timeIntervalSinceReferenceDate(), alive);
+    return stored;
+}
+
+bool contains(const std::set<double>& starts, Date start) {
+    return starts.count(start.timeIntervalSinceReferenceDate()) > 0;
+}
+
+int daysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// A local date and time "YYYY-MM-DD HH:MM"; the error says which field is wrong.
+// Fields out of range are refused rather than carried over into the next month or
+// year, and years are kept to 1970 ... 9999 so the demo's day arithmetic holds.
+std::optional<Date> parseLocalDate(const std::string& text, std::string& error) {
     platform::Calendar::DateComponents components;
     char tail = 0;
     int fields = std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &components.year, &components.month, &components.day,
                              &components.hour, &components.minute, &tail);
-    if (fields != 5) return std::nullopt;
-    return DateRegion::defaultRegion().calendar().dateFrom(components);
+    if (fields != 5) {
+        error = "--now takes a local date and time such as \"2024-05-01 18:30\"";
+        return std::nullopt;
+    }
+    auto outOfRange = [&](const char* field, int value, int low, int high) {
+        error = "--now \"" + text + "\": " + field + " " + std::to_string(value) + " is out of range (" +
+                std::to_string(low) + " to " + std::to_string(high) + ")";
+        return std::nullopt;
+    };
+    if (components.year < 1970 || components.year > 9999) return outOfRange("year", components.year, 1970, 9999);
+    if (components.month < 1 || components.month > 12) return outOfRange("month", components.month, 1, 12);
+    int lastDay = daysInMonth(components.year, components.month);
+    if (components.day < 1 || components.day > lastDay) return outOfRange("day", components.day, 1, lastDay);
+    if (components.hour < 0 || components.hour > 23) return outOfRange("hour", components.hour, 0, 23);
+    if (components.minute < 0 || components.minute > 59) return outOfRange("minute", components.minute, 0, 59);
+    auto date = DateRegion::defaultRegion().calendar().dateFrom(components);
+    if (!date) error = "--now \"" + text + "\" is not a date the calendar can hold";
+    return date;
 }
 
 std::string format(Date date, const char* pattern) {
@@ -119,44 +183,66 @@ std::vector<std::string> focusTagIds() {
 
 // The earlier days reach the store as a restore from the cloud would bring them:
 // one transaction per day, stamped with this device.
-void restoreDay(const DemoDay& day, Written& written) {
+void restoreDay(const DemoDay& day, const Stored& stored, Written& written) {
+    std::vector<Alive> alives;
+    std::vector<Walk> walks;
+    std::vector<Focus> focuses;
+    std::vector<Pickup> pickups;
+    for (const auto& alive : day.alives)
+        if (!stored.alives.count(alive.start().timeIntervalSinceReferenceDate()))
+            alives.emplace_back(alive.start(), alive.end());
+    for (const auto& walk : day.walks)
+        if (!contains(stored.walks, walk.start())) walks.emplace_back(walk.start(), walk.end());
+    for (const auto& focus : day.focuses)
+        if (!contains(stored.focuses, focus.interval.start()))
+            focuses.emplace_back(std::nullopt, focus.interval.start(), focus.interval.end(), focus.tagId, focus.goal,
+                                 focus.progress, FocusType::countdown(focus.goal), FocusMode::easy, std::nullopt);
+    for (const auto& pickup : day.pickups)
+        if (!contains(stored.pickups, pickup.start())) pickups.emplace_back(pickup.start(), pickup.end());
+    if (alives.empty() && walks.empty() && focuses.empty() && pickups.empty()) return;
     auto store = platform::ObjectStore::open();
     store->write([&] {
-        for (const auto& alive : day.alives) store->add(Alive(alive.start(), alive.end()));
-        for (const auto& walk : day.walks) store->add(Walk(walk.start(), walk.end()));
-        for (const auto& focus : day.focuses)
-            store->add(Focus(std::nullopt, focus.interval.start(), focus.interval.end(), focus.tagId, focus.goal,
-                             focus.progress, FocusType::countdown(focus.goal), FocusMode::easy, std::nullopt));
-        for (const auto& pickup : day.pickups) store->add(Pickup(pickup.start(), pickup.end()));
+        for (const auto& alive : alives) store->add(alive);
+        for (const auto& walk : walks) store->add(walk);
+        for (const auto& focus : focuses) store->add(focus);
+        for (const auto& pickup : pickups) store->add(pickup);
     });
-    written.alives += static_cast<int>(day.alives.size());
-    written.walks += static_cast<int>(day.walks.size());
-    written.focuses += static_cast<int>(day.focuses.size());
-    written.pickups += static_cast<int>(day.pickups.size());
+    written.alives += static_cast<int>(alives.size());
+    written.walks += static_cast<int>(walks.size());
+    written.focuses += static_cast<int>(focuses.size());
+    written.pickups += static_cast<int>(pickups.size());
 }
 
 // Today is recorded as the phone records it: record by record through the store's
 // writes (which patch today's cached events and request the notifications), as far
-// as it has happened by `now`; a recording interval still running ends now.
-void recordToday(const DemoDay& day, Date now, Written& written) {
+// as it has happened by `now`; a recording interval still running ends now. What
+// an interrupted run stored already is left, a recording interval it cut short at
+// an earlier now is lengthened.
+void recordToday(const DemoDay& day, Date now, const Stored& stored, Written& written) {
     for (const auto& alive : day.alives) {
         if (alive.start() >= now) continue;
-        Database::addAlive(alive.start(), std::min(alive.end(), now));
-        ++written.alives;
+        Date end = std::min(alive.end(), now);
+        auto found = stored.alives.find(alive.start().timeIntervalSinceReferenceDate());
+        if (found == stored.alives.end()) {
+            Database::addAlive(alive.start(), end);
+            ++written.alives;
+        } else if (found->second.id && found->second.end && *found->second.end < end) {
+            Database::editAlive(*found->second.id, alive.start(), end);
+        }
     }
     std::vector<DateInterval> walks;
     for (const auto& walk : day.walks)
-        if (walk.end() <= now) walks.push_back(walk);
-    Database::addWalks(walks);
+        if (walk.end() <= now && !contains(stored.walks, walk.start())) walks.push_back(walk);
+    if (!walks.empty()) Database::addWalks(walks);
     written.walks += static_cast<int>(walks.size());
     for (const auto& focus : day.focuses) {
-        if (focus.interval.end() > now) continue;
+        if (focus.interval.end() > now || contains(stored.focuses, focus.interval.start())) continue;
         Database::addFocus(std::nullopt, focus.interval.start(), focus.interval.end(), focus.tagId, focus.goal,
                            focus.progress, FocusType::countdown(focus.goal), FocusMode::easy, std::nullopt);
         ++written.focuses;
     }
     for (const auto& pickup : day.pickups) {
-        if (pickup.end() > now) continue;
+        if (pickup.end() > now || contains(stored.pickups, pickup.start())) continue;
         Database::addPickup(pickup.start(), pickup.end());
         ++written.pickups;
     }
@@ -168,14 +254,16 @@ Written writeRecords(Date now) {
     auto tagIds = focusTagIds();
     setFocusGoals(tagIds);
     Date today = startOfDay(now);
-    Written written{addingDay(today, -(demoDays - 1)), 0, 0, 0, 0};
+    Written written{addingDay(today, -(demoDays - 1))};
+    Stored stored = storedSince(written.firstDay);
+    written.resumed = !stored.empty();
     for (int offset = 0; offset < demoDays; ++offset) {
         Date date = addingDay(written.firstDay, offset);
         DemoDay day = demoDay(date, tagIds);
         if (isSameDay(date, today) || day.pickups.empty() || day.pickups.back().end() > today) {
-            recordToday(day, now, written);
+            recordToday(day, now, stored, written);
         } else {
-            restoreDay(day, written);
+            restoreDay(day, stored, written);
         }
     }
     return written;
@@ -200,9 +288,11 @@ void settle() {
 void printRecords(std::ostream& out, const std::optional<Written>& written, const std::optional<Date>& earlier) {
     out << "Records\n";
     if (written) {
-        out << "  added " << demoDays << " days of records (" << format(written->firstDay, "d MMM")
-            << " to today): " << written->pickups << " pickups, " << written->alives << " recording intervals, "
-            << written->walks << " walks, " << written->focuses << " focus sessions\n";
+        out << "  " << (written->resumed ? "completed the " : "added ") << demoDays << " days of records ("
+            << format(written->firstDay, "d MMM") << " to today)"
+            << (written->resumed ? " an interrupted run had begun, adding " : ": ") << written->pickups << " pickups, "
+            << written->alives << " recording intervals, " << written->walks << " walks, " << written->focuses
+            << " focus sessions\n";
     } else {
         out << "  already written by an earlier run on " << format(earlier.value_or(Date()), "yyyy-MM-dd HH:mm")
             << "; nothing added\n";
@@ -333,9 +423,10 @@ void printFiles(std::ostream& out) {
 int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::optional<Date> fixedNow;
     if (arguments.size() == 2 && arguments[0] == "--now") {
-        fixedNow = parseLocalDate(arguments[1]);
+        std::string error;
+        fixedNow = parseLocalDate(arguments[1], error);
         if (!fixedNow) {
-            err << "dorvane demo: --now takes a local date and time such as \"2024-05-01 18:30\"\n" << usage;
+            err << "dorvane demo: " << error << "\n" << usage;
             return 2;
         }
     } else if (!arguments.empty()) {

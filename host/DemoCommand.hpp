@@ -2,7 +2,8 @@
 // `dorvane demo [--now "YYYY-MM-DD HH:MM"]`: plays the phone application on the
 // container root. It starts the store, writes four weeks of a person's recorded
 // days once per root (host/DemoRecords.hpp; a marker in the application's own
-// preferences keeps a second run from adding them again), lets the store's
+// preferences keeps a second run from adding them again, and a run after one that
+// ended midway adds only the records still missing), lets the store's
 // notifications and the widget bridge compute the statistics and write the widget
 // records, and prints today's figures, this week's averages, the goal streaks and
 // the paths of the files it wrote. The days end at the real now, or at --now (local

@@ -26,7 +26,11 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() >= 2 && args[0] == "--home") {
+    if (!args.empty() && args[0] == "--home") {
+        if (args.size() < 2 || args[1].empty()) {
+            std::cerr << "dorvane: --home takes a folder\n" << kUsage;
+            return 2;
+        }
         platform::Container::setRoot(args[1]);
         args.erase(args.begin(), args.begin() + 2);
     }
@@ -35,6 +39,8 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     try {
+        // Without a home the commands have nowhere safe to keep their files.
+        platform::Container::root();
         if (args[0] == "demo")
             return dorvane::host::runDemoCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                  std::cerr);

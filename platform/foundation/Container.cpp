@@ -5,13 +5,15 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/foundation/PrivateFiles.hpp"
+
 namespace platform {
 namespace {
 std::mutex rootMutex;
 std::optional<std::filesystem::path> overrideRoot;
 
 std::filesystem::path ensure(const std::filesystem::path& path) {
-    std::filesystem::create_directories(path);
+    PrivateFiles::createFolders(path);
     return path;
 }
 }  // namespace
@@ -25,12 +27,17 @@ std::filesystem::path Container::root() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "dorvane";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "dorvane";
-    return std::filesystem::temp_directory_path() / "dorvane";
+    // A shared fallback (a fixed folder in the temporary folder) could be made or
+    // swapped by another local user before us; without a home there is no safe place.
+    throw NoRootError(
+        "no home folder: set HOME, XDG_DATA_HOME or DORVANE_HOME to say where the system keeps its files");
 }
 
 void Container::setRoot(const std::filesystem::path& root) {
+    if (root.empty()) throw std::invalid_argument("the container root cannot be empty");
     std::lock_guard lock(rootMutex);
-    overrideRoot = root;
+    // Absolute, so that a later change of the working folder does not move it.
+    overrideRoot = std::filesystem::absolute(root);
 }
 
 bool Container::isPlainName(const std::string& name) {

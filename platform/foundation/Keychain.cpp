@@ -1,14 +1,13 @@
 #include "platform/foundation/Keychain.hpp"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
 namespace {
@@ -43,24 +42,22 @@ class Connection {
 public:
     Connection() {
         std::filesystem::path path = Keychain::storePath();
-        // The file exists with mode 0600 before SQLite opens it; SQLite gives its
-        // journal the same mode. An older file with wider rights is narrowed.
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0) throw KeychainError("keychain: cannot create " + path.string());
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-        ::close(fd);
+        // The file is made 0600 before SQLite opens it (an older, wider one is
+        // narrowed); SQLite gives its journal the same mode.
         sqlite3* opened = nullptr;
-        int result = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        db_.reset(opened);  // closed also when the constructor throws below
-        if (result != SQLITE_OK) fail("cannot open the store");
-        sqlite3_busy_timeout(db_.get(), 5000);
-        exec(
-            "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL, value BLOB NOT NULL, "
-            "accessibility TEXT NOT NULL, PRIMARY KEY(service, account))");
+        std::string message;
+        if (SqliteFile::open(
+                path, &opened, 0, 5000,
+                "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL, value BLOB "
+                "NOT NULL, accessibility TEXT NOT NULL, PRIMARY KEY(service, account))",
+                &message) != SQLITE_OK)
+            throw KeychainError("keychain: cannot open " + path.string() + ": " + message);
+        db_.reset(opened);
     }
 
-    void exec(const char* sql) {
-        if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("cannot prepare the store");
+    // A bind that fails (a value longer than SQLite takes) would leave the parameter NULL.
+    void check(int bindResult) {
+        if (bindResult != SQLITE_OK) fail("cannot bind a value");
     }
 
     // Runs sql with service and account bound as ?1 and ?2; bind adds more.
@@ -73,9 +70,9 @@ public:
             sqlite3_stmt* s;
             ~Finalize() { sqlite3_finalize(s); }
         } finalize{statement};
-        sqlite3_bind_text(statement, 1, service.data(), static_cast<int>(service.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, account.data(), static_cast<int>(account.size()), SQLITE_TRANSIENT);
-        bind(statement);
+        check(sqlite3_bind_text(statement, 1, service.data(), static_cast<int>(service.size()), SQLITE_TRANSIENT));
+        check(sqlite3_bind_text(statement, 2, account.data(), static_cast<int>(account.size()), SQLITE_TRANSIENT));
+        bind(*this, statement);
         int result;
         while ((result = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
         if (result != SQLITE_DONE) fail("statement failed");
@@ -92,7 +89,7 @@ private:
     std::unique_ptr<sqlite3, Close> db_;
 };
 
-void noBindings(sqlite3_stmt*) {}
+void noBindings(Connection&, sqlite3_stmt*) {}
 
 void checkReads() {
     if (failReads) throw KeychainError("keychain: read failed (injected)");
@@ -145,12 +142,14 @@ void Keychain::setItem(const std::string& service, const std::string& account, c
         "INSERT INTO items(service, account, value, accessibility) VALUES(?1, ?2, ?3, ?4) "
         "ON CONFLICT(service, account) DO UPDATE SET value = excluded.value, accessibility = excluded.accessibility",
         service, account,
-        [&](sqlite3_stmt* statement) {
+        [&](Connection& self, sqlite3_stmt* statement) {
             // A zero-length blob from a null pointer would be stored as NULL.
             static const std::uint8_t empty = 0;
-            sqlite3_bind_blob(statement, 3, value.empty() ? &empty : value.data(), static_cast<int>(value.size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_text(statement, 4, name, -1, SQLITE_STATIC);
+            if (value.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+                throw KeychainError("keychain: the item is too large");
+            self.check(sqlite3_bind_blob(statement, 3, value.empty() ? &empty : value.data(),
+                                         static_cast<int>(value.size()), SQLITE_TRANSIENT));
+            self.check(sqlite3_bind_text(statement, 4, name, -1, SQLITE_STATIC));
         },
         [](sqlite3_stmt*) {});
 }

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 
 namespace platform {
 namespace {
@@ -114,7 +115,7 @@ std::optional<UUID> storedVendorIdentifier() {
     std::string fresh = UUID::make().uuidString();
     auto temporary = path;
     temporary += "." + std::to_string(::getpid()) + ".tmp";
-    {
+    if (PrivateFiles::prepareFile(temporary)) {
         std::ofstream stream(temporary, std::ios::trunc);
         stream << fresh << "\n";
     }

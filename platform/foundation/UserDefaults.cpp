@@ -8,6 +8,8 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
 namespace {
@@ -159,24 +161,20 @@ void UserDefaults::closeConnection() const {
 sqlite3* UserDefaults::connection() const {
     if (db_ && ownerPid_ != static_cast<long>(getpid())) closeConnection();
     if (db_) return db_;
-    std::error_code error;
-    std::filesystem::create_directories(path_.parent_path(), error);
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        logError(suiteName_, "open " + path_.string(), db);
-        sqlite3_close_v2(db);
-        return nullptr;
+    try {
+        PrivateFiles::createFolders(path_.parent_path());
+    } catch (const std::exception& error) {
+        SystemLog::write(LogLevel::error, "preferences suite " + suiteName_ + ": " + error.what());
     }
-    sqlite3_busy_timeout(db, 10000);
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"
         "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
-    if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logError(suiteName_, "prepare " + path_.string(), db);
-        sqlite3_close_v2(db);
+    sqlite3* db = nullptr;
+    std::string failure;
+    if (SqliteFile::open(path_, &db, SQLITE_OPEN_NOMUTEX, 10000, setup, &failure) != SQLITE_OK) {
+        SystemLog::write(LogLevel::error,
+                         "preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure);
         return nullptr;
     }
     db_ = db;

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/SqliteFile.hpp"
 #include "platform/healthkit/HealthError.hpp"
 
 namespace platform {
@@ -224,19 +225,9 @@ sqlite3* HealthDatabase::connection() {
     db_ = nullptr;
 
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(wanted.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(db);
+    std::string message;
+    if (SqliteFile::open(wanted, &db, SQLITE_OPEN_NOMUTEX, 10000, openingSql, &message) != SQLITE_OK)
         throw HealthError(HealthError::Code::databaseInaccessible, "open " + wanted.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(db, 10000);
-    if (sqlite3_exec(db, openingSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(db);
-        sqlite3_close_v2(db);
-        throw HealthError(HealthError::Code::databaseInaccessible, "open " + wanted.string() + ": " + message);
-    }
     db_ = db;
     ownerPid_ = static_cast<long>(getpid());
     openedPath_ = wanted;

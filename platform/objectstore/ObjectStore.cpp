@@ -6,7 +6,9 @@
 #include <mutex>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/InterruptionPoint.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/SqliteFile.hpp"
 #include "platform/objectstore/PredicateCompiler.hpp"
 #include "platform/objectstore/SqliteSupport.hpp"
 #include "platform/objectstore/StoreCoordinator.hpp"
@@ -104,20 +106,15 @@ ObjectStore::~ObjectStore() {
 }
 
 void ObjectStore::connect() {
-    int result =
-        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (result != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(result);
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw ObjectStoreError(result, "open " + path_ + ": " + message);
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, static_cast<int>(configuration_.busyTimeoutSeconds * 1000));
     // The first statements read the file: a file that is not a database, or one
-    // locked by another connection, fails here.
-    execute(db_, "PRAGMA journal_mode=WAL");
-    execute(db_, "PRAGMA synchronous=NORMAL");
+    // locked by another connection for longer than the busy timeout, fails here.
+    std::string message;
+    int result =
+        SqliteFile::open(path_, &db_, SQLITE_OPEN_NOMUTEX, static_cast<int>(configuration_.busyTimeoutSeconds * 1000),
+                         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &message);
+    if (result != SQLITE_OK)
+        throw ObjectStoreError(result, "open " + path_ + ": " + message + " (" + std::to_string(result) + ")");
+    sqlite3_extended_result_codes(db_, 1);
     sqlite3_update_hook(db_, &ObjectStore::onRowChange, this);
 }
 
@@ -301,6 +298,7 @@ void ObjectStore::commitWrite(const CommitOptions& options) {
         throw ObjectStoreError(code, "commit on " + path_ + ": " + message);
     }
     inWrite_ = false;
+    InterruptionPoint::pass("store.commit");
     for (auto& entry : pending) {
         entry.observer->rows = std::move(entry.rows);
         if (entry.change.isEmpty() || options.notifyNoObserver) continue;

@@ -31,49 +31,64 @@ std::int64_t queryInteger(sqlite3* db, const std::string& sql) {
     return value;
 }
 
+namespace {
+
+// The bind calls leave the parameter NULL when they fail (a value past SQLite's
+// length limit): the statement must not run then.
+void checkBind(sqlite3_stmt* statement, int index, int result) {
+    if (result != SQLITE_OK)
+        throwError(sqlite3_db_handle(statement), result, "bind parameter " + std::to_string(index));
+}
+
+int bindText(sqlite3_stmt* statement, int index, const std::string& text, void (*lifetime)(void*)) {
+    return sqlite3_bind_text64(statement, index, text.data(), text.size(), lifetime, SQLITE_UTF8);
+}
+
+}  // namespace
+
 void bindValue(sqlite3_stmt* statement, int index, const PropertyValue& value) {
     using Kind = PropertyValue::Kind;
+    int result = SQLITE_OK;
     switch (value.kind()) {
         case Kind::null:
-            sqlite3_bind_null(statement, index);
+            result = sqlite3_bind_null(statement, index);
             break;
         case Kind::boolean:
-            sqlite3_bind_int64(statement, index, *value.getIf<bool>() ? 1 : 0);
+            result = sqlite3_bind_int64(statement, index, *value.getIf<bool>() ? 1 : 0);
             break;
         case Kind::integer:
-            sqlite3_bind_int64(statement, index, *value.getIf<std::int64_t>());
+            result = sqlite3_bind_int64(statement, index, *value.getIf<std::int64_t>());
             break;
         case Kind::real:
-            sqlite3_bind_double(statement, index, *value.getIf<double>());
+            result = sqlite3_bind_double(statement, index, *value.getIf<double>());
             break;
-        case Kind::string: {
-            const std::string& text = *value.getIf<std::string>();
-            sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        case Kind::string:
+            result = bindText(statement, index, *value.getIf<std::string>(), SQLITE_STATIC);
             break;
-        }
         case Kind::date:
-            sqlite3_bind_double(statement, index, value.getIf<Date>()->timeIntervalSinceReferenceDate());
+            result = sqlite3_bind_double(statement, index, value.getIf<Date>()->timeIntervalSinceReferenceDate());
             break;
         case Kind::data: {
             const Data& bytes = *value.getIf<Data>();
             // A zero-length blob, not NULL, for empty bytes.
-            sqlite3_bind_blob(statement, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
-                              static_cast<int>(bytes.size()), SQLITE_STATIC);
+            result = sqlite3_bind_blob64(statement, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
+                                         bytes.size(), SQLITE_STATIC);
             break;
         }
         case Kind::integerList: {
             std::string json = nlohmann::json(*value.getIf<std::vector<std::int64_t>>()).dump();
-            sqlite3_bind_text(statement, index, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+            result = bindText(statement, index, json, SQLITE_TRANSIENT);
             break;
         }
         case Kind::stringList: {
             // Invalid UTF-8 is replaced rather than failing the write.
             std::string json = nlohmann::json(*value.getIf<std::vector<std::string>>())
                                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            sqlite3_bind_text(statement, index, json.data(), static_cast<int>(json.size()), SQLITE_TRANSIENT);
+            result = bindText(statement, index, json, SQLITE_TRANSIENT);
             break;
         }
     }
+    checkBind(statement, index, result);
 }
 
 namespace {

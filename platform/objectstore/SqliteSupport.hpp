@@ -20,7 +20,8 @@ void execute(sqlite3* db, const std::string& sql);
 std::int64_t queryInteger(sqlite3* db, const std::string& sql);
 
 // REQUIRES: the value stays alive until the statement is reset (texts, bytes are
-// bound without copying; a list's JSON is copied).
+// bound without copying; a list's JSON is copied). Throws ObjectStoreError when
+// SQLite refuses the value (SQLITE_TOOBIG past its length limit).
 void bindValue(sqlite3_stmt* statement, int index, const PropertyValue& value);
 // The value of a column as the property holds it. A missing value of a required
 // property, or a list that does not decode, reads as the type's empty value.

@@ -10,6 +10,7 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
 namespace {
@@ -101,19 +102,9 @@ sqlite3* database() {
     dropConnection();
 
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(db);
+    std::string message;
+    if (SqliteFile::open(path, &db, SQLITE_OPEN_NOMUTEX, 5000, openingSql, &message) != SQLITE_OK)
         throw StoreError("open " + path.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(db, 5000);
-    if (sqlite3_exec(db, openingSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(db);
-        sqlite3_close_v2(db);
-        throw StoreError("open " + path.string() + ": " + message);
-    }
     connection = {db, getpid(), path};
     return db;
 }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -130,5 +132,24 @@ TEST_F(LoggerTests, TestFlightBuildsAlsoWriteDebugLines) {
         std::string text = read(home / "group.app.dorvane" / "console.log");
         EXPECT_NE(text.find("an info line"), std::string::npos) << c.receipt.value_or("none");
         EXPECT_EQ(text.find("[debug]") != std::string::npos, c.writesDebug) << c.receipt.value_or("none");
+    }
+}
+
+TEST_F(LoggerTests, TheLogAndItsArchivesArePrivateWhateverTheUmask) {
+    mode_t previous = ::umask(0);
+    Logger::start();
+    const std::string payload(1000, 'x');
+    for (int i = 0; i < 5000; ++i) log().info([&] { return std::to_string(i) + " " + payload; });
+    ::umask(previous);
+
+    auto folder = file().parent_path();
+    auto mode = [](const std::filesystem::path& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(mode(folder), std::filesystem::perms::owner_all);
+    // The fresh file opened after each rotation too.
+    for (const auto& path : {file(), folder / "console.1.log", folder / "console.2.log"}) {
+        ASSERT_TRUE(std::filesystem::exists(path)) << path;
+        EXPECT_EQ(mode(path), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write) << path;
     }
 }

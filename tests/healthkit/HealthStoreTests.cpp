@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include "HealthKitTestSupport.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/healthkit/HealthDatabase.hpp"
 
 using platform::Date;
 using platform::HealthAuthorizationStatus;
@@ -450,3 +452,19 @@ TEST_F(HealthStoreTests, RunningAppDefaultsToTheMainBundle) {
 }
 
 }  // namespace
+
+TEST_F(HealthStoreTests, TheStoreFileIsPrivateWhateverTheUmask) {
+    mode_t previous = ::umask(0);
+    platform::HealthDatabase::shared().setAuthorization("app.dorvane", HealthSampleType::sleepAnalysis(),
+                                                        platform::HealthAuthorizationStatus::sharingAuthorized);
+    ::umask(previous);
+    auto path = platform::HealthDatabase::path();
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(path.parent_path()).permissions() & perms::all, perms::owner_all);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        auto file = std::filesystem::path(path.string() + suffix);
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        EXPECT_EQ(std::filesystem::status(file).permissions() & perms::all, perms::owner_read | perms::owner_write)
+            << file;
+    }
+}

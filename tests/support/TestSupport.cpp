@@ -1,5 +1,8 @@
 #include "support/TestSupport.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <random>
 
@@ -42,6 +45,40 @@ private:
 };
 [[maybe_unused]] ::testing::Environment* const sandbox = ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
 }  // namespace
+
+int runTogether(int processes, const std::function<bool(int index)>& body) {
+    int gate[2];
+    if (pipe(gate) != 0) throw std::runtime_error("cannot make a pipe");
+    std::vector<pid_t> children;
+    for (int index = 0; index < processes; ++index) {
+        pid_t child = fork();
+        if (child < 0) break;
+        if (child == 0) {
+            close(gate[1]);
+            char byte;
+            // Blocks until the parent closes its end: every child starts together.
+            while (read(gate[0], &byte, 1) > 0) {
+            }
+            bool ok = false;
+            try {
+                ok = body(index);
+            } catch (...) {
+                ok = false;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(gate[0]);
+    close(gate[1]);
+    int failures = processes - static_cast<int>(children.size());
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
+    }
+    return failures;
+}
 
 platform::Date referenceDate() { return platform::Date::fromUnix(1714552200.0); }
 

@@ -2,6 +2,7 @@
 // Fixtures shared by every test executable: a fresh container root per test and
 // the virtual clock, so no test touches the user's files or waits on real time.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Forks `processes` children that wait at one gate and, once all exist, run the
+// body with their index at the same moment, as processes started together would.
+// A child succeeds when the body returns true without throwing. Returns how many
+// failed. Call it before the test opens what the children open.
+int runTogether(int processes, const std::function<bool(int index)>& body);
 
 // 2024-05-01 08:30:00 UTC, the moment every test starts at unless it says otherwise.
 platform::Date referenceDate();

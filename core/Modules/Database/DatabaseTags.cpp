@@ -168,16 +168,22 @@ void createDefaultTagsIfNeeded() {
     static const platform::DefaultsKey<bool> shouldCreateDefaultTags("SettingsModule.shouldCreateDefaultTags", true,
                                                                      platform::UserDefaults::standard());
     if (!getTags(false, false).empty() && !shouldCreateDefaultTags.get()) return;
-    shouldCreateDefaultTags.set(false);
-    for (DefaultTagType type : DefaultTagType::initialTags()) {
-        bool exists = false;
-        try {
-            exists = getTag(type.rawValue()).has_value();
-        } catch (const std::exception&) {
-            exists = false;
+    // All the missing tags in one transaction, and the once-flag cleared only after
+    // it committed: a start ended midway leaves all of them or none, and the next
+    // start adds what is missing (the ids are fixed, so nothing twice).
+    auto store = openStore();
+    StoreWrites::inWriteTransaction(*store, [&] {
+        for (DefaultTagType type : DefaultTagType::initialTags()) {
+            bool exists = false;
+            try {
+                exists = getTag(type.rawValue()).has_value();
+            } catch (const std::exception&) {
+                exists = false;
+            }
+            if (!exists) StoreWrites::add(*store, makeDefaultTag(type));
         }
-        if (!exists) StoreWrites::add(*openStore(), makeDefaultTag(type));
-    }
+    });
+    shouldCreateDefaultTags.set(false);
 }
 
 void clearTags() {

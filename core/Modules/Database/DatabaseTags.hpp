@@ -38,7 +38,9 @@ Tag getDefaultTag();
 void setupStoreData();
 // Creates the initial default tags that have no live record, the first time and
 // whenever no live unarchived tag is left (once-flag
-// "SettingsModule.shouldCreateDefaultTags" in the standard preferences).
+// "SettingsModule.shouldCreateDefaultTags" in the standard preferences). They are
+// added in one transaction and the flag is cleared once it committed, so a start
+// that ends midway is completed by the next one.
 void createDefaultTagsIfNeeded();
 // Merges duplicated default tags into their canonical record.
 void clearTags();

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/foundation/PrivateFiles.hpp"
+
 namespace dorvane {
 namespace {
 
@@ -70,8 +72,12 @@ RotatingFileDestination::RotatingFileDestination(std::string identifier, std::fi
                                                  std::optional<std::string> appendMarker)
     : LogDestination(std::move(identifier)), file_(std::move(file)), maxArchivedFiles_(maxArchivedFiles) {
     try {
-        auto sink =
-            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file_.string(), maxFileSize, maxArchivedFiles);
+        // The log holds the person's activity: each file the sink opens (the first,
+        // and the fresh one after each rotation) is made private before it is opened.
+        spdlog::file_event_handlers handlers;
+        handlers.before_open = [](const spdlog::filename_t& name) { platform::PrivateFiles::prepareFile(name); };
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(file_.string(), maxFileSize,
+                                                                           maxArchivedFiles, false, handlers);
         writer_ = std::make_shared<spdlog::logger>(this->identifier(), std::move(sink));
     } catch (const spdlog::spdlog_ex& error) {
         throw std::runtime_error(std::string("log file ") + file_.string() + ": " + error.what());

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "shared/SuiteIdentifier.hpp"
 
@@ -62,7 +63,7 @@ void Logger::start() {
     if (log().destination(fileDestinationIdentifier())) return;
     try {
         std::filesystem::path file = logFileURL().filePath();
-        if (!std::filesystem::exists(file)) std::ofstream{file};
+        platform::PrivateFiles::prepareFile(file);
         auto destination = std::make_shared<RotatingFileDestination>(fileDestinationIdentifier(), file, maxFileSize,
                                                                      maxArchivedFiles, appendMarker());
         destination->setOutputLevel(AppEnvironment::current() == AppEnvironment::testflight ? LogLevel::debug

@@ -1,0 +1,152 @@
+// The system's SQLite files as unlucky users meet them: many processes creating one
+// file at the same moment, umasks that would open the files to everyone, and
+// values past SQLite's length limit.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Container.hpp"
+#include "platform/foundation/Keychain.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/SqliteFile.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+#include "support/TestSupport.hpp"
+
+using platform::Data;
+using platform::Keychain;
+using platform::PropertyList;
+using platform::UserDefaults;
+
+namespace {
+
+class SqliteFileTests : public testsupport::PlatformTest {
+protected:
+    void TearDown() override {
+        platform::SqliteFile::setLengthLimitForTesting(0);
+        platform::SqliteFile::setBusyRetryHookForTesting({});
+        PlatformTest::TearDown();
+    }
+
+    static unsigned mode(const std::filesystem::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return 0;
+        return info.st_mode & 07777;
+    }
+
+    static constexpr int processes = 24;
+    static constexpr int rounds = 12;
+};
+
+}  // namespace
+
+// Switching a new file to its write-ahead log upgrades a read to a write, which
+// SQLite's busy handler does not wait for: another connection writing the new file
+// at that moment (another process creating it too; here a writer that lets go on
+// the first retry) failed the opening at once.
+TEST_F(SqliteFileTests, ASuiteOpenedWhileAnotherConnectionWritesItsNewFileWaitsForIt) {
+    auto path = UserDefaults::pathForSuite("group.app.dorvane");
+    platform::PrivateFiles::createFolders(path.parent_path());
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int retries = 0;
+    platform::SqliteFile::setBusyRetryHookForTesting([&] {
+        if (retries++ == 0) sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_TRUE(UserDefaults::suite("group.app.dorvane")->set("WidgetDatabase.PickupsGoal", PropertyList(80)));
+    EXPECT_EQ(UserDefaults::suite("group.app.dorvane")->object("WidgetDatabase.PickupsGoal"), PropertyList(80));
+    EXPECT_GE(retries, 1);
+    sqlite3_close(writer);
+}
+
+TEST_F(SqliteFileTests, ProcessesCreatingOneSuiteTogetherAllWrite) {
+    for (int round = 0; round < rounds; ++round) {
+        const std::string suiteName = "group.race." + std::to_string(round);
+        int failures = testsupport::runTogether(processes, [&](int index) {
+            return UserDefaults::suite(suiteName)->set("key." + std::to_string(index), PropertyList(index));
+        });
+        EXPECT_EQ(failures, 0) << "round " << round;
+        auto values = UserDefaults::suite(suiteName)->dictionaryRepresentation();
+        EXPECT_EQ(values.size(), static_cast<std::size_t>(processes)) << "round " << round;
+    }
+}
+
+TEST_F(SqliteFileTests, ProcessesCreatingTheKeychainTogetherAllWrite) {
+    for (int round = 0; round < 3; ++round) {
+        std::filesystem::remove_all(root() / "System" / "Keychain");
+        int failures = testsupport::runTogether(processes, [&](int index) {
+            Keychain::setItem("race", std::to_string(index), Data{static_cast<std::uint8_t>(index)},
+                              Keychain::Accessibility::afterFirstUnlock);
+            return true;
+        });
+        EXPECT_EQ(failures, 0) << "round " << round;
+        for (int index = 0; index < processes; ++index)
+            EXPECT_EQ(Keychain::item("race", std::to_string(index)), Data{static_cast<std::uint8_t>(index)});
+    }
+}
+
+TEST_F(SqliteFileTests, FoldersAndFilesArePrivateWhateverTheUmask) {
+    for (mode_t umask : {mode_t{0}, mode_t{022}}) {
+        testsupport::TemporaryDirectory home;
+        platform::Container::setRoot(home.path() / "root");
+        mode_t previous = ::umask(umask);
+        auto suite = UserDefaults::suite("group.app.dorvane");  // kept open: its log and index stay
+        ASSERT_TRUE(suite->set("WidgetDatabase.PickupsGoal", PropertyList(80)));
+        Keychain::setItem("app.dorvane", "deviceId", Data{'A'}, Keychain::Accessibility::afterFirstUnlock);
+        platform::PrivateFiles::prepareFile(platform::Container::system("Device") / "identifier");
+        ::umask(previous);
+
+        auto root = home.path() / "root";
+        EXPECT_EQ(mode(root), 0700u) << "umask " << umask;
+        int files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.is_directory()) {
+                EXPECT_EQ(mode(entry.path()), 0700u) << entry.path() << " umask " << umask;
+            } else {
+                ++files;
+                EXPECT_EQ(mode(entry.path()), 0600u) << entry.path() << " umask " << umask;
+            }
+        }
+        // The suite with its log and index, the keychain, the identifier.
+        EXPECT_GE(files, 5) << "umask " << umask;
+    }
+}
+
+TEST_F(SqliteFileTests, AnOlderWiderFolderOrFileOfTheContainerIsNarrowed) {
+    auto folder = root() / "group.app.dorvane" / "Library";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(root() / "group.app.dorvane", std::filesystem::perms::all);
+    auto file = folder / "old.txt";
+    std::ofstream(file) << "x";
+    std::filesystem::permissions(file, std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
+                                           ~std::filesystem::perms::group_exec & ~std::filesystem::perms::others_exec);
+
+    platform::PrivateFiles::createFolders(folder / "Preferences");
+    EXPECT_TRUE(platform::PrivateFiles::prepareFile(file));
+    EXPECT_EQ(mode(root() / "group.app.dorvane"), 0700u);
+    EXPECT_EQ(mode(folder), 0700u);
+    EXPECT_EQ(mode(folder / "Preferences"), 0700u);
+    EXPECT_EQ(mode(file), 0600u);
+}
+
+TEST_F(SqliteFileTests, AKeychainItemPastTheLengthLimitFailsAndKeepsTheOldValue) {
+    platform::SqliteFile::setLengthLimitForTesting(4096);
+    Keychain::setItem("app.dorvane", "token", Data{'o', 'l', 'd'}, Keychain::Accessibility::afterFirstUnlock);
+    try {
+        Keychain::setItem("app.dorvane", "token", Data(10000, 'n'), Keychain::Accessibility::afterFirstUnlock);
+        ADD_FAILURE() << "an oversized item was stored";
+    } catch (const platform::KeychainError& error) {
+        EXPECT_NE(std::string(error.what()).find("too big"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Keychain::item("app.dorvane", "token"), (Data{'o', 'l', 'd'}));
+    EXPECT_EQ(Keychain::accessibility("app.dorvane", "token"), Keychain::Accessibility::afterFirstUnlock);
+}
+
+TEST_F(SqliteFileTests, AnEmptyRootIsRefused) {
+    EXPECT_THROW(platform::Container::setRoot(""), std::invalid_argument);
+    EXPECT_EQ(platform::Container::root(), root());
+}
