@@ -11,8 +11,10 @@ namespace platform {
 
 using Json = nlohmann::ordered_json;
 
-JsonTextError::JsonTextError(const std::string& message, std::size_t offset)
-    : std::runtime_error("JSON text: " + message + " at byte " + std::to_string(offset)), offset_(offset) {}
+JsonTextError::JsonTextError(const std::string& message, std::size_t offset, bool tooDeep)
+    : std::runtime_error("JSON text: " + message + " at byte " + std::to_string(offset)),
+      offset_(offset),
+      tooDeep_(tooDeep) {}
 
 namespace {
 
@@ -63,13 +65,19 @@ public:
         skipSpace();
         Json value = readValue(0);
         skipSpace();
-        if (p_ != end_) fail("unexpected text after the value");
+        // A NUL ends the text, as it does for the usual parser (C strings stored with
+        // their terminator).
+        if (p_ != end_ && *p_ != 0) fail("unexpected text after the value");
         return value;
     }
 
 private:
     [[noreturn]] void fail(const char* message) const {
         throw JsonTextError(message, static_cast<std::size_t>(p_ - begin_));
+    }
+    [[noreturn]] void failTooDeep() const {
+        throw JsonTextError("nested deeper than " + std::to_string(maxDepth_) + " levels",
+                            static_cast<std::size_t>(p_ - begin_), true);
     }
 
     void skipSpace() {
@@ -103,7 +111,7 @@ private:
     }
 
     Json readObject(int depth) {
-        if (depth > maxDepth_) fail("nested too deeply");
+        if (depth > maxDepth_) failTooDeep();
         ++p_;
         Json json(Json::value_t::object);
         auto& members = json.get_ref<Json::object_t&>();
@@ -148,7 +156,7 @@ private:
     }
 
     Json readArray(int depth) {
-        if (depth > maxDepth_) fail("nested too deeply");
+        if (depth > maxDepth_) failTooDeep();
         ++p_;
         Json json(Json::value_t::array);
         auto& elements = json.get_ref<Json::array_t&>();

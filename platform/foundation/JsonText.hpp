@@ -26,12 +26,15 @@ inline constexpr int kMaxJsonDepth = 512;
 
 class JsonTextError : public std::runtime_error {
 public:
-    JsonTextError(const std::string& message, std::size_t offset);
+    JsonTextError(const std::string& message, std::size_t offset, bool tooDeep = false);
     // Byte offset in the text where reading stopped.
     std::size_t offset() const { return offset_; }
+    // The text was refused for its nesting alone.
+    bool tooDeep() const { return tooDeep_; }
 
 private:
     std::size_t offset_;
+    bool tooDeep_;
 };
 
 // Throws JsonTextError when text is not one JSON value (surrounding whitespace and a
