@@ -37,9 +37,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // The stored value, or none when nothing is stored (or the store cannot be read,
-    // which is logged).
+    // or the stored bytes are not of the form their type tag says, which is logged).
     std::optional<PropertyList> object(const std::string& key) const;
-    // Replaces the stored value. Returns false (and logs) when the write failed.
+    // Replaces the stored value. Returns false (and logs) when the write failed, which
+    // leaves the stored value as it was: SQLite refused it (too big), or the key or a
+    // text is not UTF-8, or the value nests too deeply to be read back.
     bool set(const std::string& key, const PropertyList& value);
     bool removeObject(const std::string& key);
     // Removes every stored key, whatever its value holds.
