@@ -2,6 +2,8 @@
 // SQLite point read and write of the same bytes in a file set up the same way.
 #include <sqlite3.h>
 
+#include <time.h>
+
 #include <filesystem>
 #include <random>
 
@@ -101,12 +103,70 @@ void RawSqliteRead(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(table.read(kKey));
 }
 
+// The typed key against the raw table in one loop, in alternating batches, so the
+// load of a busy machine falls on both sides alike. Reports each side's time per
+// operation and the ratio typed / raw, from the thread's CPU time and from wall time.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+double wallSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+template <class Raw, class Typed>
+void compare(benchmark::State& state, Raw raw, Typed typed) {
+    constexpr int kBatch = 32;
+    double rawCpu = 0, typedCpu = 0, rawWall = 0, typedWall = 0;
+    for (auto _ : state) {
+        double cpu0 = threadSeconds(), wall0 = wallSeconds();
+        for (int i = 0; i < kBatch; ++i) raw();
+        double cpu1 = threadSeconds(), wall1 = wallSeconds();
+        for (int i = 0; i < kBatch; ++i) typed();
+        double cpu2 = threadSeconds(), wall2 = wallSeconds();
+        rawCpu += cpu1 - cpu0;
+        typedCpu += cpu2 - cpu1;
+        rawWall += wall1 - wall0;
+        typedWall += wall2 - wall1;
+    }
+    double operations = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["raw_cpu_ns"] = rawCpu / operations * 1e9;
+    state.counters["typed_cpu_ns"] = typedCpu / operations * 1e9;
+    state.counters["ratio_cpu"] = typedCpu / rawCpu;
+    state.counters["ratio_wall"] = typedWall / rawWall;
+}
+
+void ReadRatio(benchmark::State& state) {
+    benchRoot();
+    RawTable table;
+    table.write(kKey, platform::dataFromString(platform::encodeToJSONString(sampleDay())));
+    const auto& key = dorvane::AppGroupKeys::screenTimeToday();
+    key.set(sampleDay());
+    compare(
+        state, [&] { benchmark::DoNotOptimize(table.read(kKey)); }, [&] { benchmark::DoNotOptimize(key.get()); });
+}
+
+void WriteRatio(benchmark::State& state) {
+    benchRoot();
+    RawTable table;
+    const auto& key = dorvane::AppGroupKeys::screenTimeToday();
+    auto day = sampleDay();
+    auto bytes = platform::dataFromString(platform::encodeToJSONString(day));
+    compare(
+        state, [&] { table.write(kKey, bytes); }, [&] { key.set(day); });
+}
+
 }  // namespace
 
 BENCHMARK(RawSqliteRead);
 BENCHMARK(TypedKeyRead);
 BENCHMARK(RawSqliteWrite);
 BENCHMARK(TypedKeyWrite);
+BENCHMARK(ReadRatio)->MinTime(2.0);
+BENCHMARK(WriteRatio)->MinTime(2.0);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

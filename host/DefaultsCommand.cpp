@@ -1,8 +1,12 @@
 #include "host/DefaultsCommand.hpp"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <ostream>
 
+#include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/KeyedCoding.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 
@@ -24,6 +28,23 @@ int usage(std::ostream& err) {
     return 2;
 }
 
+// A suite file is an SQLite database (an empty file is one too); anything else in
+// its place is not a suite, and saying so beats listing it as empty.
+bool isDatabaseFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return true;  // unreadable: SQLite will say what is wrong
+    char header[16] = {};
+    file.read(header, sizeof header);
+    if (file.gcount() == 0) return true;
+    return file.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+bool refuseForeignFile(const std::shared_ptr<UserDefaults>& suite, std::ostream& err) {
+    if (!std::filesystem::exists(suite->path()) || isDatabaseFile(suite->path())) return false;
+    err << "defaults: " << suite->path().string() << " is not a suite (the file is not a database)\n";
+    return true;
+}
+
 // Opens an existing suite; reading and deleting never create one.
 std::shared_ptr<UserDefaults> existingSuite(const std::string& name, std::ostream& err) {
     auto suite = UserDefaults::suite(name);
@@ -35,25 +56,60 @@ std::shared_ptr<UserDefaults> existingSuite(const std::string& name, std::ostrea
         err << "defaults: suite " << name << " does not exist\n";
         return nullptr;
     }
+    if (refuseForeignFile(suite, err)) return nullptr;
     return suite;
+}
+
+// Every stored row, or none after saying why.
+std::optional<std::vector<UserDefaults::StoredValue>> storedValues(const UserDefaults& suite, std::ostream& err) {
+    auto stored = suite.storedValues();
+    if (!stored) err << "defaults: cannot read suite " << suite.suiteName() << " (the log says why)\n";
+    return stored;
+}
+
+const UserDefaults::StoredValue* find(const std::vector<UserDefaults::StoredValue>& stored, const std::string& key) {
+    for (const auto& entry : stored)
+        if (entry.key == key) return &entry;
+    return nullptr;
+}
+
+// Keys and stored bytes need not be UTF-8 in a file another program wrote: they are
+// shown escaped rather than failing the whole listing.
+std::string shownKey(const std::string& key) {
+    return platform::isValidUtf8(key) ? key : platform::escapedBytes(key);
+}
+
+Json shownValue(const UserDefaults::StoredValue& entry) {
+    if (entry.value) return entry.value->toDisplayJSON();
+    constexpr std::size_t kShownBytes = 64;
+    std::string bytes = platform::escapedBytes(entry.bytes.substr(0, kShownBytes));
+    if (entry.bytes.size() > kShownBytes) bytes += "... (" + std::to_string(entry.bytes.size()) + " bytes)";
+    return "<undecodable: " + entry.problem + "; stored: " + bytes + ">";
 }
 
 int read(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() < 2 || args.size() > 3) return usage(err);
     auto suite = existingSuite(args[1], err);
     if (!suite) return 1;
+    auto stored = storedValues(*suite, err);
+    if (!stored) return 1;
     if (args.size() == 2) {
         Json all = Json::object();
-        for (const auto& [key, value] : suite->dictionaryRepresentation()) all[key] = value.toDisplayJSON();
+        for (const auto& entry : *stored) all[shownKey(entry.key)] = shownValue(entry);
         out << all.dump(2) << "\n";
         return 0;
     }
-    auto value = suite->object(args[2]);
-    if (!value) {
-        err << "defaults: the pair (" << args[1] << ", " << args[2] << ") does not exist\n";
+    const auto* entry = find(*stored, args[2]);
+    if (!entry) {
+        err << "defaults: the pair (" << args[1] << ", " << shownKey(args[2]) << ") does not exist\n";
         return 1;
     }
-    out << value->toDisplayJSON().dump(2) << "\n";
+    if (!entry->value) {
+        err << "defaults: the value of " << shownKey(args[2]) << " does not decode: " << entry->problem
+            << " (delete it with: dorvane defaults delete " << args[1] << " KEY)\n";
+        return 1;
+    }
+    out << entry->value->toDisplayJSON().dump(2) << "\n";
     return 0;
 }
 
@@ -64,39 +120,52 @@ int write(const std::vector<std::string>& args, std::ostream& err) {
         err << "defaults: '" << args[1] << "' is not a suite name\n";
         return 1;
     }
-    Json json = Json::parse(args[3], nullptr, false);
-    if (json.is_discarded()) {
-        err << "defaults: the value is not JSON (a text needs its quotes: '\"text\"')\n";
+    if (refuseForeignFile(suite, err)) return 1;
+    if (!platform::isValidUtf8(args[2])) {
+        err << "defaults: the key is not valid UTF-8\n";
+        return 2;
+    }
+    Json json;
+    try {
+        json = platform::readJsonText(args[3]);
+    } catch (const platform::JsonTextError& error) {
+        if (error.tooDeep())
+            err << "defaults: the value nests deeper than " << platform::kMaxJsonDepth << " levels\n";
+        else
+            err << "defaults: the value is not JSON (a text needs its quotes: '\"text\"'): " << error.what() << "\n";
         return 2;
     }
     PropertyList value;
     try {
         value = PropertyList::fromJSON(json);
+        // Arrays and dictionaries are stored as text; one too deep to read back is refused here.
+        if (value.arrayValue() || value.dictionaryValue()) value.serialize();
     } catch (const std::exception& error) {
         err << "defaults: " << error.what() << "\n";
         return 2;
     }
     if (!suite->set(args[2], value)) {
-        err << "defaults: could not write " << args[2] << "\n";
+        err << "defaults: could not write " << args[2] << " (the log says why)\n";
         return 1;
     }
     return 0;
 }
 
+// Deleting works on what is stored, whether or not it decodes.
 int remove(const std::vector<std::string>& args, std::ostream& err) {
     if (args.size() < 2 || args.size() > 3) return usage(err);
     auto suite = existingSuite(args[1], err);
     if (!suite) return 1;
     if (args.size() == 3) {
-        if (!suite->object(args[2])) {
-            err << "defaults: the pair (" << args[1] << ", " << args[2] << ") does not exist\n";
+        auto stored = storedValues(*suite, err);
+        if (!stored) return 1;
+        if (!find(*stored, args[2])) {
+            err << "defaults: the pair (" << args[1] << ", " << shownKey(args[2]) << ") does not exist\n";
             return 1;
         }
         return suite->removeObject(args[2]) ? 0 : 1;
     }
-    bool ok = true;
-    for (const auto& [key, value] : suite->dictionaryRepresentation()) ok = suite->removeObject(key) && ok;
-    return ok ? 0 : 1;
+    return suite->removeAllObjects() ? 0 : 1;
 }
 
 }  // namespace

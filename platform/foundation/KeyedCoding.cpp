@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/foundation/JsonText.hpp"
+
 namespace platform {
 
 DecodingError::DecodingError(Kind kind, std::string codingPath, const std::string& message)
@@ -85,8 +87,10 @@ KeyedDecoder::KeyedDecoder(const Json& json, std::string codingPath) : json_(jso
 }
 
 const Json* KeyedDecoder::find(std::string_view key) const {
-    auto it = json_.find(std::string(key));
-    return it == json_.end() ? nullptr : &*it;
+    // A straight walk over the members: records are small, and no key string is built.
+    for (const auto& [name, value] : json_.get_ref<const Json::object_t&>())
+        if (name == key) return &value;
+    return nullptr;
 }
 
 bool KeyedDecoder::contains(std::string_view key) const { return find(key) != nullptr; }
@@ -101,9 +105,12 @@ std::string KeyedDecoder::pathOf(std::string_view key) const {
 }
 
 Json parseJSON(std::string_view text) {
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) throw DecodingError(DecodingError::Kind::dataCorrupted, "", "the data is not valid JSON");
-    return json;
+    try {
+        return readJsonText(text);
+    } catch (const JsonTextError& error) {
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "",
+                            std::string("the data is not valid JSON: ") + error.what());
+    }
 }
 
 }  // namespace platform

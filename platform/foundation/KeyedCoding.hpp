@@ -110,7 +110,9 @@ struct Coding<T> {
 
 class KeyedEncoder {
 public:
-    KeyedEncoder() : json_(Json::object()) {}
+    // Room for a record's keys up front: growing the member list key by key costs
+    // more than the encoding itself.
+    KeyedEncoder() : json_(Json::object()) { json_.get_ref<Json::object_t&>().reserve(16); }
 
     template <class T>
     void encode(std::string_view key, const T& value) {

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/foundation/JsonText.hpp"
+
 namespace platform {
 
 using Json = nlohmann::ordered_json;
@@ -67,7 +69,9 @@ std::optional<bool> PropertyList::numberAsBool() const {
 namespace {
 
 // Tagged form: dates, data and dictionaries are wrapped so nothing is ambiguous.
-Json toTagged(const PropertyList& value) {
+// depth counts the JSON levels the tagged text reaches; a value too deep for any
+// reader to take back is refused here rather than stored.
+Json toTagged(const PropertyList& value, int depth = 0) {
     switch (value.type()) {
         case PropertyList::Type::null: return nullptr;
         case PropertyList::Type::boolean: return *value.boolValue();
@@ -77,14 +81,16 @@ Json toTagged(const PropertyList& value) {
         case PropertyList::Type::date: return Json{{"$date", value.dateValue()->timeIntervalSinceReferenceDate()}};
         case PropertyList::Type::data: return Json{{"$data", base64Encode(*value.dataValue())}};
         case PropertyList::Type::array: {
+            if (depth + 1 > kMaxJsonDepth) throw std::runtime_error("property list: value nested too deeply");
             Json array = Json::array();
-            for (const auto& element : *value.arrayValue()) array.push_back(toTagged(element));
+            for (const auto& element : *value.arrayValue()) array.push_back(toTagged(element, depth + 1));
             return array;
         }
         case PropertyList::Type::dictionary: {
+            if (depth + 2 > kMaxJsonDepth) throw std::runtime_error("property list: value nested too deeply");
             Json object = Json::object();
-            for (const auto& [key, element] : *value.dictionaryValue()) object[key] = toTagged(element);
-            return Json{{"$dict", object}};
+            for (const auto& [key, element] : *value.dictionaryValue()) object[key] = toTagged(element, depth + 2);
+            return Json{{"$dict", std::move(object)}};
         }
     }
     return nullptr;
@@ -129,11 +135,15 @@ PropertyList fromTagged(const Json& json) {
 
 }  // namespace
 
-std::string PropertyList::serialize() const { return toTagged(*this).dump(); }
+std::string PropertyList::serialize() const { return writeJsonText(toTagged(*this)); }
 
 PropertyList PropertyList::deserialize(std::string_view text) {
-    Json json = Json::parse(text, nullptr, false);
-    if (json.is_discarded()) throw std::runtime_error("property list: text is not JSON");
+    Json json;
+    try {
+        json = readJsonText(text);
+    } catch (const JsonTextError& error) {
+        throw std::runtime_error(std::string("property list: ") + error.what());
+    }
     return fromTagged(json);
 }
 
@@ -142,9 +152,11 @@ Json PropertyList::toDisplayJSON() const {
         case Type::date: return dateValue()->timeIntervalSinceReferenceDate();
         case Type::data: {
             const Data& data = *dataValue();
-            Json parsed = Json::parse(data.begin(), data.end(), nullptr, false);
-            if (!parsed.is_discarded()) return parsed;
-            return base64Encode(data);
+            try {
+                return readJsonText(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+            } catch (const JsonTextError&) {
+                return base64Encode(data);
+            }
         }
         case Type::array: {
             Json array = Json::array();

@@ -62,8 +62,11 @@ public:
     bool operator==(const PropertyList&) const = default;
 
     // A self-describing text form that keeps every type (used for nested values on disk).
+    // Throws std::runtime_error for a value nested too deeply for deserialize to take
+    // back, or holding text that is not UTF-8.
     std::string serialize() const;
-    // REQUIRES: text came from serialize(); throws std::runtime_error otherwise.
+    // Throws std::runtime_error for text that is not what serialize() writes, including
+    // text nested past the JSON depth bound.
     static PropertyList deserialize(std::string_view text);
 
     // The value as people read it: dates as seconds since 2001, data holding JSON as

@@ -1,12 +1,16 @@
 #include "platform/foundation/UserDefaults.hpp"
 
+#include <pthread.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/SqliteFile.hpp"
@@ -17,97 +21,160 @@ namespace {
 // Stored type tags; nested values keep their own tags inside the serialized text.
 enum StoredType : int { kNull = 0, kBool, kInteger, kReal, kString, kDate, kData, kArray, kDictionary };
 
-enum Statement { kSelect = 0, kUpsert, kDelete, kSelectAll };
+enum Statement { kSelect = 0, kUpsert, kDelete, kSelectAll, kDeleteAll };
 const char* kStatementSql[] = {
     "SELECT type, value FROM preferences WHERE key = ?1",
     "INSERT INTO preferences(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
     "DELETE FROM preferences WHERE key = ?1",
     "SELECT key, type, value FROM preferences ORDER BY key",
+    "DELETE FROM preferences",
 };
+static_assert(std::size(kStatementSql) == UserDefaults::kStatementCount);
+
+// getpid() is a system call on every use, and every read asks whether the process
+// is still the one that opened the connection; the id only changes in a forked child.
+std::atomic<long> cachedProcessId{0};
+
+long currentProcessId() {
+    static const bool registered = [] {
+        pthread_atfork(nullptr, nullptr, [] { cachedProcessId.store(0, std::memory_order_relaxed); });
+        return true;
+    }();
+    (void)registered;
+    long pid = cachedProcessId.load(std::memory_order_relaxed);
+    if (pid == 0) {
+        pid = static_cast<long>(getpid());
+        cachedProcessId.store(pid, std::memory_order_relaxed);
+    }
+    return pid;
+}
 
 void logError(const std::string& suite, const std::string& what, sqlite3* db) {
     SystemLog::write(LogLevel::error, "preferences suite " + suite + ": " + what + ": " +
                                           (db ? sqlite3_errmsg(db) : "cannot open"));
 }
 
-std::optional<PropertyList> readValue(sqlite3_stmt* statement, int typeColumn) {
-    int type = sqlite3_column_int(statement, typeColumn);
-    int valueColumn = typeColumn + 1;
+void logBindError(const std::string& suite, const std::string& what, int rc) {
+    SystemLog::write(LogLevel::error, "preferences suite " + suite + ": " + what + ": " + sqlite3_errstr(rc));
+}
+
+const char* columnTypeName(int type) {
     switch (type) {
-        case kNull: return PropertyList();
-        case kBool: return PropertyList(sqlite3_column_int64(statement, valueColumn) != 0);
-        case kInteger: return PropertyList(static_cast<long long>(sqlite3_column_int64(statement, valueColumn)));
-        case kReal: return PropertyList(sqlite3_column_double(statement, valueColumn));
-        case kString: {
-            auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, valueColumn));
-            int size = sqlite3_column_bytes(statement, valueColumn);
-            return PropertyList(std::string(text ? text : "", static_cast<size_t>(size)));
-        }
-        case kDate: return PropertyList(Date(sqlite3_column_double(statement, valueColumn)));
-        case kData: {
-            auto bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, valueColumn));
-            int size = sqlite3_column_bytes(statement, valueColumn);
-            return PropertyList(Data(bytes, bytes + size));
-        }
-        case kArray:
-        case kDictionary: {
-            auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, valueColumn));
-            int size = sqlite3_column_bytes(statement, valueColumn);
-            try {
-                return PropertyList::deserialize(std::string_view(text ? text : "", static_cast<size_t>(size)));
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        }
-        default: return std::nullopt;
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a real";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "bytes";
+        default: return "nothing";
     }
 }
 
-// Binds type and value as parameters 2 and 3.
-void bindValue(sqlite3_stmt* statement, const PropertyList& value) {
+std::string_view columnBytes(sqlite3_stmt* statement, int column) {
+    // Text and blob columns hand out the same bytes; asking for the blob keeps SQLite
+    // from converting anything.
+    auto bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    int size = sqlite3_column_bytes(statement, column);
+    return std::string_view(bytes ? bytes : "", static_cast<size_t>(size));
+}
+
+// The stored value of a row, or none with the reason in problem when the stored
+// bytes are not of the form their type tag says. Nothing of the wrong form reads
+// as a made-up value (0, 2001-01-01, an empty text).
+std::optional<PropertyList> readValue(sqlite3_stmt* statement, int typeColumn, std::string& problem) {
+    int type = sqlite3_column_int(statement, typeColumn);
+    int valueColumn = typeColumn + 1;
+    int columnType = sqlite3_column_type(statement, valueColumn);
+    auto wrongForm = [&](const char* tag) -> std::optional<PropertyList> {
+        problem = std::string(tag) + " type tag over " + columnTypeName(columnType);
+        return std::nullopt;
+    };
+    bool number = columnType == SQLITE_INTEGER || columnType == SQLITE_FLOAT;
+    bool bytes = columnType == SQLITE_TEXT || columnType == SQLITE_BLOB;
+    switch (type) {
+        case kNull: return PropertyList();
+        case kBool:
+            if (columnType != SQLITE_INTEGER) return wrongForm("a Boolean");
+            return PropertyList(sqlite3_column_int64(statement, valueColumn) != 0);
+        case kInteger:
+            if (columnType != SQLITE_INTEGER) return wrongForm("an integer");
+            return PropertyList(static_cast<long long>(sqlite3_column_int64(statement, valueColumn)));
+        case kReal:
+            if (!number) return wrongForm("a real");
+            return PropertyList(sqlite3_column_double(statement, valueColumn));
+        case kDate:
+            if (!number) return wrongForm("a date");
+            return PropertyList(Date(sqlite3_column_double(statement, valueColumn)));
+        case kString: {
+            if (!bytes) return wrongForm("a string");
+            std::string_view text = columnBytes(statement, valueColumn);
+            if (!isValidUtf8(text)) {
+                problem = "stored string is not valid UTF-8";
+                return std::nullopt;
+            }
+            return PropertyList(std::string(text));
+        }
+        case kData: {
+            // Empty data is stored as NULL.
+            if (!bytes && columnType != SQLITE_NULL) return wrongForm("a data");
+            std::string_view data = columnBytes(statement, valueColumn);
+            auto first = reinterpret_cast<const std::uint8_t*>(data.data());
+            return PropertyList(Data(first, first + data.size()));
+        }
+        case kArray:
+        case kDictionary: {
+            if (!bytes) return wrongForm(type == kArray ? "an array" : "a dictionary");
+            try {
+                PropertyList value = PropertyList::deserialize(columnBytes(statement, valueColumn));
+                auto expected = type == kArray ? PropertyList::Type::array : PropertyList::Type::dictionary;
+                if (value.type() != expected) return wrongForm(type == kArray ? "an array" : "a dictionary");
+                return value;
+            } catch (const std::exception& error) {
+                problem = error.what();
+                return std::nullopt;
+            }
+        }
+        default: problem = "unknown type tag " + std::to_string(type); return std::nullopt;
+    }
+}
+
+// Binds type and value as parameters 2 and 3; the bound bytes stay owned by value or
+// by holder until the statement has run. Returns the first failing bind's result;
+// throws for a value that must not be stored (text that is not UTF-8, a value
+// nested too deeply to read back).
+int bindValue(sqlite3_stmt* statement, const PropertyList& value, std::string& holder) {
     using T = PropertyList::Type;
+    auto bind = [&](int tag, int valueResult) {
+        int rc = sqlite3_bind_int(statement, 2, tag);
+        return rc != SQLITE_OK ? rc : valueResult;
+    };
     switch (value.type()) {
-        case T::null:
-            sqlite3_bind_int(statement, 2, kNull);
-            sqlite3_bind_null(statement, 3);
-            break;
-        case T::boolean:
-            sqlite3_bind_int(statement, 2, kBool);
-            sqlite3_bind_int64(statement, 3, *value.boolValue() ? 1 : 0);
-            break;
-        case T::integer:
-            sqlite3_bind_int(statement, 2, kInteger);
-            sqlite3_bind_int64(statement, 3, *value.integerValue());
-            break;
-        case T::real:
-            sqlite3_bind_int(statement, 2, kReal);
-            sqlite3_bind_double(statement, 3, *value.realValue());
-            break;
+        case T::null: return bind(kNull, sqlite3_bind_null(statement, 3));
+        case T::boolean: return bind(kBool, sqlite3_bind_int64(statement, 3, *value.boolValue() ? 1 : 0));
+        case T::integer: return bind(kInteger, sqlite3_bind_int64(statement, 3, *value.integerValue()));
+        case T::real: return bind(kReal, sqlite3_bind_double(statement, 3, *value.realValue()));
         case T::string: {
             const std::string& text = *value.stringValue();
-            sqlite3_bind_int(statement, 2, kString);
-            sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            break;
+            if (!isValidUtf8(text)) throw std::invalid_argument("string value is not valid UTF-8");
+            return bind(kString, sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
         }
         case T::date:
-            sqlite3_bind_int(statement, 2, kDate);
-            sqlite3_bind_double(statement, 3, value.dateValue()->timeIntervalSinceReferenceDate());
-            break;
+            return bind(kDate, sqlite3_bind_double(statement, 3, value.dateValue()->timeIntervalSinceReferenceDate()));
         case T::data: {
             const Data& data = *value.dataValue();
-            sqlite3_bind_int(statement, 2, kData);
-            sqlite3_bind_blob(statement, 3, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
-            break;
+            return bind(kData, sqlite3_bind_blob64(statement, 3, data.data(), data.size(), SQLITE_STATIC));
         }
         case T::array:
         case T::dictionary: {
-            std::string text = value.serialize();
-            sqlite3_bind_int(statement, 2, value.type() == T::array ? kArray : kDictionary);
-            sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            break;
+            holder = value.serialize();
+            return bind(value.type() == T::array ? kArray : kDictionary,
+                        sqlite3_bind_text64(statement, 3, holder.data(), holder.size(), SQLITE_STATIC, SQLITE_UTF8));
         }
     }
+    return SQLITE_MISUSE;
+}
+
+int bindKey(sqlite3_stmt* statement, const std::string& key) {
+    return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 struct Reset {
@@ -149,7 +216,7 @@ UserDefaults::~UserDefaults() {
 
 void UserDefaults::closeConnection() const {
     if (!db_) return;
-    if (ownerPid_ == static_cast<long>(getpid())) {
+    if (ownerPid_ == currentProcessId()) {
         for (auto& statement : statements_) sqlite3_finalize(statement);
         sqlite3_close_v2(db_);
     }
@@ -159,7 +226,7 @@ void UserDefaults::closeConnection() const {
 }
 
 sqlite3* UserDefaults::connection() const {
-    if (db_ && ownerPid_ != static_cast<long>(getpid())) closeConnection();
+    if (db_ && ownerPid_ != currentProcessId()) closeConnection();
     if (db_) return db_;
     try {
         PrivateFiles::createFolders(path_.parent_path());
@@ -178,7 +245,7 @@ sqlite3* UserDefaults::connection() const {
         return nullptr;
     }
     db_ = db;
-    ownerPid_ = static_cast<long>(getpid());
+    ownerPid_ = currentProcessId();
     return db_;
 }
 
@@ -200,11 +267,17 @@ std::optional<PropertyList> UserDefaults::object(const std::string& key) const {
     sqlite3_stmt* select = statement(kSelect);
     if (!select) return std::nullopt;
     Reset reset{select};
-    sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (int rc = bindKey(select, key); rc != SQLITE_OK) {
+        logBindError(suiteName_, "read " + key, rc);
+        return std::nullopt;
+    }
     int rc = sqlite3_step(select);
     if (rc == SQLITE_ROW) {
-        auto value = readValue(select, 0);
-        if (!value) SystemLog::write(LogLevel::warning, "preferences suite " + suiteName_ + ": unreadable value for " + key);
+        std::string problem;
+        auto value = readValue(select, 0, problem);
+        if (!value)
+            SystemLog::write(LogLevel::warning,
+                             "preferences suite " + suiteName_ + ": unreadable value for " + key + ": " + problem);
         return value;
     }
     if (rc != SQLITE_DONE) logError(suiteName_, "read " + key, db_);
@@ -216,19 +289,38 @@ std::optional<Data> UserDefaults::rawData(const std::string& key) const {
     sqlite3_stmt* select = statement(kSelect);
     if (!select) return std::nullopt;
     Reset reset{select};
-    sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (bindKey(select, key) != SQLITE_OK) return std::nullopt;
     if (sqlite3_step(select) != SQLITE_ROW || sqlite3_column_int(select, 0) != kData) return std::nullopt;
-    auto bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(select, 1));
-    return Data(bytes, bytes + sqlite3_column_bytes(select, 1));
+    std::string_view bytes = columnBytes(select, 1);
+    auto first = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return Data(first, first + bytes.size());
 }
 
 bool UserDefaults::set(const std::string& key, const PropertyList& value) {
+    if (!isValidUtf8(key)) {
+        SystemLog::write(LogLevel::error, "preferences suite " + suiteName_ + ": key is not valid UTF-8, not written");
+        return false;
+    }
+    std::string holder;
     std::lock_guard lock(mutex_);
     sqlite3_stmt* upsert = statement(kUpsert);
     if (!upsert) return false;
     Reset reset{upsert};
-    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    bindValue(upsert, value);
+    int rc = bindKey(upsert, key);
+    if (rc == SQLITE_OK) {
+        try {
+            rc = bindValue(upsert, value, holder);
+        } catch (const std::exception& error) {
+            SystemLog::write(LogLevel::error,
+                             "preferences suite " + suiteName_ + ": write " + key + ": " + error.what());
+            return false;
+        }
+    }
+    // A value SQLite refuses (too big, text not UTF-8) is never written as something else.
+    if (rc != SQLITE_OK) {
+        logBindError(suiteName_, "write " + key, rc);
+        return false;
+    }
     if (sqlite3_step(upsert) != SQLITE_DONE) {
         logError(suiteName_, "write " + key, db_);
         return false;
@@ -241,7 +333,10 @@ bool UserDefaults::removeObject(const std::string& key) {
     sqlite3_stmt* remove = statement(kDelete);
     if (!remove) return false;
     Reset reset{remove};
-    sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (int rc = bindKey(remove, key); rc != SQLITE_OK) {
+        logBindError(suiteName_, "remove " + key, rc);
+        return false;
+    }
     if (sqlite3_step(remove) != SQLITE_DONE) {
         logError(suiteName_, "remove " + key, db_);
         return false;
@@ -249,19 +344,68 @@ bool UserDefaults::removeObject(const std::string& key) {
     return true;
 }
 
-std::map<std::string, PropertyList> UserDefaults::dictionaryRepresentation() const {
+bool UserDefaults::removeAllObjects() {
     std::lock_guard lock(mutex_);
-    std::map<std::string, PropertyList> result;
+    sqlite3_stmt* remove = statement(kDeleteAll);
+    if (!remove) return false;
+    Reset reset{remove};
+    if (sqlite3_step(remove) != SQLITE_DONE) {
+        logError(suiteName_, "remove every key", db_);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<UserDefaults::StoredValue>> UserDefaults::storedValues() const {
+    std::lock_guard lock(mutex_);
     sqlite3_stmt* all = statement(kSelectAll);
-    if (!all) return result;
+    if (!all) return std::nullopt;
     Reset reset{all};
+    std::vector<StoredValue> result;
     int rc;
     while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-        if (auto value = readValue(all, 1)) result[key] = *value;
+        if (sqlite3_column_type(all, 0) == SQLITE_NULL) {
+            SystemLog::write(LogLevel::warning, "preferences suite " + suiteName_ + ": skipped a row without a key");
+            continue;
+        }
+        StoredValue stored;
+        stored.key = std::string(columnBytes(all, 0));
+        stored.typeTag = sqlite3_column_int(all, 1);
+        stored.value = readValue(all, 1, stored.problem);
+        if (!stored.value) {
+            if (sqlite3_column_type(all, 2) == SQLITE_BLOB || sqlite3_column_type(all, 2) == SQLITE_TEXT ||
+                sqlite3_column_type(all, 2) == SQLITE_NULL)
+                stored.bytes = std::string(columnBytes(all, 2));
+            else
+                stored.bytes = reinterpret_cast<const char*>(sqlite3_column_text(all, 2));
+        }
+        result.push_back(std::move(stored));
     }
-    if (rc != SQLITE_DONE) logError(suiteName_, "list keys", db_);
+    if (rc != SQLITE_DONE) {
+        logError(suiteName_, "list keys", db_);
+        return std::nullopt;
+    }
     return result;
+}
+
+std::map<std::string, PropertyList> UserDefaults::dictionaryRepresentation() const {
+    std::map<std::string, PropertyList> result;
+    auto stored = storedValues();
+    if (!stored) return result;
+    for (auto& entry : *stored) {
+        if (entry.value) {
+            result[entry.key] = std::move(*entry.value);
+        } else {
+            SystemLog::write(LogLevel::warning, "preferences suite " + suiteName_ + ": unreadable value for " +
+                                                    escapedBytes(entry.key) + ": " + entry.problem);
+        }
+    }
+    return result;
+}
+
+void UserDefaults::setLengthLimitForTesting(int bytes) {
+    std::lock_guard lock(mutex_);
+    if (sqlite3* db = connection()) sqlite3_limit(db, SQLITE_LIMIT_LENGTH, bytes);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/PropertyList.hpp"
 
@@ -36,16 +37,39 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // The stored value, or none when nothing is stored (or the store cannot be read,
-    // which is logged).
+    // or the stored bytes are not of the form their type tag says, which is logged).
     std::optional<PropertyList> object(const std::string& key) const;
-    // Replaces the stored value. Returns false (and logs) when the write failed.
+    // Replaces the stored value. Returns false (and logs) when the write failed, which
+    // leaves the stored value as it was: SQLite refused it (too big), or the key or a
+    // text is not UTF-8, or the value nests too deeply to be read back.
     bool set(const std::string& key, const PropertyList& value);
     bool removeObject(const std::string& key);
-    // Every stored key with its value.
+    // Removes every stored key, whatever its value holds.
+    bool removeAllObjects();
+    // Every stored key with its value; keys whose value does not decode are left out
+    // (and logged).
     std::map<std::string, PropertyList> dictionaryRepresentation() const;
+
+    // One stored row as it is, for tools that must show and remove what does not decode.
+    struct StoredValue {
+        std::string key;                    // the stored key bytes (need not be UTF-8)
+        int typeTag = 0;                    // the stored type tag
+        std::optional<PropertyList> value;  // none when the stored value does not decode
+        std::string problem;                // why it does not, when it does not
+        std::string bytes;                  // the stored bytes of a value that does not decode
+    };
+    // Every row with a key, ordered by key; rows without a key are skipped and
+    // logged. None when the suite cannot be read (logged).
+    std::optional<std::vector<StoredValue>> storedValues() const;
 
     // The raw stored bytes of a data value, without conversion (for benchmarks).
     std::optional<Data> rawData(const std::string& key) const;
+
+    // Lowers SQLite's largest string or blob on this process's connection, so tests can
+    // meet an oversized value without making one.
+    void setLengthLimitForTesting(int bytes);
+
+    static constexpr int kStatementCount = 5;
 
 private:
     UserDefaults(std::string suiteName, std::filesystem::path path);
@@ -58,7 +82,7 @@ private:
     mutable std::mutex mutex_;
     mutable sqlite3* db_ = nullptr;
     mutable long ownerPid_ = 0;
-    mutable sqlite3_stmt* statements_[4] = {nullptr, nullptr, nullptr, nullptr};
+    mutable sqlite3_stmt* statements_[kStatementCount] = {};
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/SqliteFile.hpp"
 #include "platform/healthkit/HealthError.hpp"
@@ -192,7 +193,7 @@ std::string encodeState(const StateOfMind& state) {
 }
 
 StateOfMind decodeState(const std::string& text) {
-    auto json = nlohmann::json::parse(text);
+    auto json = readJsonText(text);
     StateOfMind state;
     state.kind = static_cast<StateOfMind::Kind>(json.at("kind").get<int>());
     state.valence = json.at("valence").get<double>();

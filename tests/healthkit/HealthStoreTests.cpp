@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -467,4 +468,40 @@ TEST_F(HealthStoreTests, TheStoreFileIsPrivateWhateverTheUmask) {
         EXPECT_EQ(std::filesystem::status(file).permissions() & perms::all, perms::owner_read | perms::owner_write)
             << file;
     }
+}
+
+TEST_F(HealthStoreTests, MetadataNestedPastTheBoundIsRefusedOnSaveAndSkippedOnRead) {
+    auto kept = healthtest::mindful(t0, 10, withId("kept"));
+    auto damaged = healthtest::mindful(t0 + 600, 10, withId("damaged"));
+    ASSERT_TRUE(healthtest::save({kept, damaged}).success);
+
+    // Metadata another writer left nested far past the bound reads as an unreadable sample.
+    std::string deep;
+    for (int i = 0; i < 18000; ++i) deep += "{\"$dict\":{\"k\":";
+    deep += "1" + std::string(2 * 18000, '}');
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((root() / "System" / "HealthKit" / "health.sqlite").c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 10000);
+    sqlite3_stmt* update = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE samples SET metadata = ?1 WHERE uuid = ?2", -1, &update, nullptr),
+              SQLITE_OK);
+    std::string uuid = damaged.uuid().uuidString();
+    sqlite3_bind_text(update, 1, deep.data(), static_cast<int>(deep.size()), SQLITE_STATIC);
+    sqlite3_bind_text(update, 2, uuid.data(), static_cast<int>(uuid.size()), SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(update), SQLITE_DONE);
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+
+    EXPECT_EQ(ids(healthtest::query(HealthSampleType::mindfulSession()).samples), std::vector<std::string>{"kept"});
+    bool skipped = false;
+    for (const auto& line : logged) skipped = skipped || line.find("skipped unreadable sample " + uuid) != std::string::npos;
+    EXPECT_TRUE(skipped);
+
+    // Metadata too deep to read back is not saved.
+    platform::PropertyList nested = 1;
+    for (int i = 0; i < 300; ++i) nested = PlistDictionary{{"k", nested}};
+    auto refused = healthtest::save({healthtest::mindful(t0 + 1200, 10, PlistDictionary{{"k", nested}})});
+    EXPECT_FALSE(refused.success);
+    EXPECT_TRUE(refused.error);
+    EXPECT_EQ(ids(HealthStore::storedSamples(HealthSampleType::mindfulSession())), std::vector<std::string>{"kept"});
 }
