@@ -18,6 +18,7 @@ protected:
         platform::LocalCloud::shared().clearFaults();
         platform::LocalCloud::shared().clearRequests();
         platform::LocalCloud::shared().setSeed(1);
+        platform::LocalCloud::shared().setLatency(0);
     }
     void TearDown() override {
         PlatformTest::TearDown();
