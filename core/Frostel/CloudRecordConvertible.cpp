@@ -1,5 +1,6 @@
 #include "core/Frostel/CloudRecordConvertible.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -31,6 +32,7 @@ std::optional<std::string> recordName(const platform::Object& object) {
 void frostelFatalError(const std::string& message) {
     log().error("☁️ " + message);
     platform::SystemLog::write(platform::LogLevel::error, "Frostel: " + message);
+    std::fprintf(stderr, "Fatal error: %s\n", message.c_str());
     std::abort();
 }
 
