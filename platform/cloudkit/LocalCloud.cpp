@@ -228,6 +228,10 @@ std::shared_ptr<DispatchQueue> LocalCloud::queue() {
 
 void LocalCloud::runOnCloudThread(std::function<void()> block) { queue()->async(std::move(block)); }
 
+void LocalCloud::waitForCloudThread() {
+    queue()->sync([] {});
+}
+
 void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std::string& containerIdentifier,
                         CKDatabaseScope scope) {
     if (!operation || operation->added_.exchange(true)) return;
@@ -337,9 +341,15 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
     }
     auto finish = [&] {
         entry.error = error && error->isCloudKitError() ? std::optional(error->ckCode()) : std::nullopt;
-        log(entry);
         operation->finished_ = true;
     };
+    // A request shows in the log once its blocks have run, so that what they
+    // started (a retry, a further page) is under way when a test sees it.
+    struct LogWhenDone {
+        LocalCloud& cloud;
+        Request& entry;
+        ~LogWhenDone() { cloud.log(entry); }
+    } logWhenDone{*this, entry};
 
     switch (kind) {
         case CKOperationKind::modifyRecords: {

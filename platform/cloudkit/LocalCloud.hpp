@@ -85,7 +85,11 @@ public:
     // Each request waits this many seconds of clock time (virtual in tests) before it runs.
     void setLatency(double seconds);
 
+    // Each request once its completion blocks have run.
     std::vector<Request> requests() const;
+    // Returns once the cloud's thread has finished what it was given before the
+    // call. REQUIRES: not called from a completion block.
+    void waitForCloudThread();
     void clearRequests();
 
     // Used by CKDatabase and CKContainer.

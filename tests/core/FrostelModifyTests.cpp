@@ -65,6 +65,7 @@ protected:
         return result;
     }
     std::vector<std::pair<std::size_t, std::size_t>> modifyRequests() {
+        LocalCloud::shared().waitForCloudThread();
         std::vector<std::pair<std::size_t, std::size_t>> sizes;
         for (const auto& request : LocalCloud::shared().requests()) {
             if (request.kind == CKOperationKind::modifyRecords) {
@@ -225,6 +226,31 @@ TEST_F(FrostelModifyTest, LongLivedRequestsOfAnEndedProcessAreResumed) {
     EXPECT_EQ(storedPickups(), 3u);
 }
 
+TEST_F(FrostelModifyTest, AResumedRequestThatFailsIsReported) {
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        LocalCloud::shared().setLatency(60);
+        manager->syncRecordsToCloudKit(records(2, "MissingZone"), {});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto captured = captureLog();
+    manager->resumeLongLivedOperations();
+    auto reported = [&] {
+        for (const auto& record : captured->records()) {
+            if (record.level == platform::LogLevel::error &&
+                record.message.find("☁️ Sending records to the cloud failed: zoneNotFound") == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(reported));
+}
+
 TEST_F(FrostelModifyTest, RemoteChangeNotificationsFetchOncePerRegistration) {
     auto post = [] {
         platform::NotificationCenter::defaultCenter().post(
@@ -272,9 +298,15 @@ TEST_F(FrostelModifyTest, QueriesFetchEveryPageThenCallBackOnce) {
     ASSERT_TRUE(waitFor([&] { return callbacks == 2; }));
     EXPECT_EQ(quotes->added().size(), 250u);
     EXPECT_EQ(other->added(), std::vector<std::string>{"O1"});
-    std::size_t queries = 0;
-    for (const auto& request : LocalCloud::shared().requests()) queries += request.kind == CKOperationKind::query;
-    EXPECT_EQ(queries, 1u + 1u + 3u);  // busy, the other type, three pages
+    auto queries = [] {
+        std::size_t count = 0;
+        for (const auto& request : LocalCloud::shared().requests()) count += request.kind == CKOperationKind::query;
+        return count;
+    };
+    EXPECT_TRUE(waitFor([&] { return queries() == 1u + 1u + 3u; }));  // busy, the other type, three pages
+    platform::RunLoop::main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(queries(), 5u);
+    EXPECT_EQ(callbacks, 2);
 }
 
 }  // namespace
