@@ -52,7 +52,8 @@ platform::CKDatabaseScope CloudRecordConvertible::databaseScope(const std::strin
     return found == registry().end() ? platform::CKDatabaseScope::private_ : found->second;
 }
 
-platform::CKRecordZoneID CloudRecordConvertible::zoneID(const std::string& recordType, platform::CKDatabaseScope scope) {
+platform::CKRecordZoneID CloudRecordConvertible::zoneID(const std::string& recordType,
+                                                        platform::CKDatabaseScope scope) {
     switch (scope) {
         case platform::CKDatabaseScope::private_:
             return platform::CKRecordZoneID{recordType + "sZone", platform::CKCurrentUserDefaultName};
@@ -100,7 +101,8 @@ platform::CKRecord CloudRecordConvertible::record(const platform::Object& object
                 }
                 // Always the private zone of the element's class, whatever its own scope.
                 references.push_back(platform::CKReference{
-                    platform::CKRecordID{text, platform::CKRecordZoneID{target + "sZone", platform::CKCurrentUserDefaultName}},
+                    platform::CKRecordID{
+                        text, platform::CKRecordZoneID{target + "sZone", platform::CKCurrentUserDefaultName}},
                     platform::CKReference::Action::none});
             };
             if (auto keys = value.getIf<std::vector<std::int64_t>>()) {

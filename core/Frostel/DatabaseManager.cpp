@@ -44,7 +44,8 @@ struct DatabaseManager::RequestGroup {
                     for (const auto& record : records) {
                         itemErrors.push_back({record.recordID(), static_cast<CKErrorCode>(code), error->message()});
                     }
-                    for (const auto& id : ids) itemErrors.push_back({id, static_cast<CKErrorCode>(code), error->message()});
+                    for (const auto& id : ids)
+                        itemErrors.push_back({id, static_cast<CKErrorCode>(code), error->message()});
                 }
             }
             if (--outstanding > 0) return;
@@ -70,9 +71,10 @@ struct DatabaseManager::RequestGroup {
 
 DatabaseManager::~DatabaseManager() = default;
 
-void DatabaseManager::syncRecordsToCloudKit(std::vector<CKRecord> recordsToStore, std::vector<CKRecordID> recordIDsToDelete,
-                                            Completion completion) {
-    send(std::move(recordsToStore), std::move(recordIDsToDelete), std::make_shared<RequestGroup>(std::move(completion)));
+void DatabaseManager::syncRecordsToCloudKit(std::vector<CKRecord> recordsToStore,
+                                            std::vector<CKRecordID> recordIDsToDelete, Completion completion) {
+    send(std::move(recordsToStore), std::move(recordIDsToDelete),
+         std::make_shared<RequestGroup>(std::move(completion)));
 }
 
 void DatabaseManager::send(std::vector<CKRecord> records, std::vector<CKRecordID> ids,
@@ -100,9 +102,8 @@ void DatabaseManager::handleModifyResult(const std::vector<CKRecord>& records, c
             group->finishPart(std::nullopt, records, ids);
             return;
         case ErrorHandler::Outcome::Kind::retry:
-            ErrorHandler::retry(outcome.afterSeconds(), [self = shared_from_this(), records, ids, group] {
-                self->send(records, ids, group);
-            });
+            ErrorHandler::retry(outcome.afterSeconds(),
+                                [self = shared_from_this(), records, ids, group] { self->send(records, ids, group); });
             return;
         case ErrorHandler::Outcome::Kind::chunk: {
             if (records.size() > chunkSize) {
@@ -110,7 +111,8 @@ void DatabaseManager::handleModifyResult(const std::vector<CKRecord>& records, c
                 std::size_t parts = (records.size() + chunkSize - 1) / chunkSize;
                 group->addParts(parts - 1);
                 for (std::size_t start = 0; start < records.size(); start += chunkSize) {
-                    auto end = records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), start + chunkSize));
+                    auto end =
+                        records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), start + chunkSize));
                     send(std::vector<CKRecord>(records.begin() + static_cast<std::ptrdiff_t>(start), end), ids, group);
                 }
                 return;
@@ -182,7 +184,8 @@ void DatabaseManager::resumeLongLivedOperations() {
 }
 
 void DatabaseManager::observeRemoteChangeNotification() {
-    static const auto utility = platform::DispatchQueue::make("app.dorvane.frostel.remoteChanges", platform::DispatchQoS::utility);
+    static const auto utility =
+        platform::DispatchQueue::make("app.dorvane.frostel.remoteChanges", platform::DispatchQoS::utility);
     std::weak_ptr<DatabaseManager> weak = weak_from_this();
     auto token = platform::NotificationCenter::defaultCenter().addObserver(
         Notifications(Notifications::cloudKitDataDidChangeRemotely).name(), nullptr,
@@ -239,7 +242,8 @@ void DatabaseManager::excuteQueryOperation(const std::shared_ptr<platform::CKQue
 
 void DatabaseManager::runQueriesOfAllSyncObjects(Completion callback) {
     for (const auto& syncObject : syncObjects()) {
-        auto operation = std::make_shared<platform::CKQueryOperation>(platform::CKQuery{syncObject->recordType(), true});
+        auto operation =
+            std::make_shared<platform::CKQueryOperation>(platform::CKQuery{syncObject->recordType(), true});
         excuteQueryOperation(operation, syncObject, callback);
     }
 }

@@ -64,8 +64,9 @@ private:
     struct RequestGroup;
     void send(std::vector<platform::CKRecord> records, std::vector<platform::CKRecordID> ids,
               const std::shared_ptr<RequestGroup>& group);
-    void handleModifyResult(const std::vector<platform::CKRecord>& records, const std::vector<platform::CKRecordID>& ids,
-                            const std::optional<platform::CKError>& error, const std::shared_ptr<RequestGroup>& group);
+    void handleModifyResult(const std::vector<platform::CKRecord>& records,
+                            const std::vector<platform::CKRecordID>& ids, const std::optional<platform::CKError>& error,
+                            const std::shared_ptr<RequestGroup>& group);
 
     std::mutex observersMutex_;
     std::vector<std::unique_ptr<platform::ObservationToken>> remoteChangeObservers_;

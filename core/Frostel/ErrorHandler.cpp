@@ -77,7 +77,9 @@ ErrorHandler::Outcome ErrorHandler::Outcome::fail(CKOperationFailReason reason, 
     return outcome;
 }
 
-std::string ErrorHandler::message(int code) { return codeText(code) + "CKError.Code: " + std::to_string(code); }
+std::string ErrorHandler::message(int code) {
+    return codeText(code) + "CKError.Code: " + std::to_string(code);
+}
 
 ErrorHandler::Outcome ErrorHandler::outcome(const std::optional<platform::CKError>& error) {
     using Reason = CKOperationFailReason;

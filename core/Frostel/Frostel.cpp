@@ -16,7 +16,9 @@ std::optional<FrostelKey> FrostelKey::fromRawValue(std::string_view rawValue) {
     return std::nullopt;
 }
 
-const char* FrostelKey::rawValue() const { return keyNames[static_cast<std::size_t>(value_)]; }
+const char* FrostelKey::rawValue() const {
+    return keyNames[static_cast<std::size_t>(value_)];
+}
 
 std::string FrostelKey::userDefaultsKey(const std::string& recordClassName) const {
     std::string key = std::string("frostel.keys.") + rawValue();
@@ -31,7 +33,9 @@ std::optional<FrostelSubscription> FrostelSubscription::fromRawValue(std::string
     return std::nullopt;
 }
 
-const char* FrostelSubscription::rawValue() const { return subscriptionIDs[static_cast<std::size_t>(value_)]; }
+const char* FrostelSubscription::rawValue() const {
+    return subscriptionIDs[static_cast<std::size_t>(value_)];
+}
 
 const std::vector<FrostelSubscription>& FrostelSubscription::allCases() {
     static const std::vector<FrostelSubscription> cases{cloudKitPrivateDatabaseSubscriptionID,

@@ -13,7 +13,12 @@ namespace dorvane {
 
 class FrostelKey {
 public:
-    enum Value { databaseChangesTokenKey, zoneChangesTokenKey, subscriptionIsLocallyCachedKey, hasCustomZoneCreatedKey };
+    enum Value {
+        databaseChangesTokenKey,
+        zoneChangesTokenKey,
+        subscriptionIsLocallyCachedKey,
+        hasCustomZoneCreatedKey
+    };
 
     constexpr FrostelKey(Value value) : value_(value) {}
     // Exactly the four case names; none otherwise.

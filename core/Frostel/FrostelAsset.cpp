@@ -98,7 +98,9 @@ std::optional<platform::Data> FrostelAsset::storedData() const {
     return data;
 }
 
-std::filesystem::path FrostelAsset::filePath() const { return frostelAssetDefaultURL() / uniqueFileName_; }
+std::filesystem::path FrostelAsset::filePath() const {
+    return frostelAssetDefaultURL() / uniqueFileName_;
+}
 
 std::shared_ptr<const platform::ObjectSchema> FrostelAsset::objectSchema() {
     static const auto schema = std::make_shared<const platform::ObjectSchema>(

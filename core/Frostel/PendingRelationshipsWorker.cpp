@@ -5,8 +5,8 @@
 
 namespace dorvane {
 
-void PendingRelationships::addPendingElement(const platform::PropertyValue& primaryKey,
-                                             const std::string& propertyName, const platform::Object& owner) {
+void PendingRelationships::addPendingElement(const platform::PropertyValue& primaryKey, const std::string& propertyName,
+                                             const platform::Object& owner) {
     pending_[primaryKey.description()] = Entry{primaryKey, propertyName, owner.className(), owner.primaryKey()};
 }
 

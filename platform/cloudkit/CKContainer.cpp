@@ -25,7 +25,9 @@ void CKDatabase::add(const std::shared_ptr<CKOperation>& operation) const {
     LocalCloud::shared().submit(operation, containerIdentifier_, scope_);
 }
 
-void CKContainer::add(const std::shared_ptr<CKOperation>& operation) const { privateCloudDatabase().add(operation); }
+void CKContainer::add(const std::shared_ptr<CKOperation>& operation) const {
+    privateCloudDatabase().add(operation);
+}
 
 void CKContainer::accountStatus(std::function<void(CKAccountStatus, const std::optional<CKError>&)> completion) const {
     LocalCloud::shared().runOnCloudThread([completion = std::move(completion)] {

@@ -15,7 +15,13 @@
 
 namespace platform {
 
-enum class CKAccountStatus { couldNotDetermine = 0, available = 1, restricted = 2, noAccount = 3, temporarilyUnavailable = 4 };
+enum class CKAccountStatus {
+    couldNotDetermine = 0,
+    available = 1,
+    restricted = 2,
+    noAccount = 3,
+    temporarilyUnavailable = 4
+};
 // "available", "noAccount", ...
 const char* ckAccountStatusName(CKAccountStatus status);
 

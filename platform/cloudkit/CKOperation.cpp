@@ -47,7 +47,8 @@ CKModifyRecordZonesOperation::CKModifyRecordZonesOperation(std::vector<CKRecordZ
 
 CKModifySubscriptionsOperation::CKModifySubscriptionsOperation(std::vector<CKSubscription> subscriptionsToSave,
                                                                std::vector<std::string> subscriptionIDsToDelete)
-    : subscriptionsToSave(std::move(subscriptionsToSave)), subscriptionIDsToDelete(std::move(subscriptionIDsToDelete)) {}
+    : subscriptionsToSave(std::move(subscriptionsToSave)),
+      subscriptionIDsToDelete(std::move(subscriptionIDsToDelete)) {}
 
 CKQueryOperation::CKQueryOperation(CKQuery query) : query(std::move(query)) {}
 CKQueryOperation::CKQueryOperation(CKQueryCursor cursor) : cursor(std::move(cursor)) {}

@@ -192,7 +192,9 @@ std::optional<CKSubscription> decodeSubscription(const std::string& text) {
     }
 }
 
-json zoneJSON(const CKRecordZoneID& zone) { return {{"z", zone.zoneName}, {"o", zone.ownerName}}; }
+json zoneJSON(const CKRecordZoneID& zone) {
+    return {{"z", zone.zoneName}, {"o", zone.ownerName}};
+}
 
 // The fields of a token or cursor payload, when it is one of this cloud's.
 std::optional<json> parsePayload(const std::string& payload, const std::string& cloudId) {
@@ -430,10 +432,9 @@ json CloudStore::encodeRecord(const CKRecord& record) const {
 
 std::optional<CKRecord> CloudStore::decodeRecord(const json& value) const {
     try {
-        CKRecord record(value.at("type").get<std::string>(),
-                        CKRecordID{value.at("name").get<std::string>(),
-                                   {value.at("zone").at("z").get<std::string>(),
-                                    value.at("zone").at("o").get<std::string>()}});
+        CKRecord record(value.at("type").get<std::string>(), CKRecordID{value.at("name").get<std::string>(),
+                                                                        {value.at("zone").at("z").get<std::string>(),
+                                                                         value.at("zone").at("o").get<std::string>()}});
         for (const auto& field : value.at("fields")) {
             const json& content = field.at(1);
             record.setObject(field.at(0).get<std::string>(), content.is_null() ? std::nullopt : decodeValue(content));
@@ -457,8 +458,9 @@ struct StoredRecord {
 };
 
 std::optional<StoredRecord> findRecord(sqlite3* db, const std::string& key, const CKRecordID& id) {
-    Statement select(db, "SELECT type, fields, tag, created FROM records WHERE db = ? AND zone = ? AND owner = ? AND name = ?",
-                     {key, id.zoneID.zoneName, id.zoneID.ownerName, id.recordName});
+    Statement select(
+        db, "SELECT type, fields, tag, created FROM records WHERE db = ? AND zone = ? AND owner = ? AND name = ?",
+        {key, id.zoneID.zoneName, id.zoneID.ownerName, id.recordName});
     if (!select.step()) return std::nullopt;
     auto fields = json::parse(select.text(1), nullptr, false);
     if (!fields.is_object()) fields = json::object();
@@ -475,7 +477,7 @@ ModifyResult CloudStore::modifyRecords(const DatabaseRef& database, const CKModi
     for (const auto& id : operation.recordIDsToDelete) bytes += id.recordName.size() + id.zoneID.zoneName.size() + 64;
     if (items > LocalCloud::maxItemsPerRequest || bytes > LocalCloud::maxRequestBytes) {
         result.error = CKError(CKErrorCode::limitExceeded, "the request holds " + std::to_string(items) +
-                                                              " items and " + std::to_string(bytes) + " bytes");
+                                                               " items and " + std::to_string(bytes) + " bytes");
         return result;
     }
 
@@ -522,9 +524,8 @@ ModifyResult CloudStore::modifyRecords(const DatabaseRef& database, const CKModi
             failItem(CKErrorCode::serverRecordChanged, "the record changed on the server");
             continue;
         }
-        json fields = stored && operation.savePolicy != CKModifyRecordsOperation::SavePolicy::allKeys
-                          ? stored->fields
-                          : json::object();
+        json fields = stored && operation.savePolicy != CKModifyRecordsOperation::SavePolicy::allKeys ? stored->fields
+                                                                                                      : json::object();
         std::optional<CKError> problem;
         for (const auto& [name, value] : record.fields()) {
             if (!value) {
@@ -560,7 +561,8 @@ ModifyResult CloudStore::modifyRecords(const DatabaseRef& database, const CKModi
             for (std::size_t i = 0; i < operation.recordsToSave.size(); ++i) {
                 if (!failedRecords.count(i)) {
                     error.partialErrors.push_back({operation.recordsToSave[i].recordID(),
-                                                   CKErrorCode::batchRequestFailed, "another item of the batch failed"});
+                                                   CKErrorCode::batchRequestFailed,
+                                                   "another item of the batch failed"});
                 }
             }
             for (std::size_t i = 0; i < operation.recordIDsToDelete.size(); ++i) {
@@ -601,8 +603,8 @@ ModifyResult CloudStore::modifyRecords(const DatabaseRef& database, const CKModi
         for (const auto& [name, value] : prepared[i].items()) saved.setObject(name, decodeValue(value));
         saved.setServerInfo(tag, Date(created), Date(now));
         result.saved.push_back(std::move(saved));
-        events.emplace_back(record.recordType(), stored ? CKSubscription::firesOnRecordUpdate
-                                                        : CKSubscription::firesOnRecordCreation);
+        events.emplace_back(record.recordType(),
+                            stored ? CKSubscription::firesOnRecordUpdate : CKSubscription::firesOnRecordCreation);
     }
     for (std::size_t i = 0; i < operation.recordIDsToDelete.size(); ++i) {
         if (failedDeletions.count(i)) continue;
@@ -613,8 +615,7 @@ ModifyResult CloudStore::modifyRecords(const DatabaseRef& database, const CKModi
         std::int64_t seq = bumpZone(db, key, id.zoneID, dbSeq);
         exec(db, "DELETE FROM records WHERE db = ? AND zone = ? AND owner = ? AND name = ?",
              {key, id.zoneID.zoneName, id.zoneID.ownerName, id.recordName});
-        exec(db,
-             "INSERT OR REPLACE INTO tombstones(db, zone, owner, name, type, seq) VALUES(?, ?, ?, ?, ?, ?)",
+        exec(db, "INSERT OR REPLACE INTO tombstones(db, zone, owner, name, type, seq) VALUES(?, ?, ?, ?, ?, ?)",
              {key, id.zoneID.zoneName, id.zoneID.ownerName, id.recordName, stored->type, seq});
         events.emplace_back(stored->type, CKSubscription::firesOnRecordDeletion);
     }
@@ -720,7 +721,8 @@ ZoneChanges CloudStore::zoneChanges(const DatabaseRef& database, const CKRecordZ
         record.setServerInfo(records.text(3), Date(records.real(4)), Date(records.real(5)));
         bySeq.emplace(records.integer(6), ZoneChange{std::move(record)});
     }
-    Statement tombstones(db, "SELECT name, type, seq FROM tombstones WHERE db = ? AND zone = ? AND owner = ? AND seq > ?",
+    Statement tombstones(db,
+                         "SELECT name, type, seq FROM tombstones WHERE db = ? AND zone = ? AND owner = ? AND seq > ?",
                          {key, zone.zoneName, zone.ownerName, since});
     while (tombstones.step()) {
         bySeq.emplace(tombstones.integer(2),
@@ -736,13 +738,13 @@ ZoneChanges CloudStore::zoneChanges(const DatabaseRef& database, const CKRecordZ
         if (limit > 0) upTo = seq;
     }
     if (!result.moreComing) upTo = std::max(upTo, since);
-    result.token = CKServerChangeToken(json{{"c", cloudIdentifier()},
-                                            {"db", key},
-                                            {"z", zone.zoneName},
-                                            {"o", zone.ownerName},
-                                            {"inc", row->incarnation},
-                                            {"s", upTo}}
-                                           .dump());
+    result.token = CKServerChangeToken(json{
+        {"c", cloudIdentifier()},
+        {"db", key},
+        {"z", zone.zoneName},
+        {"o", zone.ownerName},
+        {"inc", row->incarnation},
+        {"s", upTo}}.dump());
     return result;
 }
 
@@ -772,7 +774,8 @@ std::optional<CKError> CloudStore::modifyZones(const DatabaseRef& database, cons
         std::int64_t seq = nextSeq();
         // A new incarnation makes every token of an earlier zone of that name expire.
         exec(db,
-             "INSERT OR REPLACE INTO zones(db, zone, owner, incarnation, seq, db_seq, deleted) VALUES(?, ?, ?, ?, 0, ?, 0)",
+             "INSERT OR REPLACE INTO zones(db, zone, owner, incarnation, seq, db_seq, deleted) VALUES(?, ?, ?, ?, 0, "
+             "?, 0)",
              {key, zone.zoneID.zoneName, zone.zoneID.ownerName, seq, seq});
     }
     for (const auto& zoneID : remove) {
@@ -927,7 +930,8 @@ std::vector<LongLivedRequest> CloudStore::longLived(const std::string& device, c
         if (!select.isNull(4)) {
             auto result = json::parse(select.text(4), nullptr, false);
             if (result.is_object()) {
-                request.result = CKError(static_cast<CKErrorCode>(result.value("code", 1)), result.value("message", ""));
+                request.result =
+                    CKError(static_cast<CKErrorCode>(result.value("code", 1)), result.value("message", ""));
             }
         }
         requests.push_back(std::move(request));

@@ -111,7 +111,7 @@ public:
     std::optional<CKRecord> decodeRecord(const nlohmann::json& json) const;
 
 private:
-    sqlite3* connection();  // REQUIRES: mutex_ held
+    sqlite3* connection();          // REQUIRES: mutex_ held
     std::string cloudIdentifier();  // REQUIRES: mutex_ held
     std::filesystem::path assetFolder() const { return folder_ / "assets"; }
     nlohmann::json encodeValue(const CKRecordValue& value, bool copyAssets, std::optional<CKError>& problem) const;

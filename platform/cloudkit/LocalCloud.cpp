@@ -79,7 +79,8 @@ LocalCloud::LocalCloud() {
     }
 }
 
-std::vector<LocalCloud::FaultRule> LocalCloud::parseFaults(const std::string& text, std::vector<std::string>* problems) {
+std::vector<LocalCloud::FaultRule> LocalCloud::parseFaults(const std::string& text,
+                                                           std::vector<std::string>* problems) {
     std::vector<FaultRule> rules;
     std::stringstream list(text);
     std::string entry;
@@ -129,7 +130,9 @@ void LocalCloud::setFolder(const std::filesystem::path& folder) {
     folderOverride = folder;
 }
 
-std::filesystem::path LocalCloud::databasePath() { return folder() / "cloud.sqlite"; }
+std::filesystem::path LocalCloud::databasePath() {
+    return folder() / "cloud.sqlite";
+}
 
 std::string LocalCloud::currentDevice() {
     std::error_code ignored;
@@ -226,7 +229,9 @@ std::shared_ptr<DispatchQueue> LocalCloud::queue() {
     return queue_;
 }
 
-void LocalCloud::runOnCloudThread(std::function<void()> block) { queue()->async(std::move(block)); }
+void LocalCloud::runOnCloudThread(std::function<void()> block) {
+    queue()->async(std::move(block));
+}
 
 void LocalCloud::waitForCloudThread() {
     queue()->sync([] {});
@@ -271,7 +276,8 @@ void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std
 
 std::vector<std::string> LocalCloud::longLivedOperationIDs(const std::string& containerIdentifier) {
     std::vector<std::string> ids;
-    for (const auto& request : store().longLived(currentDevice(), containerIdentifier)) ids.push_back(request.operationID);
+    for (const auto& request : store().longLived(currentDevice(), containerIdentifier))
+        ids.push_back(request.operationID);
     return ids;
 }
 
@@ -293,8 +299,7 @@ std::shared_ptr<CKOperation> LocalCloud::longLivedOperation(const std::string& c
             return nullptr;
         }
         auto operation = std::make_shared<CKModifyRecordsOperation>(std::move(records), std::move(ids));
-        operation->savePolicy =
-            static_cast<CKModifyRecordsOperation::SavePolicy>(request.payload.value("policy", 0));
+        operation->savePolicy = static_cast<CKModifyRecordsOperation::SavePolicy>(request.payload.value("policy", 0));
         operation->isAtomic = request.payload.value("atomic", true);
         operation->configuration.isLongLived = true;
         operation->operationID_ = request.operationID;
@@ -326,13 +331,13 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
     try {
         auto account = store().account(database.device);
         database.user = account.user;
-        bool writes = kind != CKOperationKind::fetchDatabaseChanges && kind != CKOperationKind::fetchRecordZoneChanges &&
-                      kind != CKOperationKind::query;
+        bool writes = kind != CKOperationKind::fetchDatabaseChanges &&
+                      kind != CKOperationKind::fetchRecordZoneChanges && kind != CKOperationKind::query;
         if (operation->isCancelled()) {
             error = CKError(CKErrorCode::operationCancelled, "the operation was cancelled");
         } else if (account.status != CKAccountStatus::available && (scope == CKDatabaseScope::private_ || writes)) {
-            error = CKError(CKErrorCode::notAuthenticated,
-                            std::string("no iCloud account on this device (") + ckAccountStatusName(account.status) + ")");
+            error = CKError(CKErrorCode::notAuthenticated, std::string("no iCloud account on this device (") +
+                                                               ckAccountStatusName(account.status) + ")");
         } else if (!storedResult) {
             error = drawFault(kind);
         }
@@ -385,7 +390,8 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
                 }
             }
             finish();
-            if (modify.modifyRecordsCompletionBlock) modify.modifyRecordsCompletionBlock(result.saved, result.deleted, result.error);
+            if (modify.modifyRecordsCompletionBlock)
+                modify.modifyRecordsCompletionBlock(result.saved, result.deleted, result.error);
             if (modify.modifyRecordsResultBlock) modify.modifyRecordsResultBlock(result.error);
             if (longLived) {
                 try {
@@ -457,7 +463,8 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
                     if (changes.error) {
                         zoneErrors.push_back({CKRecordID{"", zone}, changes.error->ckCode(), changes.error->message()});
                         if (fetch.recordZoneFetchCompletionBlock) {
-                            fetch.recordZoneFetchCompletionBlock(zone, std::nullopt, std::nullopt, false, changes.error);
+                            fetch.recordZoneFetchCompletionBlock(zone, std::nullopt, std::nullopt, false,
+                                                                 changes.error);
                         }
                         break;
                     }
@@ -504,10 +511,9 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
             }
             finish();
             if (modify.modifyRecordZonesCompletionBlock) {
-                modify.modifyRecordZonesCompletionBlock(error ? std::vector<CKRecordZone>{} : modify.recordZonesToSave,
-                                                        error ? std::vector<CKRecordZoneID>{}
-                                                              : modify.recordZoneIDsToDelete,
-                                                        error);
+                modify.modifyRecordZonesCompletionBlock(
+                    error ? std::vector<CKRecordZone>{} : modify.recordZonesToSave,
+                    error ? std::vector<CKRecordZoneID>{} : modify.recordZoneIDsToDelete, error);
             }
             return;
         }

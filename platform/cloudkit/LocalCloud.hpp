@@ -11,8 +11,8 @@
 // $DORVANE_CLOUD_FAULTS ("networkFailure=0.2,zoneBusy=0.1": an error name and its
 // probability per request) with $DORVANE_CLOUD_SEED for the random source.
 #include <cstdint>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,9 +39,9 @@ public:
 
     struct FaultRule {
         CKErrorCode code;
-        double probability = 1.0;        // per matching request
-        std::optional<int> count;        // how many requests it fails at most; none: no limit
-        double retryAfterSeconds = 30;   // for serviceUnavailable, requestRateLimited and zoneBusy
+        double probability = 1.0;             // per matching request
+        std::optional<int> count;             // how many requests it fails at most; none: no limit
+        double retryAfterSeconds = 30;        // for serviceUnavailable, requestRateLimited and zoneBusy
         std::optional<CKOperationKind> kind;  // only requests of this kind; none: the kinds the error fits
     };
 

@@ -12,8 +12,12 @@ namespace cloudtest {
 
 inline const char* const containerID = "iCloud.app.dorvane";
 
-inline platform::CKDatabase privateDB() { return platform::CKContainer(containerID).privateCloudDatabase(); }
-inline platform::CKDatabase publicDB() { return platform::CKContainer(containerID).publicCloudDatabase(); }
+inline platform::CKDatabase privateDB() {
+    return platform::CKContainer(containerID).privateCloudDatabase();
+}
+inline platform::CKDatabase publicDB() {
+    return platform::CKContainer(containerID).publicCloudDatabase();
+}
 
 struct Modified {
     std::vector<platform::CKRecord> saved;

@@ -85,11 +85,11 @@ TEST_F(CloudDatabaseTest, AnAtomicRequestWithOneBadItemSavesNothing) {
     auto result = modify(privateDB(), {pickup("P1"), pickup("P2", "NoSuchZone")});
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->ckCode(), CKErrorCode::partialFailure);
-    EXPECT_THAT(result.error->partialErrors,
-                ::testing::UnorderedElementsAre(
-                    CKItemError{CKRecordID{"P2", CKRecordZoneID{"NoSuchZone"}}, CKErrorCode::zoneNotFound,
-                                result.error->partialErrors[0].message},
-                    ::testing::Field(&CKItemError::code, CKErrorCode::batchRequestFailed)));
+    EXPECT_THAT(
+        result.error->partialErrors,
+        ::testing::UnorderedElementsAre(CKItemError{CKRecordID{"P2", CKRecordZoneID{"NoSuchZone"}},
+                                                    CKErrorCode::zoneNotFound, result.error->partialErrors[0].message},
+                                        ::testing::Field(&CKItemError::code, CKErrorCode::batchRequestFailed)));
     EXPECT_TRUE(fetchZone(privateDB(), "PickupsZone", std::nullopt).changed.empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(CloudDatabaseTest, AnUnsetFieldKeepsTheServerValueAndAFieldWithoutValueIs
     ASSERT_FALSE(modify(privateDB(), {full}).error);
 
     CKRecord partial("Pickup", CKRecordID{"P1", CKRecordZoneID{"PickupsZone"}});
-    partial.setObject("end", std::nullopt);                           // erased
+    partial.setObject("end", std::nullopt);                          // erased
     partial.setObject("isDeleted", CKRecordValue(std::int64_t{1}));  // added; start stays
     auto saved = modify(privateDB(), {partial});
     ASSERT_FALSE(saved.error);
@@ -116,9 +116,10 @@ TEST_F(CloudDatabaseTest, AnUnsetFieldKeepsTheServerValueAndAFieldWithoutValueIs
 TEST_F(CloudDatabaseTest, TheUnchangedPolicyRejectsAStaleChangeTag) {
     ASSERT_FALSE(createZones(privateDB(), {"PickupsZone"}));
     auto first = modify(privateDB(), {pickup("P1")});
-    ASSERT_FALSE(modify(privateDB(), {first.saved[0]}, {}, CKModifyRecordsOperation::SavePolicy::ifServerRecordUnchanged)
-                     .error);
-    auto stale = modify(privateDB(), {first.saved[0]}, {}, CKModifyRecordsOperation::SavePolicy::ifServerRecordUnchanged);
+    ASSERT_FALSE(
+        modify(privateDB(), {first.saved[0]}, {}, CKModifyRecordsOperation::SavePolicy::ifServerRecordUnchanged).error);
+    auto stale =
+        modify(privateDB(), {first.saved[0]}, {}, CKModifyRecordsOperation::SavePolicy::ifServerRecordUnchanged);
     ASSERT_TRUE(stale.error);
     EXPECT_EQ(stale.error->partialErrors.at(0).code, CKErrorCode::serverRecordChanged);
 }
@@ -287,13 +288,16 @@ TEST_F(CloudDatabaseTest, DatabaseSubscriptionsNotifyTheAccountsOtherDevicesOnly
 
 TEST_F(CloudDatabaseTest, PublicQueriesPageWithCursorsAndQuerySubscriptionsFire) {
     useDevice(deviceB.path());
-    auto subscription = CKSubscription::querySubscription(
-        "Quote", true, "cloudKitPublicDatabaseSubcriptionID",
-        CKSubscription::firesOnRecordCreation | CKSubscription::firesOnRecordUpdate | CKSubscription::firesOnRecordDeletion);
+    auto subscription =
+        CKSubscription::querySubscription("Quote", true, "cloudKitPublicDatabaseSubcriptionID",
+                                          CKSubscription::firesOnRecordCreation | CKSubscription::firesOnRecordUpdate |
+                                              CKSubscription::firesOnRecordDeletion);
     auto operation = std::make_shared<CKModifySubscriptionsOperation>(std::vector<CKSubscription>{subscription},
                                                                       std::vector<std::string>{});
     std::promise<void> subscribed;
-    operation->modifySubscriptionsCompletionBlock = [&](const auto&, const auto&, const auto&) { subscribed.set_value(); };
+    operation->modifySubscriptionsCompletionBlock = [&](const auto&, const auto&, const auto&) {
+        subscribed.set_value();
+    };
     publicDB().add(operation);
     subscribed.get_future().get();
 
@@ -307,7 +311,8 @@ TEST_F(CloudDatabaseTest, PublicQueriesPageWithCursorsAndQuerySubscriptionsFire)
     std::optional<CKQueryCursor> cursor;
     int pages = 0;
     do {
-        auto query = cursor ? std::make_shared<CKQueryOperation>(*cursor) : std::make_shared<CKQueryOperation>(CKQuery{"Quote"});
+        auto query =
+            cursor ? std::make_shared<CKQueryOperation>(*cursor) : std::make_shared<CKQueryOperation>(CKQuery{"Quote"});
         query->resultsLimit = 2;
         std::promise<void> done;
         query->recordFetchedBlock = [&](const CKRecord& record) { fetched.push_back(record.recordID().recordName); };

@@ -28,13 +28,13 @@ TEST_F(CloudFaultTest, InjectedFailuresCarryTheirCodeAndRetryDelay) {
         std::optional<double> retryAfter;
         std::size_t itemErrors;
     };
-    for (const Case& c : {Case{CKErrorCode::networkUnavailable, std::nullopt, 0},
-                          Case{CKErrorCode::networkFailure, std::nullopt, 0},
-                          Case{CKErrorCode::requestRateLimited, 12.0, 0}, Case{CKErrorCode::zoneBusy, 12.0, 0},
-                          Case{CKErrorCode::serviceUnavailable, 12.0, 0}, Case{CKErrorCode::partialFailure, std::nullopt, 2},
-                          Case{CKErrorCode::limitExceeded, std::nullopt, 0}, Case{CKErrorCode::quotaExceeded, std::nullopt, 0},
-                          Case{CKErrorCode::zoneNotFound, std::nullopt, 2}, Case{CKErrorCode::userDeletedZone, std::nullopt, 2},
-                          Case{CKErrorCode::serverRecordChanged, std::nullopt, 2}}) {
+    for (const Case& c :
+         {Case{CKErrorCode::networkUnavailable, std::nullopt, 0}, Case{CKErrorCode::networkFailure, std::nullopt, 0},
+          Case{CKErrorCode::requestRateLimited, 12.0, 0}, Case{CKErrorCode::zoneBusy, 12.0, 0},
+          Case{CKErrorCode::serviceUnavailable, 12.0, 0}, Case{CKErrorCode::partialFailure, std::nullopt, 2},
+          Case{CKErrorCode::limitExceeded, std::nullopt, 0}, Case{CKErrorCode::quotaExceeded, std::nullopt, 0},
+          Case{CKErrorCode::zoneNotFound, std::nullopt, 2}, Case{CKErrorCode::userDeletedZone, std::nullopt, 2},
+          Case{CKErrorCode::serverRecordChanged, std::nullopt, 2}}) {
         LocalCloud::shared().injectFault({c.code, 1.0, 1, 12.0, CKOperationKind::modifyRecords});
         auto result = modify(privateDB(), {pickup("P1"), pickup("P2")});
         ASSERT_TRUE(result.error) << ckErrorCodeName(static_cast<int>(c.code));
@@ -58,7 +58,8 @@ TEST_F(CloudFaultTest, ZoneFailuresOfAFetchArePerZone) {
 
 TEST_F(CloudFaultTest, TheEnvironmentTextNamesErrorsAndProbabilities) {
     std::vector<std::string> problems;
-    auto rules = LocalCloud::parseFaults("networkFailure=0.2,zoneBusy=0.1,bogus=0.5,quotaExceeded=2,limitExceeded", &problems);
+    auto rules =
+        LocalCloud::parseFaults("networkFailure=0.2,zoneBusy=0.1,bogus=0.5,quotaExceeded=2,limitExceeded", &problems);
     ASSERT_EQ(rules.size(), 2u);
     EXPECT_EQ(rules[0].code, CKErrorCode::networkFailure);
     EXPECT_DOUBLE_EQ(rules[0].probability, 0.2);
@@ -73,7 +74,8 @@ TEST_F(CloudFaultTest, TheSeedFixesWhichRequestsFail) {
         LocalCloud::shared().setSeed(42);
         for (const auto& rule : LocalCloud::parseFaults("networkFailure=0.5")) LocalCloud::shared().injectFault(rule);
         std::string outcome;
-        for (int i = 0; i < 20; ++i) outcome += modify(privateDB(), {pickup("P" + std::to_string(i))}).error ? 'x' : '.';
+        for (int i = 0; i < 20; ++i)
+            outcome += modify(privateDB(), {pickup("P" + std::to_string(i))}).error ? 'x' : '.';
         return outcome;
     };
     std::string first = run();
@@ -84,8 +86,8 @@ TEST_F(CloudFaultTest, TheSeedFixesWhichRequestsFail) {
 
 TEST_F(CloudFaultTest, LatencyRunsOnTheVirtualClock) {
     LocalCloud::shared().setLatency(10);
-    auto operation = std::make_shared<CKModifyRecordsOperation>(std::vector<CKRecord>{pickup("P1")},
-                                                                std::vector<CKRecordID>{});
+    auto operation =
+        std::make_shared<CKModifyRecordsOperation>(std::vector<CKRecord>{pickup("P1")}, std::vector<CKRecordID>{});
     std::atomic<bool> done{false};
     operation->modifyRecordsCompletionBlock = [&](const auto&, const auto&, const auto&) { done = true; };
     privateDB().add(operation);
@@ -103,8 +105,8 @@ TEST_F(CloudFaultTest, ALongLivedRequestLeftByAnEndedProcessIsFoundAndResumed) {
     if (child == 0) {
         // The process ends before the request ran (it waits on a clock nobody moves).
         LocalCloud::shared().setLatency(60);
-        auto operation = std::make_shared<CKModifyRecordsOperation>(std::vector<CKRecord>{pickup("LL1")},
-                                                                    std::vector<CKRecordID>{});
+        auto operation =
+            std::make_shared<CKModifyRecordsOperation>(std::vector<CKRecord>{pickup("LL1")}, std::vector<CKRecordID>{});
         operation->configuration.isLongLived = true;
         operation->savePolicy = CKModifyRecordsOperation::SavePolicy::changedKeys;
         privateDB().add(operation);
@@ -116,11 +118,13 @@ TEST_F(CloudFaultTest, ALongLivedRequestLeftByAnEndedProcessIsFoundAndResumed) {
 
     CKContainer container(containerID);
     std::promise<std::vector<std::string>> ids;
-    container.fetchAllLongLivedOperationIDs([&](const auto& found, const auto&) { ids.set_value(found.value_or(std::vector<std::string>{})); });
+    container.fetchAllLongLivedOperationIDs(
+        [&](const auto& found, const auto&) { ids.set_value(found.value_or(std::vector<std::string>{})); });
     auto found = ids.get_future().get();
     ASSERT_EQ(found.size(), 1u);
     std::promise<std::shared_ptr<CKOperation>> fetched;
-    container.fetchLongLivedOperation(found[0], [&](const auto& operation, const auto&) { fetched.set_value(operation); });
+    container.fetchLongLivedOperation(found[0],
+                                      [&](const auto& operation, const auto&) { fetched.set_value(operation); });
     auto operation = std::dynamic_pointer_cast<CKModifyRecordsOperation>(fetched.get_future().get());
     ASSERT_TRUE(operation);
     EXPECT_FALSE(operation->isFinished());
@@ -134,7 +138,8 @@ TEST_F(CloudFaultTest, ALongLivedRequestLeftByAnEndedProcessIsFoundAndResumed) {
     EXPECT_EQ(fetchZone(privateDB(), "PickupsZone", std::nullopt).changed.size(), 1u);
 
     std::promise<std::vector<std::string>> after;
-    container.fetchAllLongLivedOperationIDs([&](const auto& left, const auto&) { after.set_value(left.value_or(std::vector<std::string>{})); });
+    container.fetchAllLongLivedOperationIDs(
+        [&](const auto& left, const auto&) { after.set_value(left.value_or(std::vector<std::string>{})); });
     EXPECT_TRUE(after.get_future().get().empty());
 }
 

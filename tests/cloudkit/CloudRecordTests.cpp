@@ -21,5 +21,6 @@ TEST(CloudRecord, ChangeTokensArchiveAndOnlyTheirArchiveReadsBack) {
     CKServerChangeToken token("{\"s\":3}");
     EXPECT_EQ(CKServerChangeToken::unarchive(token.archivedData()), token);
     EXPECT_EQ(CKServerChangeToken::unarchive(dataFromString("not an archive")), std::nullopt);
-    EXPECT_EQ(CKServerChangeToken::unarchive(dataFromString("{\"$class\":\"NSDate\",\"payload\":\"x\"}")), std::nullopt);
+    EXPECT_EQ(CKServerChangeToken::unarchive(dataFromString("{\"$class\":\"NSDate\",\"payload\":\"x\"}")),
+              std::nullopt);
 }

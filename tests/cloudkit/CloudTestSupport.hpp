@@ -20,9 +20,7 @@ protected:
         platform::LocalCloud::shared().setSeed(1);
         platform::LocalCloud::shared().setLatency(0);
     }
-    void TearDown() override {
-        PlatformTest::TearDown();
-    }
+    void TearDown() override { PlatformTest::TearDown(); }
     const std::filesystem::path& cloudFolder() const { return cloudFolder_->path(); }
 
     // Pumps the main run loop until the condition holds (real-time limit, generous).

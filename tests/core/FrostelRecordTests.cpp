@@ -63,21 +63,46 @@ TEST_F(FrostelRecordTest, EverySyncedClassMapsToItsTypeZoneNameAndFields) {
         std::vector<std::pair<std::string, std::optional<CKRecordValue>>> fields;
     };
     const std::vector<Case> cases{
-        {device.toObject(), "Device", "DevicesZone", "D1",
-         {{"id", CKRecordValue("D1")}, {"name", CKRecordValue("iPhone")}, {"lastSyncDate", std::nullopt},
+        {device.toObject(),
+         "Device",
+         "DevicesZone",
+         "D1",
+         {{"id", CKRecordValue("D1")},
+          {"name", CKRecordValue("iPhone")},
+          {"lastSyncDate", std::nullopt},
           {"isDeleted", CKRecordValue(std::int64_t{0})},
           {"deviceIds", CKRecordValue(std::vector<std::string>{"D2", "D3"})}}},
-        {sampleTag().toObject(), "Tag", "TagsZone", "A1B2",
-         {{"title", CKRecordValue("Work")}, {"created", CKRecordValue(Date(1000))}, {"sort", CKRecordValue(std::int64_t{4})},
-          {"syncToMindfulness", CKRecordValue(std::int64_t{1})}, {"isArchived", CKRecordValue(std::int64_t{1})},
-          {"colorHex", CKRecordValue("#112233")}, {"focusGoalData", std::nullopt},
+        {sampleTag().toObject(),
+         "Tag",
+         "TagsZone",
+         "A1B2",
+         {{"title", CKRecordValue("Work")},
+          {"created", CKRecordValue(Date(1000))},
+          {"sort", CKRecordValue(std::int64_t{4})},
+          {"syncToMindfulness", CKRecordValue(std::int64_t{1})},
+          {"isArchived", CKRecordValue(std::int64_t{1})},
+          {"colorHex", CKRecordValue("#112233")},
+          {"focusGoalData", std::nullopt},
           {"stateOfMindAssociationsList", CKRecordValue(std::vector<std::int64_t>{3, 1})}}},
-        {focus.toObject(), "Focus", "FocussZone", "F1",
-         {{"goal", CKRecordValue(1500.0)}, {"progress", CKRecordValue(1200.0)}, {"deviceId", CKRecordValue("DEVICE-A")},
-          {"start", CKRecordValue(Date(10))}, {"end", std::nullopt}, {"tagId", std::nullopt}}},
-        {pickup.toObject(), "Pickup", "PickupsZone", *pickup.id,
+        {focus.toObject(),
+         "Focus",
+         "FocussZone",
+         "F1",
+         {{"goal", CKRecordValue(1500.0)},
+          {"progress", CKRecordValue(1200.0)},
+          {"deviceId", CKRecordValue("DEVICE-A")},
+          {"start", CKRecordValue(Date(10))},
+          {"end", std::nullopt},
+          {"tagId", std::nullopt}}},
+        {pickup.toObject(),
+         "Pickup",
+         "PickupsZone",
+         *pickup.id,
          {{"isIgnoredForSleepTime", CKRecordValue(std::int64_t{1})}, {"end", CKRecordValue(Date(160))}}},
-        {walk.toObject(), "Walk", "WalksZone", *walk.id,
+        {walk.toObject(),
+         "Walk",
+         "WalksZone",
+         *walk.id,
          {{"deviceId", CKRecordValue("DEVICE-A")}, {"isDeleted", CKRecordValue(std::int64_t{0})}}},
     };
     for (const auto& c : cases) {
@@ -104,8 +129,8 @@ TEST_F(FrostelRecordTest, EverySyncedClassRoundTrips) {
     Pickup pickup(Date(100), Date(160));
     pickup.isDeleted = true;
     Walk walk(Date(5), Date(50));
-    for (const auto& object : {device.toObject(), sampleTag().toObject(), focus.toObject(), pickup.toObject(),
-                               walk.toObject()}) {
+    for (const auto& object :
+         {device.toObject(), sampleTag().toObject(), focus.toObject(), pickup.toObject(), walk.toObject()}) {
         EXPECT_EQ(roundTrip(object, *store), object) << object.className();
     }
 }
@@ -379,7 +404,8 @@ TEST_F(FrostelAssetTest, DeletingARecordsFilesRemovesExactlyItsOwn) {
     FrostelAsset::deleteFrostelAssetFile("A1", {"photo"});
     EXPECT_TRUE(std::filesystem::is_directory(folder()));  // made, nothing removed
 
-    for (const auto& name : {"AB_photo", "AB_voice", "XABY_photo", "AB_C_photo", "ABC_photo"}) write(folder() / name, "x");
+    for (const auto& name : {"AB_photo", "AB_voice", "XABY_photo", "AB_C_photo", "ABC_photo"})
+        write(folder() / name, "x");
     FrostelAsset::deleteFrostelAssetFile("AB", {"photo", "voice"});
     auto left = FrostelAsset::frostelAssetFilesPaths();
     std::sort(left.begin(), left.end());

@@ -16,8 +16,10 @@ using platform::CKErrorCode;
 namespace {
 
 TEST(FrostelKeys, AreStoredUnderTheirExactTexts) {
-    EXPECT_EQ(FrostelKey(FrostelKey::databaseChangesTokenKey).userDefaultsKey(), "frostel.keys.databaseChangesTokenKey");
-    EXPECT_EQ(FrostelKey(FrostelKey::zoneChangesTokenKey).userDefaultsKey("Tag"), "Tagfrostel.keys.zoneChangesTokenKey");
+    EXPECT_EQ(FrostelKey(FrostelKey::databaseChangesTokenKey).userDefaultsKey(),
+              "frostel.keys.databaseChangesTokenKey");
+    EXPECT_EQ(FrostelKey(FrostelKey::zoneChangesTokenKey).userDefaultsKey("Tag"),
+              "Tagfrostel.keys.zoneChangesTokenKey");
     EXPECT_EQ(FrostelKey(FrostelKey::zoneChangesTokenKey).userDefaultsKey("Focus"),
               "Focusfrostel.keys.zoneChangesTokenKey");
     EXPECT_EQ(FrostelKey(FrostelKey::subscriptionIsLocallyCachedKey).userDefaultsKey(),
@@ -54,15 +56,24 @@ TEST(FrostelErrorHandler, ClassifiesEveryCode) {
         Reason reason;
     };
     const std::vector<Case> cases{
-        {2, Kind::recoverableError, Reason::partialFailure}, {3, Kind::recoverableError, Reason::network},
-        {4, Kind::recoverableError, Reason::network},         {14, Kind::recoverableError, Reason::serverRecordChanged},
-        {21, Kind::recoverableError, Reason::changeTokenExpired}, {25, Kind::fail, Reason::quotaExceeded},
-        {27, Kind::chunk, Reason::unknown},                   {29, Kind::fail, Reason::shareRelated},
-        {30, Kind::fail, Reason::shareRelated},               {31, Kind::fail, Reason::shareRelated},
-        {33, Kind::fail, Reason::shareRelated},               {32, Kind::fail, Reason::unknown},
-        {13, Kind::fail, Reason::unknown},                    {26, Kind::fail, Reason::unknown},
-        {28, Kind::fail, Reason::unknown},                    {35, Kind::fail, Reason::unknown},
-        {6, Kind::fail, Reason::unknown},                     {7, Kind::fail, Reason::unknown},
+        {2, Kind::recoverableError, Reason::partialFailure},
+        {3, Kind::recoverableError, Reason::network},
+        {4, Kind::recoverableError, Reason::network},
+        {14, Kind::recoverableError, Reason::serverRecordChanged},
+        {21, Kind::recoverableError, Reason::changeTokenExpired},
+        {25, Kind::fail, Reason::quotaExceeded},
+        {27, Kind::chunk, Reason::unknown},
+        {29, Kind::fail, Reason::shareRelated},
+        {30, Kind::fail, Reason::shareRelated},
+        {31, Kind::fail, Reason::shareRelated},
+        {33, Kind::fail, Reason::shareRelated},
+        {32, Kind::fail, Reason::unknown},
+        {13, Kind::fail, Reason::unknown},
+        {26, Kind::fail, Reason::unknown},
+        {28, Kind::fail, Reason::unknown},
+        {35, Kind::fail, Reason::unknown},
+        {6, Kind::fail, Reason::unknown},
+        {7, Kind::fail, Reason::unknown},
         {23, Kind::fail, Reason::unknown},
     };
     for (const auto& c : cases) {
