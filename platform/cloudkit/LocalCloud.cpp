@@ -255,6 +255,10 @@ void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std
                            {"ids", ids},
                            {"policy", static_cast<int>(modify.savePolicy)},
                            {"atomic", modify.isAtomic}};
+        {
+            std::lock_guard lock(mutex_);
+            inFlight_.insert(request.operationID);
+        }
         try {
             store().rememberLongLived(currentDevice(), containerIdentifier, request);
         } catch (const CKError& error) {
@@ -275,9 +279,13 @@ void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std
 }
 
 std::vector<std::string> LocalCloud::longLivedOperationIDs(const std::string& containerIdentifier) {
+    auto requests = store().longLived(currentDevice(), containerIdentifier);
     std::vector<std::string> ids;
-    for (const auto& request : store().longLived(currentDevice(), containerIdentifier))
-        ids.push_back(request.operationID);
+    std::lock_guard lock(mutex_);
+    for (const auto& request : requests) {
+        // One this process still runs is not handed out to be run a second time.
+        if (!inFlight_.count(request.operationID)) ids.push_back(request.operationID);
+    }
     return ids;
 }
 
@@ -398,6 +406,8 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
                     store().forgetLongLived(modify.operationID());
                 } catch (const CKError&) {
                 }
+                std::lock_guard lock(mutex_);
+                inFlight_.erase(modify.operationID());
             }
             return;
         }

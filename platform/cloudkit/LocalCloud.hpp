@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,9 @@ private:
     std::unique_ptr<cloudkit::CloudStore> store_;
     std::filesystem::path storeFolder_;
     std::vector<std::unique_ptr<cloudkit::CloudStore>> retired_;
-    std::map<std::string, std::optional<CKError>> finishedResults_;  // of resumed requests the cloud already ran
+    std::map<std::string, std::optional<CKError>> finishedResults_;
+    std::set<std::string> inFlight_;  // long-lived requests this process has added and not finished  // of resumed
+                                      // requests the cloud already ran
 };
 
 }  // namespace platform

@@ -144,3 +144,28 @@ TEST_F(CloudFaultTest, ALongLivedRequestLeftByAnEndedProcessIsFoundAndResumed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CloudFaultTest, ALongLivedRequestStillRunningHereIsNotHandedOutAgain) {
+    LocalCloud::shared().setLatency(10);
+    auto operation =
+        std::make_shared<CKModifyRecordsOperation>(std::vector<CKRecord>{pickup("LL1")}, std::vector<CKRecordID>{});
+    operation->configuration.isLongLived = true;
+    std::atomic<bool> done{false};
+    operation->modifyRecordsResultBlock = [&](const auto&) { done = true; };
+    privateDB().add(operation);
+    auto ids = [] {
+        std::promise<std::vector<std::string>> found;
+        CKContainer(containerID).fetchAllLongLivedOperationIDs([&](const auto& list, const auto&) {
+            found.set_value(list.value_or(std::vector<std::string>{}));
+        });
+        return found.get_future().get();
+    };
+    EXPECT_TRUE(ids().empty());
+    RunLoop::main().runFor(10);
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    EXPECT_TRUE(ids().empty());
+}
+
+}  // namespace
