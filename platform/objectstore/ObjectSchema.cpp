@@ -70,6 +70,12 @@ Property Property::withDefault(std::function<PropertyValue()> make) const {
     return copy;
 }
 
+Property Property::linkingTo(std::string className) const {
+    Property copy = *this;
+    if (isList_) copy.linkTarget_ = std::move(className);
+    return copy;
+}
+
 Property Property::indexed() const {
     Property copy = *this;
     copy.isIndexed_ = true;

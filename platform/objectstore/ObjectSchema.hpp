@@ -40,6 +40,9 @@ public:
     Property withDefault(std::function<PropertyValue()> make) const;
     // Keeps an index on the column for faster filters and sorts.
     Property indexed() const;
+    // Declares an integer or string list as a list of links: the primary keys of
+    // objects of `className`, in order. Stored like any list of keys.
+    Property linkingTo(std::string className) const;
 
     const std::string& name() const { return name_; }
     PropertyType type() const { return type_; }
@@ -47,6 +50,8 @@ public:
     bool isOptional() const { return isOptional_; }
     bool isIndexed() const { return isIndexed_; }
     bool hasDynamicDefault() const { return static_cast<bool>(makeDefault_); }
+    // The class a list of links points to; empty for any other property.
+    const std::string& linkTargetClassName() const { return linkTarget_; }
 
     // The default of a new object: the made or declared default, else absent for an
     // optional property, else false, 0, 0.0, "", the reference date, no bytes or [].
@@ -69,6 +74,7 @@ private:
     bool isList_ = false;
     bool isOptional_ = false;
     bool isIndexed_ = false;
+    std::string linkTarget_;
     PropertyValue default_;
     bool hasDefault_ = false;
     std::function<PropertyValue()> makeDefault_;

@@ -37,6 +37,8 @@ public:
     void SetUp() override {
         root_ = std::make_unique<TemporaryDirectory>();
         platform::Container::setRoot(root_->path());
+        // The local cloud, too, stays out of the user's data.
+        setenv("DORVANE_CLOUD", (root_->path() / "cloud").c_str(), 1);
     }
     void TearDown() override { root_.reset(); }
 

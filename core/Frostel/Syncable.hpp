@@ -1,0 +1,42 @@
+#pragma once
+// The sync engine's interface of one synced record type (its sync object): its
+// record type and zone, its zone's change token and zone flag, the local
+// observation that hands changes to the engine through pipeToEngine, and the
+// writes of records that arrive from the cloud. Threads: see each implementation.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cloudkit/CKRecord.hpp"
+#include "platform/cloudkit/CKServerChangeToken.hpp"
+
+namespace dorvane {
+
+class Syncable {
+public:
+    // Records to save and record ids to delete, sent in one request.
+    using Pipe = std::function<void(std::vector<platform::CKRecord>, std::vector<platform::CKRecordID>)>;
+
+    virtual ~Syncable() = default;
+
+    virtual std::string recordType() const = 0;
+    virtual platform::CKRecordZoneID zoneID() const = 0;
+    virtual std::optional<platform::CKServerChangeToken> zoneChangesToken() const = 0;
+    virtual void setZoneChangesToken(const std::optional<platform::CKServerChangeToken>& token) = 0;
+    virtual bool isCustomZoneCreated() const = 0;
+    virtual void setIsCustomZoneCreated(bool created) = 0;
+    virtual void registerLocalDatabase() = 0;
+    virtual void unregisterLocalDatabase() = 0;
+    virtual void cleanUp() = 0;
+    virtual void add(const platform::CKRecord& record) = 0;
+    virtual void deleteRecord(const platform::CKRecordID& recordID) = 0;
+    virtual void resolvePendingRelationships() = 0;
+    virtual void pushLocalObjectsToCloudKit() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual Pipe pipeToEngine() const = 0;
+    virtual void setPipeToEngine(Pipe pipe) = 0;
+};
+
+}  // namespace dorvane
