@@ -6,6 +6,7 @@
 
 #include "host/DefaultsCommand.hpp"
 #include "host/DemoCommand.hpp"
+#include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -13,7 +14,9 @@ constexpr const char* kUsage =
     "usage: dorvane [--home DIR] COMMAND ...\n"
     "commands:\n"
     "  demo [--now \"YYYY-MM-DD HH:MM\"]                  the phone application with four weeks of records\n"
-    "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n";
+    "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n"
+    "  widgets render [KIND] [--family F] [--scheme light|dark] [--mode M] [--system VERSION] [--out DIR] [--tree]\n"
+    "                                                   draw each widget's timeline to PNG (and the tree as JSON)\n";
 }
 
 int main(int argc, char** argv) {
@@ -30,6 +33,9 @@ int main(int argc, char** argv) {
         if (args[0] == "demo")
             return dorvane::host::runDemoCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                  std::cerr);
+        if (args[0] == "widgets")
+            return dorvane::host::runWidgetsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                    std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);
