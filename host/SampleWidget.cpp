@@ -65,7 +65,8 @@ View ring(const SampleEntry& entry, double fraction, double side) {
 View header(const SampleEntry& entry) {
     return ui::HStack(VerticalAlignment::center, 4,
                       {ui::SystemImage("timer").foregroundColor(orange),
-                       ui::Key("Focus").font(Font::systemFont(15, Font::Weight::semibold)).view().lineLimit(1),
+                       ui::Key("Focus").font(Font::systemFont(15, Font::Weight::semibold)).view().lineLimit(1)
+                           .layoutPriority(1),
                        ui::Spacer(0),
                        ui::Verbatim(std::to_string(entry.finishedSessions) + "/4")
                            .font(Font::systemFont(13, Font::Weight::medium))
@@ -98,7 +99,7 @@ View weekChart() {
     AxisMarks y;
     y.values = std::vector<double>{0, 100};
     y.label = [](double value) { return Text::verbatim(std::to_string(static_cast<int>(value)) + "m"); };
-    y.labelWidth = 26;
+    y.labelWidth = 32;
     y.spacing = 4;
     AxisMarks x;
     x.position = AxisMarks::Position::bottom;

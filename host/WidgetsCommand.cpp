@@ -142,6 +142,8 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
     }
 
     bool renderedAny = false;
+    // One moment for every family, so their timelines line up.
+    const platform::EnvironmentValues now = platform::EnvironmentValues::current();
     for (const auto& widget : widgets) {
         for (platform::WidgetFamily family : widget.families()) {
             if (options.family && family != *options.family) continue;
@@ -149,7 +151,7 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
             platform::TimelineProviderContext context;
             context.family = family;
             context.displaySize = platform::widgetCanvasSize(family);
-            context.environment = platform::EnvironmentValues::current();
+            context.environment = now;
             context.environment.widgetFamily = family;
             auto timeline = await<platform::WidgetTimelineViews>(
                 [&](std::function<void(platform::WidgetTimelineViews)> done) { widget.getTimeline(context, done); });

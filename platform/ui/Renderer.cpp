@@ -8,6 +8,9 @@
 #include "platform/ui/TextSetting.hpp"
 
 namespace platform {
+
+platform::Image recolor(const platform::Image& layer, Color color, bool byLuminance);
+
 namespace {
 
 namespace ts = text_setting;
@@ -78,13 +81,15 @@ void drawText(ImageContext& ctx, const ResolvedNode& node) {
 
 void drawImage(ImageContext& ctx, const ResolvedNode& node, const nodes::ImageLeaf& image) {
     if (image.source == nodes::ImageLeaf::Source::symbol) {
+        // Symbols are template images: the glyph's shape in the foreground colour.
         Font font = node.env->font();
         double size = std::min(node.frame.width(), node.frame.height()) / 1.2;
-        AttributedString glyph(symbolGlyph(image.name),
-                               {font.withSize(size), ts::colorOf(foregroundOf(*node.env), *node.env)});
+        AttributedString glyph(symbolGlyph(image.name), {font.withSize(size), Color::black()});
         Size glyphSize = glyph.size();
-        ctx.draw(glyph, Point{node.frame.minX() + (node.frame.width() - glyphSize.width) / 2,
-                              node.frame.minY() + (node.frame.height() - glyphSize.height) / 2});
+        auto shape = ImageContext::render(node.frame.size, false, ctx.scale(), [&](ImageContext& c) {
+            c.draw(glyph, Point{(node.frame.width() - glyphSize.width) / 2, (node.frame.height() - glyphSize.height) / 2});
+        });
+        if (shape) ctx.draw(recolor(*shape, ts::colorOf(foregroundOf(*node.env), *node.env), false), node.frame);
         return;
     }
     std::optional<platform::Image> bitmap = image.bitmap;
@@ -257,8 +262,10 @@ void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, dou
         node.data);
 }
 
-// Accented and vibrant rendering: every pixel of a layer becomes `color` with the
-// layer's alpha, times its luminance when `byLuminance`.
+}  // namespace
+
+// Accented and vibrant rendering, and template images: every pixel of a layer
+// becomes `color` with the layer's alpha, times its luminance when `byLuminance`.
 platform::Image recolor(const platform::Image& layer, Color color, bool byLuminance) {
     std::vector<std::uint32_t> pixels = layer.pixels();
     for (auto& pixel : pixels) {
@@ -268,8 +275,6 @@ platform::Image recolor(const platform::Image& layer, Color color, bool byLumina
     }
     return platform::Image(layer.pixelWidth(), layer.pixelHeight(), layer.scale(), std::move(pixels));
 }
-
-}  // namespace
 
 std::optional<Image> render(const ResolvedNode& root, const RenderOptions& options) {
     auto context = ImageContext::begin(options.canvas, false, options.scale);
