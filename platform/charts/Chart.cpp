@@ -77,8 +77,8 @@ View Chart::view() const {
                        layers.push_back(ui::Fill(Shape::roundedRectangle(bar->cornerRadius), bar->foreground)
                                             .frame(width, height)
                                             .opacity(bar->opacity)
-                                            .offset(plot.minX() + slot * index + (slot - width) / 2, y)
-                                            .identifier("bar." + bar->x));
+                                            .identifier("bar." + bar->x)
+                                            .padding(platform::EdgeInsets{y, plot.minX() + slot * index + (slot - width) / 2, 0, 0}));
                    } else {
                        const auto& rule = std::get<RuleMark>(mark);
                        double y = yOf(rule.y);
@@ -93,8 +93,8 @@ View Chart::view() const {
                        layers.push_back(ui::Stroke(line, rule.foreground, rule.lineStyle)
                                             .frame(plot.width(), std::max(lineWidth, 1.0))
                                             .opacity(rule.opacity)
-                                            .offset(plot.minX(), y - std::max(lineWidth, 1.0) / 2)
-                                            .identifier("rule." + rule.yLabel));
+                                            .identifier("rule." + rule.yLabel)
+                                            .padding(platform::EdgeInsets{y - std::max(lineWidth, 1.0) / 2, plot.minX(), 0, 0}));
                    }
                }
                if (!yAxis.hidden) {
@@ -112,8 +112,8 @@ View Chart::view() const {
                                             .view()
                                             .lineLimit(1)
                                             .frame(yAxis.labelWidth, 14, anchor)
-                                            .offset(x, boxY)
-                                            .identifier("axis.y." + plainNumber(values[i])));
+                                            .identifier("axis.y." + plainNumber(values[i]))
+                                            .padding(platform::EdgeInsets{boxY, x, 0, 0}));
                    }
                }
                if (!xAxis.hidden) {
@@ -123,8 +123,8 @@ View Chart::view() const {
                                             .view()
                                             .lineLimit(1)
                                             .frame(slot, labelRow)
-                                            .offset(plot.minX() + slot * static_cast<double>(i), plot.maxY())
-                                            .identifier("axis.x." + categories[i]));
+                                            .identifier("axis.x." + categories[i])
+                                            .padding(platform::EdgeInsets{plot.maxY(), plot.minX() + slot * static_cast<double>(i), 0, 0}));
                    }
                }
                return ui::ZStack(Alignment::topLeading, std::move(layers))
