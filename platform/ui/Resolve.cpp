@@ -146,7 +146,12 @@ ResolvedNode resolveNode(const View& view, Context context) {
             inner.group = std::get<nodes::Accentable>(node.data).accentable ? RenderGroup::accent
                                                                            : RenderGroup::standard;
     } else if (const auto* image = std::get_if<nodes::AccentedImage>(&node.data)) {
-        if (image->mode == AccentedImageMode::fullColor) inner.group = RenderGroup::fullColor;
+        switch (image->mode) {
+            case AccentedImageMode::fullColor: inner.group = RenderGroup::fullColor; break;
+            case AccentedImageMode::accented:
+            case AccentedImageMode::accentedDesaturated: inner.group = RenderGroup::accent; break;
+            case AccentedImageMode::desaturated: inner.group = RenderGroup::standard; break;
+        }
     } else if (const auto* privacy = std::get_if<nodes::PrivacySensitive>(&node.data)) {
         inner.privacySensitive = privacy->sensitive;
     }

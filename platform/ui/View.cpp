@@ -227,6 +227,10 @@ View ViewModifiers<Self>::widgetAccentable(bool accentable) const {
     return self().modified("widgetAccentable", nodes::Accentable{accentable});
 }
 template <typename Self>
+View ViewModifiers<Self>::widgetAccentedRenderingMode(AccentedImageMode mode) const {
+    return self().modified("widgetAccentedRenderingMode", nodes::AccentedImage{mode});
+}
+template <typename Self>
 View ViewModifiers<Self>::privacySensitive(bool sensitive) const {
     return self().modified("privacySensitive", nodes::PrivacySensitive{sensitive});
 }

@@ -230,6 +230,9 @@ public:
     View link(const URL& url) const;
     View widgetURL(const URL& url) const;
     View widgetAccentable(bool accentable = true) const;
+    // How an image is drawn in accented rendering: in the accent group (accented,
+    // accentedDesaturated), with the rest (desaturated) or in its own colours (fullColor).
+    View widgetAccentedRenderingMode(AccentedImageMode mode) const;
     View privacySensitive(bool sensitive = true) const;
     // A test identifier: draws nothing, names the subtree for queries.
     View identifier(std::string identifier) const;

@@ -62,4 +62,11 @@ Size widgetCanvasSize(WidgetFamily family) {
     return {155, 155};
 }
 
+Size watchScreenSize(double screenWidth) {
+    static constexpr Size screens[] = {{162, 197}, {176, 215}, {184, 224}, {198, 242}, {205, 251}};
+    for (const Size& screen : screens)
+        if (screen.width == screenWidth) return screen;
+    return {screenWidth, screenWidth * 242.0 / 198.0};
+}
+
 }  // namespace platform

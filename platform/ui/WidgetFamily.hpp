@@ -38,6 +38,10 @@ std::optional<WidgetFamily> widgetFamilyFromName(std::string_view name);
 // small 155×155, medium 329×155, large 329×345, extra large 628×300, accessory
 // circular 72×72, rectangular 160×72, inline 234×26, corner (watch) 64×64.
 Size widgetCanvasSize(WidgetFamily family);
+// The point size of a watch's screen, from its width: 40 mm 162×197, 41 mm 176×215,
+// 44 mm 184×224, 45 mm 198×242, 49 mm 205×251; another width keeps the 45 mm shape.
+Size watchScreenSize(double screenWidth);
+
 // The home-screen families (system…), as opposed to the accessory ones.
 constexpr bool isSystemFamily(WidgetFamily family) {
     return family <= WidgetFamily::systemExtraLarge;

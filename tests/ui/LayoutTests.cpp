@@ -169,3 +169,23 @@ TEST_F(LayoutTests, OffsetAndScaleChangeDrawingOnly) {
     EXPECT_EQ(one(tree, "a").frame, Rect(0, 0, 20, 20));
     EXPECT_EQ(one(tree, "b").frame, Rect(20, 0, 20, 20));
 }
+
+TEST_F(LayoutTests, CanvasSizesOfTheFamiliesAndWatchScreens) {
+    using platform::Size;
+    using platform::WidgetFamily;
+    EXPECT_EQ(platform::widgetCanvasSize(WidgetFamily::systemSmall), (Size{155, 155}));
+    EXPECT_EQ(platform::widgetCanvasSize(WidgetFamily::systemMedium), (Size{329, 155}));
+    EXPECT_EQ(platform::widgetCanvasSize(WidgetFamily::systemLarge), (Size{329, 345}));
+    EXPECT_EQ(platform::widgetCanvasSize(WidgetFamily::systemExtraLarge), (Size{628, 300}));
+    EXPECT_EQ(platform::widgetCanvasSize(WidgetFamily::accessoryCircular), (Size{72, 72}));
+    EXPECT_EQ(platform::widgetCanvasSize(WidgetFamily::accessoryRectangular), (Size{160, 72}));
+    EXPECT_EQ(platform::widgetCanvasSize(WidgetFamily::accessoryInline), (Size{234, 26}));
+    EXPECT_EQ(platform::widgetFamilyFromName("accessoryInline"), WidgetFamily::accessoryInline);
+    EXPECT_FALSE(platform::widgetFamilyFromName("huge"));
+    EXPECT_EQ(platform::watchScreenSize(198), (Size{198, 242}));
+    EXPECT_EQ(platform::watchScreenSize(176), (Size{176, 215}));
+    // A watch screen lays out like any canvas: a full-width list row on the 41 mm watch.
+    auto tree = laidOut(ui::VStack({box("row", 176, 40), ui::Spacer()}).frame({.maxHeight = platform::infinity}),
+                        platform::watchScreenSize(176));
+    EXPECT_EQ(one(tree, "row").frame, Rect(0, 0, 176, 40));
+}

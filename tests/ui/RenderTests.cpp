@@ -85,15 +85,19 @@ TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
     View view = ui::HStack(platform::VerticalAlignment::center, 0,
                            {ui::ColorView(Color::rgb(1, 0.5, 0)).frame(50, 50).widgetAccentable(),
                             ui::ColorView(Color::white()).frame(50, 50),
-                            ui::ColorView(Color::black()).frame(50, 50)});
+                            ui::ColorView(Color::black()).frame(50, 50),
+                            ui::ColorView(Color::rgb(1, 0, 0)).frame(50, 50).widgetAccentedRenderingMode(
+                                platform::AccentedImageMode::fullColor)});
     RenderOptions options;
     options.mode = platform::WidgetRenderingMode::accented;
     options.accentTint = Color::rgb(0, 0.5, 1);
-    Image image = draw(view, {150, 50}, uitest::environment(), options);
+    Image image = draw(view, {200, 50}, uitest::environment(), options);
     EXPECT_EQ(pixelAt(image, 25, 25), Color::rgb(0, 0.5, 1).premultipliedARGB());
     EXPECT_EQ(pixelAt(image, 75, 25), Color::white().premultipliedARGB());
     // Black has no luminance: nothing of it shows.
     EXPECT_EQ(pixelAt(image, 125, 25) >> 24, 0u);
+    // Full-colour images keep their colours.
+    EXPECT_EQ(pixelAt(image, 175, 25), Color::rgb(1, 0, 0).premultipliedARGB());
 }
 
 TEST_F(RenderTests, PrivacySensitiveTextsAreRedactedAsBars) {
