@@ -310,7 +310,10 @@ void place(ResolvedNode& node, Rect rect) {
             } else if constexpr (std::is_same_v<T, nodes::GeometryReader>) {
                 node.children.clear();
                 if (d.content) node.children.push_back(resolveSubtree(d.content(rect.size), node));
-                relinkParents(node);
+                for (auto& child : node.children) {
+                    relinkParents(child);
+                    child.parent = &node;
+                }
                 for (auto& child : node.children)
                     place(child, Rect(rect.origin, computeSize(child, p)));
             } else if constexpr (std::is_same_v<T, nodes::GaugeLeaf>) {

@@ -20,12 +20,14 @@ namespace platform {
 // The group a node is drawn in under accented rendering.
 enum class RenderGroup { standard, accent, fullColor };
 
-struct ResolvedNode {
+struct ResolvedNode;
+
+// Everything a resolved node holds but its parent link.
+struct ResolvedNodeFields {
     std::string kind;  // the view's node type ("VStack", "Text", "padding", "Component", …)
     NodeData data;
     std::vector<ResolvedNode> children;
     std::shared_ptr<const EnvironmentValues> env;
-    const ResolvedNode* parent = nullptr;
 
     RenderGroup group = RenderGroup::standard;
     bool privacySensitive = false;     // inside a privacy-sensitive subtree
@@ -42,6 +44,31 @@ struct ResolvedNode {
 
     // Sizes already answered for proposals (layout's memo).
     std::vector<std::pair<ProposedSize, Size>> answers;
+};
+
+// A node of the resolved tree. Copies and moves keep the children's parent links
+// pointing at the node that holds them.
+struct ResolvedNode : ResolvedNodeFields {
+    const ResolvedNode* parent = nullptr;
+
+    ResolvedNode() = default;
+    ResolvedNode(const ResolvedNode& other) : ResolvedNodeFields(other) { adopt(); }
+    ResolvedNode(ResolvedNode&& other) noexcept : ResolvedNodeFields(std::move(other)) { adopt(); }
+    ResolvedNode& operator=(const ResolvedNode& other) {
+        ResolvedNodeFields::operator=(other);
+        adopt();
+        return *this;
+    }
+    ResolvedNode& operator=(ResolvedNode&& other) noexcept {
+        ResolvedNodeFields::operator=(std::move(other));
+        adopt();
+        return *this;
+    }
+
+private:
+    void adopt() {
+        for (auto& child : children) child.parent = this;
+    }
 };
 
 // REQUIRES for every pass: the tree is not used by another thread meanwhile.

@@ -138,3 +138,16 @@ TEST_F(QueryTests, NodesMadeByNameStillResolve) {
     EXPECT_EQ(text.frame.minX(), 0);
     EXPECT_EQ(query::shownText(tree), "12");
 }
+
+TEST_F(QueryTests, CopiedAndMovedTreesKeepTheirLinks) {
+    std::optional<platform::ResolvedNode> copy;
+    {
+        auto original = laidOut(sample(testsupport::referenceDate()), {329, 155});
+        copy = original;  // the original goes at the end of the block
+    }
+    auto moved = std::move(*copy);
+    copy.reset();
+    const auto& start = *query::findOne(moved, query::text("Start"));
+    EXPECT_EQ(query::linkURL(start)->path(), "/start-focus");
+    EXPECT_EQ(query::linkURL(one(moved, "timer"))->path(), "/home");
+}
