@@ -20,21 +20,22 @@ const Color bottom = Color::rgb24(0x1F2A44);
 
 platform::View entryView() {
     platform::DateInterval session(start, 1500.0);
-    return ui::VStack(platform::HorizontalAlignment::leading, 6,
-                      {platform::Text::verbatim("Focus").font(Font::systemFont(15, Font::Weight::semibold)),
-                       ui::Spacer(0),
-                       platform::Text::timerInterval(session).monospacedDigit().font(
-                           Font::systemFont(34, Font::Weight::bold)),
-                       ui::Capsule().foregroundColor(Color::white(1, 0.15)).frame(std::nullopt, 4)
-                           .overlay(ui::Capsule().foregroundColor(orange).frame(123 * 0.2, 4),
-                                    platform::Alignment::leading),
-                       platform::Text::verbatim("Deep work").font(Font::systemFont(13))})
+    return ui::VStack(
+               platform::HorizontalAlignment::leading, 6,
+               {platform::Text::verbatim("Focus").font(Font::systemFont(15, Font::Weight::semibold)), ui::Spacer(0),
+                platform::Text::timerInterval(session).monospacedDigit().font(Font::systemFont(34, Font::Weight::bold)),
+                ui::Capsule()
+                    .foregroundColor(Color::white(1, 0.15))
+                    .frame(std::nullopt, 4)
+                    .overlay(ui::Capsule().foregroundColor(orange).frame(123 * 0.2, 4), platform::Alignment::leading),
+                platform::Text::verbatim("Deep work").font(Font::systemFont(13))})
         .padding(16)
-        .frame({.maxWidth = platform::infinity, .maxHeight = platform::infinity,
+        .frame({.maxWidth = platform::infinity,
+                .maxHeight = platform::infinity,
                 .alignment = platform::Alignment::topLeading})
         .foregroundColor(Color::white())
-        .containerBackground(ui::Gradient(platform::LinearGradient::evenly({top, bottom}, platform::UnitPoint::top(),
-                                                                          platform::UnitPoint::bottom())))
+        .containerBackground(ui::Gradient(
+            platform::LinearGradient::evenly({top, bottom}, platform::UnitPoint::top(), platform::UnitPoint::bottom())))
         .widgetURL(*platform::URL::fromString("dorvane://x-callback-url/current-focus"));
 }
 
@@ -63,8 +64,8 @@ void BM_DirectCairoSamePicture(benchmark::State& state) {
             ctx.fillLinearGradient(platform::Path::rect(canvas), {{0, top}, {1, bottom}}, {77.5, 0}, {77.5, 155});
             ctx.draw(AttributedString("Focus", {Font::systemFont(15, Font::Weight::semibold), Color::white()}),
                      Point{16, 16});
-            ctx.draw(AttributedString("20:00", {Font::systemFont(34, Font::Weight::bold).monospacedDigits(),
-                                                Color::white()}),
+            ctx.draw(AttributedString("20:00",
+                                      {Font::systemFont(34, Font::Weight::bold).monospacedDigits(), Color::white()}),
                      Point{16, 68.29});
             ctx.fill(platform::Path::roundedRect(Rect(16, 113.87, 123, 4), 2), Color::white(1, 0.15));
             ctx.fill(platform::Path::roundedRect(Rect(16, 113.87, 24.6, 4), 2), orange);

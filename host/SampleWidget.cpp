@@ -41,8 +41,8 @@ double fractionAt(const SampleEntry& entry, platform::Date now) {
 
 View background() {
     platform::LinearGradient gradient = platform::LinearGradient::evenly(
-        {DynamicColor(Color::rgb24(0x36466E), deepBlue), DynamicColor(deepBlue, nightBlue)},
-        platform::UnitPoint::top(), platform::UnitPoint::bottom());
+        {DynamicColor(Color::rgb24(0x36466E), deepBlue), DynamicColor(deepBlue, nightBlue)}, platform::UnitPoint::top(),
+        platform::UnitPoint::bottom());
     return ui::Gradient(gradient);
 }
 
@@ -55,7 +55,10 @@ View ring(const SampleEntry& entry, double fraction, double side) {
                        ui::Stroke(platform::Shape::circle().inset(side / 20).trim(0, fraction),
                                   platform::Paint(DynamicColor(orange)), style)
                            .rotationEffect(-M_PI / 2),
-                       countdown(entry).font(Font::systemFont(side / 5, Font::Weight::semibold)).view().lineLimit(1)
+                       countdown(entry)
+                           .font(Font::systemFont(side / 5, Font::Weight::semibold))
+                           .view()
+                           .lineLimit(1)
                            .minimumScaleFactor(0.5)
                            .padding(side / 6)})
         .frame(side, side)
@@ -65,7 +68,10 @@ View ring(const SampleEntry& entry, double fraction, double side) {
 View header(const SampleEntry& entry) {
     return ui::HStack(VerticalAlignment::center, 4,
                       {ui::SystemImage("timer").foregroundColor(orange),
-                       ui::Key("Focus").font(Font::systemFont(15, Font::Weight::semibold)).view().lineLimit(1)
+                       ui::Key("Focus")
+                           .font(Font::systemFont(15, Font::Weight::semibold))
+                           .view()
+                           .lineLimit(1)
                            .layoutPriority(1),
                        ui::Spacer(0),
                        ui::Verbatim(std::to_string(entry.finishedSessions) + "/4")
@@ -113,22 +119,27 @@ struct SampleFocusView {
         WidgetFamily family = env.widgetFamily.value_or(WidgetFamily::systemSmall);
         double fraction = fractionAt(entry, env.now);
         View title = Text::verbatim(entry.title).font(Font::systemFont(13)).view().lineLimit(1).opacity(0.8);
-        View timer = countdown(entry).font(Font::systemFont(34, Font::Weight::bold)).view().lineLimit(1)
+        View timer = countdown(entry)
+                         .font(Font::systemFont(34, Font::Weight::bold))
+                         .view()
+                         .lineLimit(1)
                          .minimumScaleFactor(0.5)
                          .identifier("timer");
         View bar = ui::ProgressView(entry.session, false).foregroundColor(orange);
         View content;
         switch (family) {
             case WidgetFamily::accessoryCircular:
-                return ui::ZStack({ui::AccessoryWidgetBackground(),
-                                   ui::Gauge(fraction, 0, 1, platform::nodes::GaugeLeaf::Style::accessoryCircularCapacity,
-                                             {countdown(entry).font(Font::systemFont(12, Font::Weight::semibold))
-                                                  .view()
-                                                  .lineLimit(1)
-                                                  .minimumScaleFactor(0.6)
-                                                  .padding(8)})
-                                       .padding(3)
-                                       .widgetAccentable()})
+                return ui::ZStack(
+                           {ui::AccessoryWidgetBackground(),
+                            ui::Gauge(fraction, 0, 1, platform::nodes::GaugeLeaf::Style::accessoryCircularCapacity,
+                                      {countdown(entry)
+                                           .font(Font::systemFont(12, Font::Weight::semibold))
+                                           .view()
+                                           .lineLimit(1)
+                                           .minimumScaleFactor(0.6)
+                                           .padding(8)})
+                                .padding(3)
+                                .widgetAccentable()})
                     .widgetURL(link("current-focus", family));
             case WidgetFamily::accessoryRectangular:
                 return ui::VStack(HorizontalAlignment::leading, 2,
@@ -136,7 +147,10 @@ struct SampleFocusView {
                                               {ui::SystemImage("timer"),
                                                ui::Key("Focus").font(Font::systemFont(15, Font::Weight::semibold))})
                                        .widgetAccentable(),
-                                   countdown(entry).font(Font::systemFont(22, Font::Weight::bold)).view().lineLimit(1)
+                                   countdown(entry)
+                                       .font(Font::systemFont(22, Font::Weight::bold))
+                                       .view()
+                                       .lineLimit(1)
                                        .identifier("timer"),
                                    ui::ProgressView(entry.session, false)})
                     .frame({.maxWidth = platform::infinity, .alignment = Alignment::leading})
@@ -150,21 +164,23 @@ struct SampleFocusView {
                                          (Text::image("timer") + Text::verbatim(" ") + countdown(entry)).view()})
                     .widgetURL(link("current-focus", family));
             case WidgetFamily::systemSmall:
-                content = ui::VStack(HorizontalAlignment::leading, 6, {header(entry), ui::Spacer(0), timer, bar, title});
+                content =
+                    ui::VStack(HorizontalAlignment::leading, 6, {header(entry), ui::Spacer(0), timer, bar, title});
                 break;
             case WidgetFamily::systemMedium:
-                content = ui::HStack(VerticalAlignment::center, 16,
-                                     {ring(entry, fraction, 110),
-                                      ui::VStack(HorizontalAlignment::leading, 6,
-                                                 {header(entry), ui::Spacer(0), title,
-                                                  ui::Key("Take a break")
-                                                      .font(Font::systemFont(13, Font::Weight::semibold))
-                                                      .view()
-                                                      .padding(platform::EdgeInsets{5, 12, 5, 12})
-                                                      .background(ui::Fill(platform::Shape::capsule(),
-                                                                           platform::Paint(DynamicColor(orange))))
-                                                      .link(link("break", family))
-                                                      .identifier("button.break")})});
+                content = ui::HStack(
+                    VerticalAlignment::center, 16,
+                    {ring(entry, fraction, 110),
+                     ui::VStack(
+                         HorizontalAlignment::leading, 6,
+                         {header(entry), ui::Spacer(0), title,
+                          ui::Key("Take a break")
+                              .font(Font::systemFont(13, Font::Weight::semibold))
+                              .view()
+                              .padding(platform::EdgeInsets{5, 12, 5, 12})
+                              .background(ui::Fill(platform::Shape::capsule(), platform::Paint(DynamicColor(orange))))
+                              .link(link("break", family))
+                              .identifier("button.break")})});
                 break;
             case WidgetFamily::systemLarge:
             case WidgetFamily::systemExtraLarge:
@@ -174,12 +190,14 @@ struct SampleFocusView {
                                 {ring(entry, fraction, family == WidgetFamily::systemLarge ? 120 : 140),
                                  ui::VStack(HorizontalAlignment::leading, 6, {header(entry), timer, bar, title})}),
                      ui::Key("This Week").font(Font::systemFont(13, Font::Weight::semibold)).view().opacity(0.8),
-                     weekChart().frame({.maxWidth = platform::infinity, .maxHeight = platform::infinity})
+                     weekChart()
+                         .frame({.maxWidth = platform::infinity, .maxHeight = platform::infinity})
                          .identifier("week")});
                 break;
         }
         return content.padding(16)
-            .frame({.maxWidth = platform::infinity, .maxHeight = platform::infinity, .alignment = Alignment::topLeading})
+            .frame(
+                {.maxWidth = platform::infinity, .maxHeight = platform::infinity, .alignment = Alignment::topLeading})
             .foregroundColor(Color::white())
             .containerBackground(background())
             .widgetURL(link("current-focus", family));

@@ -41,11 +41,16 @@ std::optional<platform::WidgetFamily> familyNamed(const std::string& name) {
 
 std::string shortName(platform::WidgetFamily family) {
     switch (family) {
-        case platform::WidgetFamily::systemSmall: return "small";
-        case platform::WidgetFamily::systemMedium: return "medium";
-        case platform::WidgetFamily::systemLarge: return "large";
-        case platform::WidgetFamily::systemExtraLarge: return "extraLarge";
-        default: return platform::widgetFamilyName(family);
+        case platform::WidgetFamily::systemSmall:
+            return "small";
+        case platform::WidgetFamily::systemMedium:
+            return "medium";
+        case platform::WidgetFamily::systemLarge:
+            return "large";
+        case platform::WidgetFamily::systemExtraLarge:
+            return "extraLarge";
+        default:
+            return platform::widgetFamilyName(family);
     }
 }
 
@@ -66,15 +71,22 @@ std::optional<std::string> parse(const std::vector<std::string>& words, Options&
             if (!options.family) return "unknown family: " + *name;
         } else if (word == "--scheme") {
             auto name = value();
-            if (name == "light") options.scheme = platform::ColorScheme::light;
-            else if (name == "dark") options.scheme = platform::ColorScheme::dark;
-            else return "--scheme takes light or dark";
+            if (name == "light")
+                options.scheme = platform::ColorScheme::light;
+            else if (name == "dark")
+                options.scheme = platform::ColorScheme::dark;
+            else
+                return "--scheme takes light or dark";
         } else if (word == "--mode") {
             auto name = value();
-            if (name == "fullColor") options.mode = platform::WidgetRenderingMode::fullColor;
-            else if (name == "accented") options.mode = platform::WidgetRenderingMode::accented;
-            else if (name == "vibrant") options.mode = platform::WidgetRenderingMode::vibrant;
-            else return "--mode takes fullColor, accented or vibrant";
+            if (name == "fullColor")
+                options.mode = platform::WidgetRenderingMode::fullColor;
+            else if (name == "accented")
+                options.mode = platform::WidgetRenderingMode::accented;
+            else if (name == "vibrant")
+                options.mode = platform::WidgetRenderingMode::vibrant;
+            else
+                return "--mode takes fullColor, accented or vibrant";
         } else if (word == "--system") {
             auto text = value();
             if (!text) return "--system needs a version";
@@ -159,8 +171,8 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
                 err << "dorvane widgets: " << widget.kind() << " gave no timeline\n";
                 return 1;
             }
-            out << widget.kind() << " " << shortName(family) << ": " << timeline->entries.size()
-                << " entries, reload " << timeline->policy.description() << "\n";
+            out << widget.kind() << " " << shortName(family) << ": " << timeline->entries.size() << " entries, reload "
+                << timeline->policy.description() << "\n";
             for (std::size_t i = 0; i < timeline->entries.size(); ++i) {
                 const auto& entry = timeline->entries[i];
                 platform::WidgetRenderRequest request;

@@ -36,11 +36,15 @@ View DynamicIsland::expandedView() const {
 
 Size activityCanvasSize(ActivityPresentation presentation) {
     switch (presentation) {
-        case ActivityPresentation::lockScreen: return {360, 220};
-        case ActivityPresentation::expanded: return {374, 160};
+        case ActivityPresentation::lockScreen:
+            return {360, 220};
+        case ActivityPresentation::expanded:
+            return {374, 160};
         case ActivityPresentation::compactLeading:
-        case ActivityPresentation::compactTrailing: return {60, 36};
-        case ActivityPresentation::minimal: return {36, 36};
+        case ActivityPresentation::compactTrailing:
+            return {60, 36};
+        case ActivityPresentation::minimal:
+            return {36, 36};
     }
     return {360, 160};
 }

@@ -97,11 +97,16 @@ public:
     DynamicIsland dynamicIsland(const Context& context) const { return dynamicIsland_(context); }
     View view(ActivityPresentation presentation, const Context& context) const {
         switch (presentation) {
-            case ActivityPresentation::lockScreen: return lockScreenView(context);
-            case ActivityPresentation::expanded: return dynamicIsland(context).expandedView();
-            case ActivityPresentation::compactLeading: return dynamicIsland(context).compactLeading;
-            case ActivityPresentation::compactTrailing: return dynamicIsland(context).compactTrailing;
-            case ActivityPresentation::minimal: return dynamicIsland(context).minimal;
+            case ActivityPresentation::lockScreen:
+                return lockScreenView(context);
+            case ActivityPresentation::expanded:
+                return dynamicIsland(context).expandedView();
+            case ActivityPresentation::compactLeading:
+                return dynamicIsland(context).compactLeading;
+            case ActivityPresentation::compactTrailing:
+                return dynamicIsland(context).compactTrailing;
+            case ActivityPresentation::minimal:
+                return dynamicIsland(context).minimal;
         }
         return View();
     }

@@ -78,7 +78,8 @@ View Chart::view() const {
                                             .frame(width, height)
                                             .opacity(bar->opacity)
                                             .identifier("bar." + bar->x)
-                                            .padding(platform::EdgeInsets{y, plot.minX() + slot * index + (slot - width) / 2, 0, 0}));
+                                            .padding(platform::EdgeInsets{
+                                                y, plot.minX() + slot * index + (slot - width) / 2, 0, 0}));
                    } else {
                        const auto& rule = std::get<RuleMark>(mark);
                        double y = yOf(rule.y);
@@ -90,11 +91,12 @@ View Chart::view() const {
                            path.lineTo({r.maxX(), mid});
                            return path;
                        });
-                       layers.push_back(ui::Stroke(line, rule.foreground, rule.lineStyle)
-                                            .frame(plot.width(), std::max(lineWidth, 1.0))
-                                            .opacity(rule.opacity)
-                                            .identifier("rule." + rule.yLabel)
-                                            .padding(platform::EdgeInsets{y - std::max(lineWidth, 1.0) / 2, plot.minX(), 0, 0}));
+                       layers.push_back(
+                           ui::Stroke(line, rule.foreground, rule.lineStyle)
+                               .frame(plot.width(), std::max(lineWidth, 1.0))
+                               .opacity(rule.opacity)
+                               .identifier("rule." + rule.yLabel)
+                               .padding(platform::EdgeInsets{y - std::max(lineWidth, 1.0) / 2, plot.minX(), 0, 0}));
                    }
                }
                if (!yAxis.hidden) {
@@ -107,7 +109,7 @@ View Chart::view() const {
                        // The label's box is the column's width and 14 points high around the mark.
                        double boxY = verticalPart(anchor) == VerticalAlignment::bottom ? y - 14
                                      : verticalPart(anchor) == VerticalAlignment::top  ? y
-                                                                                         : y - 7;
+                                                                                       : y - 7;
                        layers.push_back(label.font(yAxis.font)
                                             .view()
                                             .lineLimit(1)
@@ -124,7 +126,8 @@ View Chart::view() const {
                                             .lineLimit(1)
                                             .frame(slot, labelRow)
                                             .identifier("axis.x." + categories[i])
-                                            .padding(platform::EdgeInsets{plot.maxY(), plot.minX() + slot * static_cast<double>(i), 0, 0}));
+                                            .padding(platform::EdgeInsets{
+                                                plot.maxY(), plot.minX() + slot * static_cast<double>(i), 0, 0}));
                    }
                }
                return ui::ZStack(Alignment::topLeading, std::move(layers))

@@ -16,8 +16,8 @@
 namespace platform::charts {
 
 struct BarMark {
-    std::string x;  // the category
-    double y = 0;   // the bar runs from 0 to y
+    std::string x;                     // the category
+    double y = 0;                      // the bar runs from 0 to y
     std::optional<double> width;       // points
     std::optional<double> widthRatio;  // of the category's slot (default 0.6)
     Paint foreground = Paint(DynamicColor(Color::rgb(0, 0.48, 1)));

@@ -19,11 +19,11 @@ struct TextFrameOptions {
 };
 
 struct TextFrameMetrics {
-    Size size;                // the lines' extent: the widest line by the lines' height
-    int lineCount = 0;        // lines shown
-    bool truncated = false;   // text was left out behind "…"
-    double lineHeight = 0;    // height of the first line
-    double firstBaseline = 0; // from the top of the first line
+    Size size;                 // the lines' extent: the widest line by the lines' height
+    int lineCount = 0;         // lines shown
+    bool truncated = false;    // text was left out behind "…"
+    double lineHeight = 0;     // height of the first line
+    double firstBaseline = 0;  // from the top of the first line
 };
 
 // The empty text measures 0 × 0 with no lines.

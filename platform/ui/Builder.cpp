@@ -25,8 +25,8 @@ View HStack(std::vector<View> children) {
     return HStack(VerticalAlignment::center, std::nullopt, std::move(children));
 }
 View HStack(VerticalAlignment alignment, std::optional<double> spacing, std::vector<View> children) {
-    return stack("HStack", nodes::Stack::Kind::horizontal, alignmentOf(HorizontalAlignment::center, alignment),
-                 spacing, std::move(children));
+    return stack("HStack", nodes::Stack::Kind::horizontal, alignmentOf(HorizontalAlignment::center, alignment), spacing,
+                 std::move(children));
 }
 View ZStack(std::vector<View> children) {
     return ZStack(Alignment::center, std::move(children));
@@ -50,7 +50,7 @@ View Image(std::string name) {
 }
 View SystemImage(std::string systemName) {
     return View::build("Image",
-                      nodes::ImageLeaf{nodes::ImageLeaf::Source::symbol, std::move(systemName), std::nullopt});
+                       nodes::ImageLeaf{nodes::ImageLeaf::Source::symbol, std::move(systemName), std::nullopt});
 }
 View BitmapImage(platform::Image image) {
     return View::build("Image", nodes::ImageLeaf{nodes::ImageLeaf::Source::bitmap, "", std::move(image)});
@@ -63,24 +63,42 @@ View resizable(const View& image) {
     return View::build("Image", copy);
 }
 
-View Rectangle() { return shapeLeaf(Shape::rectangle()); }
+View Rectangle() {
+    return shapeLeaf(Shape::rectangle());
+}
 View RoundedRectangle(double cornerRadius, bool continuous) {
     return shapeLeaf(Shape::roundedRectangle(cornerRadius, continuous));
 }
-View Circle() { return shapeLeaf(Shape::circle()); }
-View Ellipse() { return shapeLeaf(Shape::ellipse()); }
-View Capsule() { return shapeLeaf(Shape::capsule()); }
-View ContainerRelativeShape() { return shapeLeaf(Shape::containerRelative()); }
-View ShapeView(const Shape& shape) { return shapeLeaf(shape); }
+View Circle() {
+    return shapeLeaf(Shape::circle());
+}
+View Ellipse() {
+    return shapeLeaf(Shape::ellipse());
+}
+View Capsule() {
+    return shapeLeaf(Shape::capsule());
+}
+View ContainerRelativeShape() {
+    return shapeLeaf(Shape::containerRelative());
+}
+View ShapeView(const Shape& shape) {
+    return shapeLeaf(shape);
+}
 View Fill(const Shape& shape, const Paint& paint) {
     return View::build(shape.name(), nodes::ShapeLeaf{shape, paint, std::nullopt, {}});
 }
 View Stroke(const Shape& shape, const Paint& paint, StrokeStyle style) {
     return View::build(shape.name(), nodes::ShapeLeaf{shape, std::nullopt, paint, std::move(style)});
 }
-View ColorView(const DynamicColor& color) { return PaintView(Paint(color)); }
-View Gradient(const LinearGradient& gradient) { return PaintView(Paint(gradient)); }
-View PaintView(const Paint& paint) { return View::build("Paint", nodes::PaintLeaf{paint}); }
+View ColorView(const DynamicColor& color) {
+    return PaintView(Paint(color));
+}
+View Gradient(const LinearGradient& gradient) {
+    return PaintView(Paint(gradient));
+}
+View PaintView(const Paint& paint) {
+    return View::build("Paint", nodes::PaintLeaf{paint});
+}
 
 View ProgressView(double fraction, nodes::ProgressLeaf::Style style) {
     nodes::ProgressLeaf leaf;

@@ -25,7 +25,9 @@ View ZStack(std::vector<View> children);
 View ZStack(Alignment alignment, std::vector<View> children);
 
 // Text shortcuts: a literal, a key of the environment's strings table.
-inline Text Verbatim(std::string text) { return Text::verbatim(std::move(text)); }
+inline Text Verbatim(std::string text) {
+    return Text::verbatim(std::move(text));
+}
 inline Text Key(std::string key, std::vector<Text> arguments = {}) {
     return Text::localized(std::move(key), std::move(arguments));
 }
@@ -59,8 +61,7 @@ View PaintView(const Paint& paint);
 View ProgressView(double fraction, nodes::ProgressLeaf::Style style = nodes::ProgressLeaf::Style::linear);
 View ProgressView(DateInterval timerInterval, bool countsDown = true,
                   nodes::ProgressLeaf::Style style = nodes::ProgressLeaf::Style::linear);
-View Gauge(double value, double minimum, double maximum, nodes::GaugeLeaf::Style style,
-           std::vector<View> labels = {});
+View Gauge(double value, double minimum, double maximum, nodes::GaugeLeaf::Style style, std::vector<View> labels = {});
 View AccessoryWidgetBackground();
 
 View ViewThatFits(std::vector<View> children, bool horizontal = true, bool vertical = true);
@@ -80,8 +81,8 @@ std::vector<View> ForEach(const Range& range, Make make) {
 template <typename T>
 View Component(std::string name, const T& value, std::map<std::string, std::string> properties = {}) {
     return View::build("Component",
-                      nodes::Component{std::move(name), std::move(properties),
-                                       [value](const EnvironmentValues& env) { return View(value.body(env)); }});
+                       nodes::Component{std::move(name), std::move(properties),
+                                        [value](const EnvironmentValues& env) { return View(value.body(env)); }});
 }
 
 }  // namespace platform::ui

@@ -87,9 +87,7 @@ struct EnvironmentValues {
     // The effective font: the inherited one, else the body style (17 points).
     Font font() const { return text.font.value_or(Font::systemFont(17)); }
     // The primary label colour of the scheme: black in light, white in dark.
-    Color primaryColor() const {
-        return colorScheme == ColorScheme::dark ? Color::white() : Color::black();
-    }
+    Color primaryColor() const { return colorScheme == ColorScheme::dark ? Color::white() : Color::black(); }
 };
 
 }  // namespace platform

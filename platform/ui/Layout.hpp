@@ -18,22 +18,28 @@ constexpr HorizontalAlignment horizontalPart(Alignment a) {
     switch (a) {
         case Alignment::topLeading:
         case Alignment::leading:
-        case Alignment::bottomLeading: return HorizontalAlignment::leading;
+        case Alignment::bottomLeading:
+            return HorizontalAlignment::leading;
         case Alignment::topTrailing:
         case Alignment::trailing:
-        case Alignment::bottomTrailing: return HorizontalAlignment::trailing;
-        default: return HorizontalAlignment::center;
+        case Alignment::bottomTrailing:
+            return HorizontalAlignment::trailing;
+        default:
+            return HorizontalAlignment::center;
     }
 }
 constexpr VerticalAlignment verticalPart(Alignment a) {
     switch (a) {
         case Alignment::topLeading:
         case Alignment::top:
-        case Alignment::topTrailing: return VerticalAlignment::top;
+        case Alignment::topTrailing:
+            return VerticalAlignment::top;
         case Alignment::bottomLeading:
         case Alignment::bottom:
-        case Alignment::bottomTrailing: return VerticalAlignment::bottom;
-        default: return VerticalAlignment::center;
+        case Alignment::bottomTrailing:
+            return VerticalAlignment::bottom;
+        default:
+            return VerticalAlignment::center;
     }
 }
 Alignment alignmentOf(HorizontalAlignment h, VerticalAlignment v);

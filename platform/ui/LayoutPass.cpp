@@ -16,10 +16,18 @@ constexpr double defaultSpacerLength = 8;
 Size computeSize(ResolvedNode& node, ProposedSize p);
 void place(ResolvedNode& node, Rect rect);
 
-double mainOf(Size s, Axis axis) { return axis == Axis::horizontal ? s.width : s.height; }
-double crossOf(Size s, Axis axis) { return axis == Axis::horizontal ? s.height : s.width; }
-std::optional<double> mainOf(ProposedSize p, Axis axis) { return axis == Axis::horizontal ? p.width : p.height; }
-std::optional<double> crossOf(ProposedSize p, Axis axis) { return axis == Axis::horizontal ? p.height : p.width; }
+double mainOf(Size s, Axis axis) {
+    return axis == Axis::horizontal ? s.width : s.height;
+}
+double crossOf(Size s, Axis axis) {
+    return axis == Axis::horizontal ? s.height : s.width;
+}
+std::optional<double> mainOf(ProposedSize p, Axis axis) {
+    return axis == Axis::horizontal ? p.width : p.height;
+}
+std::optional<double> crossOf(ProposedSize p, Axis axis) {
+    return axis == Axis::horizontal ? p.height : p.width;
+}
 ProposedSize proposal(Axis axis, std::optional<double> main, std::optional<double> cross) {
     return axis == Axis::horizontal ? ProposedSize{main, cross} : ProposedSize{cross, main};
 }
@@ -31,14 +39,24 @@ Size size(Axis axis, double main, double cross) {
 Rect aligned(Size child, const Rect& bounds, Alignment alignment) {
     double x = bounds.minX(), y = bounds.minY();
     switch (horizontalPart(alignment)) {
-        case HorizontalAlignment::leading: break;
-        case HorizontalAlignment::center: x += (bounds.width() - child.width) / 2; break;
-        case HorizontalAlignment::trailing: x += bounds.width() - child.width; break;
+        case HorizontalAlignment::leading:
+            break;
+        case HorizontalAlignment::center:
+            x += (bounds.width() - child.width) / 2;
+            break;
+        case HorizontalAlignment::trailing:
+            x += bounds.width() - child.width;
+            break;
     }
     switch (verticalPart(alignment)) {
-        case VerticalAlignment::top: break;
-        case VerticalAlignment::center: y += (bounds.height() - child.height) / 2; break;
-        case VerticalAlignment::bottom: y += bounds.height() - child.height; break;
+        case VerticalAlignment::top:
+            break;
+        case VerticalAlignment::center:
+            y += (bounds.height() - child.height) / 2;
+            break;
+        case VerticalAlignment::bottom:
+            y += bounds.height() - child.height;
+            break;
     }
     return Rect(x, y, child.width, child.height);
 }
@@ -99,7 +117,9 @@ std::vector<Size> stackSizes(ResolvedNode& node, Axis axis, ProposedSize p, doub
     return sizes;
 }
 
-double spacingOf(const nodes::Stack& stack) { return stack.spacing.value_or(defaultSpacing); }
+double spacingOf(const nodes::Stack& stack) {
+    return stack.spacing.value_or(defaultSpacing);
+}
 
 Size stackSize(ResolvedNode& node, const nodes::Stack& stack, ProposedSize p) {
     if (stack.kind == nodes::Stack::Kind::depth) {
@@ -125,8 +145,8 @@ Size stackSize(ResolvedNode& node, const nodes::Stack& stack, ProposedSize p) {
 
 void placeStack(ResolvedNode& node, const nodes::Stack& stack, const Rect& rect) {
     if (stack.kind == nodes::Stack::Kind::depth) {
-        for (auto& child : node.children) place(child, aligned(computeSize(child, ProposedSize::of(rect.size)), rect,
-                                                                stack.alignment));
+        for (auto& child : node.children)
+            place(child, aligned(computeSize(child, ProposedSize::of(rect.size)), rect, stack.alignment));
         return;
     }
     Axis axis = stack.kind == nodes::Stack::Kind::horizontal ? Axis::horizontal : Axis::vertical;
@@ -154,7 +174,8 @@ ProposedSize frameProposal(const nodes::Frame& f, ProposedSize p) {
         if (min) value = std::max(value, *min);
         return value;
     };
-    return {axis(p.width, f.minWidth, f.idealWidth, f.maxWidth), axis(p.height, f.minHeight, f.idealHeight, f.maxHeight)};
+    return {axis(p.width, f.minWidth, f.idealWidth, f.maxWidth),
+            axis(p.height, f.minHeight, f.idealHeight, f.maxHeight)};
 }
 
 Size frameSize(const nodes::Frame& f, ProposedSize p, Size child) {
@@ -229,8 +250,9 @@ Size computeSize(ResolvedNode& node, ProposedSize p) {
                 return leafSize(p);
             } else if constexpr (std::is_same_v<T, nodes::SpacerLeaf>) {
                 double minimum = d.minLength.value_or(defaultSpacerLength);
-                if (!node.stackAxis) return {std::max(minimum, p.width.value_or(minimum)),
-                                             std::max(minimum, p.height.value_or(minimum))};
+                if (!node.stackAxis)
+                    return {std::max(minimum, p.width.value_or(minimum)),
+                            std::max(minimum, p.height.value_or(minimum))};
                 auto main = mainOf(p, *node.stackAxis);
                 return size(*node.stackAxis, std::max(minimum, main.value_or(minimum)), 0);
             } else if constexpr (std::is_same_v<T, nodes::EmptyLeaf>) {
@@ -273,9 +295,8 @@ Size computeSize(ResolvedNode& node, ProposedSize p) {
                 }
                 if (!p.width && !p.height) return computeSize(node.children[0], p);
                 double w = p.width.value_or(infinity), h = p.height.value_or(infinity);
-                Size box = d.mode == ContentMode::fit
-                               ? (w / ratio <= h ? Size{w, w / ratio} : Size{h * ratio, h})
-                               : (w / ratio >= h ? Size{w, w / ratio} : Size{h * ratio, h});
+                Size box = d.mode == ContentMode::fit ? (w / ratio <= h ? Size{w, w / ratio} : Size{h * ratio, h})
+                                                      : (w / ratio >= h ? Size{w, w / ratio} : Size{h * ratio, h});
                 if (!std::isfinite(box.width) || !std::isfinite(box.height))
                     box = p.width ? Size{w, w / ratio} : Size{h * ratio, h};
                 return computeSize(node.children[0], ProposedSize::of(box));
@@ -314,8 +335,7 @@ void place(ResolvedNode& node, Rect rect) {
                     relinkParents(child);
                     child.parent = &node;
                 }
-                for (auto& child : node.children)
-                    place(child, Rect(rect.origin, computeSize(child, p)));
+                for (auto& child : node.children) place(child, Rect(rect.origin, computeSize(child, p)));
             } else if constexpr (std::is_same_v<T, nodes::GaugeLeaf>) {
                 // The labels sit in the middle of the gauge.
                 for (auto& child : node.children) place(child, aligned(computeSize(child, p), rect, Alignment::center));
@@ -330,7 +350,8 @@ void place(ResolvedNode& node, Rect rect) {
                 Rect inner(rect.minX() + d.insets.leading, rect.minY() + d.insets.top,
                            std::max(0.0, rect.width() - d.insets.leading - d.insets.trailing),
                            std::max(0.0, rect.height() - d.insets.top - d.insets.bottom));
-                place(node.children[0], Rect(inner.origin, computeSize(node.children[0], ProposedSize::of(inner.size))));
+                place(node.children[0],
+                      Rect(inner.origin, computeSize(node.children[0], ProposedSize::of(inner.size))));
             } else if constexpr (std::is_same_v<T, nodes::Frame>) {
                 if (node.children.empty()) return;
                 Size child = computeSize(node.children[0], frameProposal(d, p));

@@ -18,7 +18,7 @@ namespace ts = text_setting;
 struct Pass {
     std::optional<RenderGroup> only;  // none: every group
     const RenderOptions* options;
-    bool containerBackgrounds;        // drawing the container backgrounds' layer
+    bool containerBackgrounds;  // drawing the container backgrounds' layer
 };
 
 void fillPaint(ImageContext& ctx, const Path& path, const Paint& paint, const Rect& rect,
@@ -44,8 +44,8 @@ Paint foregroundOf(const EnvironmentValues& env) {
 }
 
 double containerRadiusAt(const Rect& frame, const RenderOptions& options) {
-    double inset = std::min({frame.minX(), frame.minY(), options.canvas.width - frame.maxX(),
-                             options.canvas.height - frame.maxY()});
+    double inset = std::min(
+        {frame.minX(), frame.minY(), options.canvas.width - frame.maxX(), options.canvas.height - frame.maxY()});
     return std::max(0.0, options.cornerRadius - std::max(0.0, inset));
 }
 
@@ -87,7 +87,8 @@ void drawImage(ImageContext& ctx, const ResolvedNode& node, const nodes::ImageLe
         AttributedString glyph(symbolGlyph(image.name), {font.withSize(size), Color::black()});
         Size glyphSize = glyph.size();
         auto shape = ImageContext::render(node.frame.size, false, ctx.scale(), [&](ImageContext& c) {
-            c.draw(glyph, Point{(node.frame.width() - glyphSize.width) / 2, (node.frame.height() - glyphSize.height) / 2});
+            c.draw(glyph,
+                   Point{(node.frame.width() - glyphSize.width) / 2, (node.frame.height() - glyphSize.height) / 2});
         });
         if (shape) ctx.draw(recolor(*shape, ts::colorOf(foregroundOf(*node.env), *node.env), false), node.frame);
         return;
@@ -170,8 +171,8 @@ void drawGauge(ImageContext& ctx, const ResolvedNode& node, const nodes::GaugeLe
     arc.addArc(c, r, start, start + sweep, true);
     ctx.stroke(arc, track, style);
     double at = start + sweep * fraction;
-    ctx.fill(Path::ellipse(Rect(c.x + r * std::cos(at) - line * 0.75, c.y + r * std::sin(at) - line * 0.75,
-                                line * 1.5, line * 1.5)),
+    ctx.fill(Path::ellipse(Rect(c.x + r * std::cos(at) - line * 0.75, c.y + r * std::sin(at) - line * 0.75, line * 1.5,
+                                line * 1.5)),
              tint);
 }
 
@@ -297,8 +298,7 @@ std::optional<Image> render(const ResolvedNode& root, const RenderOptions& optio
     }
     // The system replaces the container background; content is drawn by group.
     ctx.setAlpha(1);
-    if (auto standard = layer(RenderGroup::standard, false))
-        ctx.draw(recolor(*standard, Color::white(), true), canvas);
+    if (auto standard = layer(RenderGroup::standard, false)) ctx.draw(recolor(*standard, Color::white(), true), canvas);
     if (auto accent = layer(RenderGroup::accent, false)) {
         bool accented = options.mode == WidgetRenderingMode::accented;
         ctx.draw(recolor(*accent, accented ? options.accentTint : Color::white(), !accented), canvas);

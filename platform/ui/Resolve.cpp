@@ -143,14 +143,20 @@ ResolvedNode resolveNode(const View& view, Context context) {
         if (stack->kind == nodes::Stack::Kind::vertical) childAxis = Axis::vertical;
     } else if (std::holds_alternative<nodes::Accentable>(node.data)) {
         if (inner.group != RenderGroup::fullColor)
-            inner.group = std::get<nodes::Accentable>(node.data).accentable ? RenderGroup::accent
-                                                                           : RenderGroup::standard;
+            inner.group =
+                std::get<nodes::Accentable>(node.data).accentable ? RenderGroup::accent : RenderGroup::standard;
     } else if (const auto* image = std::get_if<nodes::AccentedImage>(&node.data)) {
         switch (image->mode) {
-            case AccentedImageMode::fullColor: inner.group = RenderGroup::fullColor; break;
+            case AccentedImageMode::fullColor:
+                inner.group = RenderGroup::fullColor;
+                break;
             case AccentedImageMode::accented:
-            case AccentedImageMode::accentedDesaturated: inner.group = RenderGroup::accent; break;
-            case AccentedImageMode::desaturated: inner.group = RenderGroup::standard; break;
+            case AccentedImageMode::accentedDesaturated:
+                inner.group = RenderGroup::accent;
+                break;
+            case AccentedImageMode::desaturated:
+                inner.group = RenderGroup::standard;
+                break;
         }
     } else if (const auto* privacy = std::get_if<nodes::PrivacySensitive>(&node.data)) {
         inner.privacySensitive = privacy->sensitive;

@@ -30,9 +30,9 @@ struct ResolvedNodeFields {
     std::shared_ptr<const EnvironmentValues> env;
 
     RenderGroup group = RenderGroup::standard;
-    bool privacySensitive = false;     // inside a privacy-sensitive subtree
-    std::optional<Axis> stackAxis;     // the enclosing stack's axis, for spacers
-    bool hidden = false;               // an alternative ViewThatFits did not take
+    bool privacySensitive = false;  // inside a privacy-sensitive subtree
+    std::optional<Axis> stackAxis;  // the enclosing stack's axis, for spacers
+    bool hidden = false;            // an alternative ViewThatFits did not take
 
     // Set by layout: the frame in the canvas's coordinates, and how a text was set.
     Rect frame;

@@ -15,8 +15,14 @@ std::vector<Point> flatten(const Path& path) {
     for (const auto& e : path.elements()) {
         using K = Path::Element::Kind;
         switch (e.kind) {
-            case K::move: current = start = e.points[0]; points.push_back(current); break;
-            case K::line: current = e.points[0]; points.push_back(current); break;
+            case K::move:
+                current = start = e.points[0];
+                points.push_back(current);
+                break;
+            case K::line:
+                current = e.points[0];
+                points.push_back(current);
+                break;
             case K::curve:
                 for (int i = 1; i <= 16; ++i) {
                     double t = i / 16.0, u = 1 - t;
@@ -39,7 +45,10 @@ std::vector<Point> flatten(const Path& path) {
                 current = points.back();
                 break;
             }
-            case K::close: points.push_back(start); current = start; break;
+            case K::close:
+                points.push_back(start);
+                current = start;
+                break;
         }
     }
     return points;
@@ -99,13 +108,20 @@ Shape Shape::inset(double amount) const {
 
 std::string Shape::name() const {
     switch (kind_) {
-        case Kind::rectangle: return "Rectangle";
-        case Kind::roundedRectangle: return "RoundedRectangle";
-        case Kind::containerRelative: return "ContainerRelativeShape";
-        case Kind::circle: return "Circle";
-        case Kind::ellipse: return "Ellipse";
-        case Kind::capsule: return "Capsule";
-        case Kind::path: return pathName_.empty() ? "Path" : pathName_;
+        case Kind::rectangle:
+            return "Rectangle";
+        case Kind::roundedRectangle:
+            return "RoundedRectangle";
+        case Kind::containerRelative:
+            return "ContainerRelativeShape";
+        case Kind::circle:
+            return "Circle";
+        case Kind::ellipse:
+            return "Ellipse";
+        case Kind::capsule:
+            return "Capsule";
+        case Kind::path:
+            return pathName_.empty() ? "Path" : pathName_;
     }
     return "Shape";
 }
@@ -124,18 +140,30 @@ Path Shape::path(const Rect& frame, double containerRadius) const {
     }
     Path outline;
     switch (kind_) {
-        case Kind::rectangle: outline = Path::rect(rect); break;
-        case Kind::roundedRectangle: outline = Path::roundedRect(rect, cornerRadius_); break;
-        case Kind::containerRelative: outline = Path::roundedRect(rect, std::max(0.0, containerRadius)); break;
+        case Kind::rectangle:
+            outline = Path::rect(rect);
+            break;
+        case Kind::roundedRectangle:
+            outline = Path::roundedRect(rect, cornerRadius_);
+            break;
+        case Kind::containerRelative:
+            outline = Path::roundedRect(rect, std::max(0.0, containerRadius));
+            break;
         case Kind::circle: {
             double side = std::min(rect.width(), rect.height());
-            outline = Path::ellipse(Rect(rect.minX() + (rect.width() - side) / 2,
-                                         rect.minY() + (rect.height() - side) / 2, side, side));
+            outline = Path::ellipse(
+                Rect(rect.minX() + (rect.width() - side) / 2, rect.minY() + (rect.height() - side) / 2, side, side));
             break;
         }
-        case Kind::ellipse: outline = Path::ellipse(rect); break;
-        case Kind::capsule: outline = Path::roundedRect(rect, std::min(rect.width(), rect.height()) / 2); break;
-        case Kind::path: outline = make_ ? make_(rect) : Path(); break;
+        case Kind::ellipse:
+            outline = Path::ellipse(rect);
+            break;
+        case Kind::capsule:
+            outline = Path::roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
+            break;
+        case Kind::path:
+            outline = make_ ? make_(rect) : Path();
+            break;
     }
     if (!isTrimmed()) return outline;
     return trimmedPolyline(flatten(outline), trimFrom_, trimTo_);

@@ -1,8 +1,8 @@
 #include "platform/ui/Text.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -165,13 +165,27 @@ void appendRun(const Text::Run& run, const EnvironmentValues& env, Segments& out
 
 std::string symbolCharacter(const std::string& name) {
     static const std::pair<const char*, const char*> table[] = {
-        {"play.fill", "\u25B6"},      {"pause.fill", "\u275A\u275A"}, {"stop.fill", "\u25A0"},
-        {"timer", "\u23F1"},          {"clock", "\u23F2"},            {"lock.fill", "\U0001F512"},
-        {"checkmark", "\u2713"},      {"xmark", "\u2715"},            {"plus", "+"},
-        {"minus", "\u2212"},          {"chevron.right", "\u203A"},    {"chevron.left", "\u2039"},
-        {"hourglass", "\u231B"},      {"moon.fill", "\u263E"},        {"star.fill", "\u2605"},
-        {"iphone", "\U0001F4F1"},     {"figure.walk", "\U0001F6B6"},  {"bed.double.fill", "\U0001F6CF"},
-        {"cup.and.saucer.fill", "\u2615"}, {"bolt.fill", "\u26A1"},   {"flag.fill", "\u2691"},
+        {"play.fill", "\u25B6"},
+        {"pause.fill", "\u275A\u275A"},
+        {"stop.fill", "\u25A0"},
+        {"timer", "\u23F1"},
+        {"clock", "\u23F2"},
+        {"lock.fill", "\U0001F512"},
+        {"checkmark", "\u2713"},
+        {"xmark", "\u2715"},
+        {"plus", "+"},
+        {"minus", "\u2212"},
+        {"chevron.right", "\u203A"},
+        {"chevron.left", "\u2039"},
+        {"hourglass", "\u231B"},
+        {"moon.fill", "\u263E"},
+        {"star.fill", "\u2605"},
+        {"iphone", "\U0001F4F1"},
+        {"figure.walk", "\U0001F6B6"},
+        {"bed.double.fill", "\U0001F6CF"},
+        {"cup.and.saucer.fill", "\u2615"},
+        {"bolt.fill", "\u26A1"},
+        {"flag.fill", "\u2691"},
     };
     for (const auto& [symbol, character] : table)
         if (name == symbol) return character;
@@ -184,9 +198,13 @@ std::string symbolGlyph(const std::string& systemName) {
     return symbolCharacter(systemName);
 }
 
-Text Text::verbatim(std::string content) { return Text(std::move(content)); }
+Text Text::verbatim(std::string content) {
+    return Text(std::move(content));
+}
 
-Text Text::timer(Date reference) { return Text(Timer{reference}); }
+Text Text::timer(Date reference) {
+    return Text(Timer{reference});
+}
 
 Text Text::timerInterval(DateInterval range, std::optional<Date> pauseTime, bool countsDown, bool showsHours) {
     return Text(TimerInterval{range, pauseTime, countsDown, showsHours});
@@ -197,9 +215,13 @@ Text Text::localized(std::string key, std::vector<Text> arguments, std::optional
     return Text(Localized{std::move(key), std::move(table), std::move(bundleIdentifier), std::move(arguments)});
 }
 
-Text Text::date(Date date, DateStyle::Style style) { return Text(DateStyle{style, date}); }
+Text Text::date(Date date, DateStyle::Style style) {
+    return Text(DateStyle{style, date});
+}
 
-Text Text::image(std::string systemName) { return Text(InlineImage{std::move(systemName)}); }
+Text Text::image(std::string systemName) {
+    return Text(InlineImage{std::move(systemName)});
+}
 
 bool Text::isLive() const {
     for (const auto& run : runs_) {
@@ -222,19 +244,29 @@ Text Text::styled(Change change) const {
 }
 
 Text Text::font(const Font& font) const {
-    return styled([&](Style& s) { if (!s.font) s.font = font; });
+    return styled([&](Style& s) {
+        if (!s.font) s.font = font;
+    });
 }
 Text Text::fontWeight(Font::Weight weight) const {
-    return styled([&](Style& s) { if (!s.weight) s.weight = weight; });
+    return styled([&](Style& s) {
+        if (!s.weight) s.weight = weight;
+    });
 }
 Text Text::foregroundStyle(const Paint& paint) const {
-    return styled([&](Style& s) { if (!s.foreground) s.foreground = paint; });
+    return styled([&](Style& s) {
+        if (!s.foreground) s.foreground = paint;
+    });
 }
 Text Text::kerning(double points) const {
-    return styled([&](Style& s) { if (!s.kerning) s.kerning = points; });
+    return styled([&](Style& s) {
+        if (!s.kerning) s.kerning = points;
+    });
 }
 Text Text::baselineOffset(double points) const {
-    return styled([&](Style& s) { if (!s.baselineOffset) s.baselineOffset = points; });
+    return styled([&](Style& s) {
+        if (!s.baselineOffset) s.baselineOffset = points;
+    });
 }
 Text Text::monospacedDigit() const {
     return styled([](Style& s) { s.monospacedDigits = true; });
@@ -270,7 +302,9 @@ View Text::view() const {
     View::Attributes attributes;
     if (runs_.size() == 1 && runs_.front().style == Style{}) {
         switch (kind()) {
-            case Kind::verbatim: attributes = {{"content", "verbatim"}, {"verbatim", *verbatimContent()}}; break;
+            case Kind::verbatim:
+                attributes = {{"content", "verbatim"}, {"verbatim", *verbatimContent()}};
+                break;
             case Kind::timer:
                 attributes = {{"content", "timer"},
                               {"reference", number(timerContent()->reference.timeIntervalSinceReferenceDate())}};
@@ -286,7 +320,8 @@ View Text::view() const {
                     attributes["pauseTime"] = number(interval.pauseTime->timeIntervalSinceReferenceDate());
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return View::build("Text", nodes::TextLeaf{std::make_shared<const Text>(*this)}, {}, std::move(attributes));

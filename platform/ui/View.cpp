@@ -36,9 +36,13 @@ View View::build(std::string type, NodeData data, std::vector<View> children, At
         ViewNode{std::move(type), std::move(attributes), std::move(children), std::move(data)}));
 }
 
-const std::string& View::type() const { return node_->type; }
+const std::string& View::type() const {
+    return node_->type;
+}
 
-const View::Attributes& View::attributes() const { return node_->attributes; }
+const View::Attributes& View::attributes() const {
+    return node_->attributes;
+}
 
 std::optional<std::string> View::attribute(const std::string& name) const {
     auto found = node_->attributes.find(name);
@@ -46,9 +50,13 @@ std::optional<std::string> View::attribute(const std::string& name) const {
     return found->second;
 }
 
-const std::vector<View>& View::children() const { return node_->children; }
+const std::vector<View>& View::children() const {
+    return node_->children;
+}
 
-const NodeData& View::data() const { return node_->data; }
+const NodeData& View::data() const {
+    return node_->data;
+}
 
 View View::modified(std::string type, Attributes attributes) const {
     return make(std::move(type), std::move(attributes), {*this});
@@ -210,9 +218,8 @@ View ViewModifiers<Self>::multilineTextAlignment(TextAlignment alignment) const 
 }
 template <typename Self>
 View ViewModifiers<Self>::redacted(RedactionReasons reasons) const {
-    return environment("redacted", [reasons](EnvironmentValues& env) {
-        env.redactionReasons = env.redactionReasons | reasons;
-    });
+    return environment("redacted",
+                       [reasons](EnvironmentValues& env) { env.redactionReasons = env.redactionReasons | reasons; });
 }
 template <typename Self>
 View ViewModifiers<Self>::link(const URL& url) const {

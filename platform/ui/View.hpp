@@ -64,8 +64,8 @@ struct SpacerLeaf {
 struct EmptyLeaf {};
 struct ProgressLeaf {
     enum class Style { linear, circular } style = Style::linear;
-    std::optional<double> fraction;              // 0…1
-    std::optional<DateInterval> timerInterval;   // fraction from the env's now
+    std::optional<double> fraction;             // 0…1
+    std::optional<DateInterval> timerInterval;  // fraction from the env's now
     bool countsDown = true;
     std::optional<Paint> tint;
 };

@@ -28,7 +28,8 @@ double rounded(double value) {
 }
 
 const char* weightName(Font::Weight weight) {
-    static const char* names[] = {"ultraLight", "thin", "light", "regular", "medium", "semibold", "bold", "heavy", "black"};
+    static const char* names[] = {"ultraLight", "thin", "light", "regular", "medium",
+                                  "semibold",   "bold", "heavy", "black"};
     return names[static_cast<int>(weight)];
 }
 const char* designName(Font::Design design) {
@@ -162,9 +163,8 @@ nlohmann::json dump(const ResolvedNode& node) {
                     j["stroke"] = hex(text_setting::colorOf(*d.stroke, env));
                     j["lineWidth"] = rounded(d.style.lineWidth);
                 } else {
-                    j["fill"] = hex(text_setting::colorOf(d.fill.value_or(env.text.foreground.value_or(
-                                                              Paint(DynamicColor(env.primaryColor())))),
-                                                          env));
+                    j["fill"] = hex(text_setting::colorOf(
+                        d.fill.value_or(env.text.foreground.value_or(Paint(DynamicColor(env.primaryColor())))), env));
                 }
             } else if constexpr (std::is_same_v<T, nodes::PaintLeaf>) {
                 j["fill"] = hex(text_setting::colorOf(d.paint, env));

@@ -32,8 +32,8 @@ bool isAvailable(WidgetFamily family) {
 
 namespace {
 
-constexpr std::array<const char*, 8> familyNames{"systemSmall",     "systemMedium",      "systemLarge",
-                                                 "systemExtraLarge", "accessoryCorner",   "accessoryCircular",
+constexpr std::array<const char*, 8> familyNames{"systemSmall",          "systemMedium",    "systemLarge",
+                                                 "systemExtraLarge",     "accessoryCorner", "accessoryCircular",
                                                  "accessoryRectangular", "accessoryInline"};
 
 }  // namespace
@@ -50,14 +50,22 @@ std::optional<WidgetFamily> widgetFamilyFromName(std::string_view name) {
 
 Size widgetCanvasSize(WidgetFamily family) {
     switch (family) {
-        case WidgetFamily::systemSmall: return {155, 155};
-        case WidgetFamily::systemMedium: return {329, 155};
-        case WidgetFamily::systemLarge: return {329, 345};
-        case WidgetFamily::systemExtraLarge: return {628, 300};
-        case WidgetFamily::accessoryCorner: return {64, 64};
-        case WidgetFamily::accessoryCircular: return {72, 72};
-        case WidgetFamily::accessoryRectangular: return {160, 72};
-        case WidgetFamily::accessoryInline: return {234, 26};
+        case WidgetFamily::systemSmall:
+            return {155, 155};
+        case WidgetFamily::systemMedium:
+            return {329, 155};
+        case WidgetFamily::systemLarge:
+            return {329, 345};
+        case WidgetFamily::systemExtraLarge:
+            return {628, 300};
+        case WidgetFamily::accessoryCorner:
+            return {64, 64};
+        case WidgetFamily::accessoryCircular:
+            return {72, 72};
+        case WidgetFamily::accessoryRectangular:
+            return {160, 72};
+        case WidgetFamily::accessoryInline:
+            return {234, 26};
     }
     return {155, 155};
 }

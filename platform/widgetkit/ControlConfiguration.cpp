@@ -5,14 +5,18 @@
 namespace platform {
 
 ControlTemplate ControlWidgetButton(std::string title, std::string systemImage, nodes::Button action) {
-    return ControlTemplate{ControlTemplate::Kind::button, std::move(title), std::move(systemImage), std::nullopt,
-                           std::move(action), {}};
+    return ControlTemplate{
+        ControlTemplate::Kind::button, std::move(title), std::move(systemImage), std::nullopt, std::move(action), {}};
 }
 
 ControlTemplate ControlWidgetToggle(std::string title, std::string systemImage, bool isOn, nodes::Button action,
                                     std::function<void(bool)> setValue) {
-    return ControlTemplate{ControlTemplate::Kind::toggle, std::move(title), std::move(systemImage), isOn,
-                           std::move(action), std::move(setValue)};
+    return ControlTemplate{ControlTemplate::Kind::toggle,
+                           std::move(title),
+                           std::move(systemImage),
+                           isOn,
+                           std::move(action),
+                           std::move(setValue)};
 }
 
 ControlConfiguration::ControlConfiguration(std::string kind, std::function<ControlTemplate(bool)> make)
@@ -40,7 +44,8 @@ View ControlConfiguration::tile(bool preview) const {
                               {ui::ZStack({ui::Fill(Shape::circle(), Paint(DynamicColor(plate))),
                                            ui::SystemImage(t.systemImage).foregroundColor(symbol)})
                                    .frame(44, 44),
-                               ui::Key(t.title).font(Font::systemFont(10, Font::Weight::semibold))
+                               ui::Key(t.title)
+                                   .font(Font::systemFont(10, Font::Weight::semibold))
                                    .foregroundColor(Color::white())
                                    .view()
                                    .lineLimit(1)});

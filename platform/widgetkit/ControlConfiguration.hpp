@@ -15,10 +15,10 @@ namespace platform {
 struct ControlTemplate {
     enum class Kind { button, toggle };
     Kind kind = Kind::button;
-    std::string title;        // localisation key or verbatim title
-    std::string systemImage;  // the symbol shown
-    std::optional<bool> isOn; // toggles
-    nodes::Button action;     // the intent run on a tap (a toggle's gets the new value first)
+    std::string title;         // localisation key or verbatim title
+    std::string systemImage;   // the symbol shown
+    std::optional<bool> isOn;  // toggles
+    nodes::Button action;      // the intent run on a tap (a toggle's gets the new value first)
     std::function<void(bool)> setValue;
 };
 

@@ -114,8 +114,9 @@ WidgetConfiguration IntentConfiguration(std::string kind, std::string intentKind
             return WidgetEntryView{entry.date, View(content(entry))};
         },
         [provider, content, intent](const TimelineProviderContext& c, std::function<void(WidgetEntryView)> done) {
-            provider->getSnapshot(intent(), c,
-                                  [content, done](Entry entry) { done({entry.date, View(content(entry))}); });
+            provider->getSnapshot(intent(), c, [content, done](Entry entry) {
+                done({entry.date, View(content(entry))});
+            });
         },
         [provider, content, intent](const TimelineProviderContext& c, std::function<void(WidgetTimelineViews)> done) {
             provider->getTimeline(intent(), c, [content, done](Timeline<Entry> timeline) {

@@ -51,13 +51,13 @@ RenderedWidget renderWidget(const View& view, const WidgetRenderRequest& request
     options.scale = request.scale;
     options.mode = env.widgetRenderingMode;
     options.cornerRadius = isSystemFamily(request.family) ? 22 : 0;
-    options.showsContainerBackground = env.showsWidgetContainerBackground &&
-                                       env.widgetRenderingMode == WidgetRenderingMode::fullColor;
+    options.showsContainerBackground =
+        env.showsWidgetContainerBackground && env.widgetRenderingMode == WidgetRenderingMode::fullColor;
     options.accentTint = env.accentTint;
     if (request.standBy && isSystemFamily(request.family)) options.backdrop = Color::black();
     if (env.widgetRenderingMode == WidgetRenderingMode::accented)
-        options.backdrop = Color::rgb(env.accentTint.red * 0.25, env.accentTint.green * 0.25,
-                                      env.accentTint.blue * 0.25);
+        options.backdrop =
+            Color::rgb(env.accentTint.red * 0.25, env.accentTint.green * 0.25, env.accentTint.blue * 0.25);
     if (env.widgetRenderingMode == WidgetRenderingMode::vibrant) options.backdrop = Color::rgb(0.11, 0.13, 0.18);
     result.image = render(result.tree, options);
     return result;

@@ -59,8 +59,8 @@ TEST_F(ActivityConfigurationTests, ContextIsStaleFromTheStaleDate) {
 
 TEST_F(ActivityConfigurationTests, EveryPresentationDrawsAtItsSize) {
     platform::Date now = testsupport::referenceDate();
-    auto config = configuration().supplementalActivityFamilies({platform::ActivityFamily::small,
-                                                                platform::ActivityFamily::medium});
+    auto config = configuration().supplementalActivityFamilies(
+        {platform::ActivityFamily::small, platform::ActivityFamily::medium});
     EXPECT_EQ(config.attributesName(), "LAQuellaneActivityAttributes");
     EXPECT_EQ(config.supplementalFamilies().size(), 2u);
     auto context = platform::makeActivityViewContext(
@@ -68,9 +68,9 @@ TEST_F(ActivityConfigurationTests, EveryPresentationDrawsAtItsSize) {
         "a1", now);
     platform::EnvironmentValues env;
     env.now = now + 60;
-    for (auto presentation : {ActivityPresentation::lockScreen, ActivityPresentation::expanded,
-                              ActivityPresentation::compactLeading, ActivityPresentation::compactTrailing,
-                              ActivityPresentation::minimal}) {
+    for (auto presentation :
+         {ActivityPresentation::lockScreen, ActivityPresentation::expanded, ActivityPresentation::compactLeading,
+          ActivityPresentation::compactTrailing, ActivityPresentation::minimal}) {
         auto rendered = platform::renderActivity(config.view(presentation, context), presentation, env);
         ASSERT_TRUE(rendered.image) << platform::activityPresentationName(presentation);
         EXPECT_EQ(rendered.image->width(), platform::activityCanvasSize(presentation).width);

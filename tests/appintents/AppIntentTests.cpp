@@ -41,8 +41,9 @@ TEST_F(AppIntentTests, ButtonsCarryTheirIntentAndRunIt) {
     auto intent = std::make_shared<BreakIntent>();
     intent->performed = &performed;
     intent->minutes.set(10);
-    auto tree = platform::resolve(platform::Button(intent, platform::ui::Key("Break").view().identifier("button.break")),
-                                  platform::EnvironmentValues());
+    auto tree =
+        platform::resolve(platform::Button(intent, platform::ui::Key("Break").view().identifier("button.break")),
+                          platform::EnvironmentValues());
     const auto* button = platform::query::findOne(tree, platform::query::kind("Button"));
     ASSERT_TRUE(button);
     const auto& data = std::get<platform::nodes::Button>(button->data);
@@ -62,7 +63,8 @@ TEST_F(AppIntentTests, TogglesSetTheOppositeValueAndTheRegistryMakesIntentsByNam
     intent->values = &values;
     auto tree = platform::resolve(platform::Toggle(true, intent, platform::ui::SystemImage("moon.fill")),
                                   platform::EnvironmentValues());
-    const auto& data = std::get<platform::nodes::Button>(platform::query::findOne(tree, platform::query::kind("Toggle"))->data);
+    const auto& data =
+        std::get<platform::nodes::Button>(platform::query::findOne(tree, platform::query::kind("Toggle"))->data);
     EXPECT_EQ(data.parameters.at("value"), "false");
     data.action();
     EXPECT_EQ(values, std::vector<bool>{false});

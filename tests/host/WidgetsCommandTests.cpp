@@ -47,7 +47,8 @@ const std::filesystem::path referenceFolder = std::filesystem::path(__FILE__).pa
         std::uint32_t a = image.pixels()[i], b = reference.pixels()[i];
         int worst = 0;
         for (int shift = 0; shift < 32; shift += 8)
-            worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+            worst = std::max(worst,
+                             std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
         if (worst > 48) ++differing;
     }
     double share = static_cast<double>(differing) / static_cast<double>(image.pixels().size());

@@ -64,12 +64,18 @@ TEST_F(LayoutTests, FlexibleFramesClampAndGrowToTheProposalWhereTheirMaximumAllo
         Rect child;
     };
     const Case cases[] = {
-        {"MaxInfinityFillsAndAligns", {.maxWidth = platform::infinity, .alignment = Alignment::leading},
-         {155, 10}, Rect(0, 72.5, 10, 10)},
-        {"MaxBelowTheProposalStopsThere", {.maxWidth = 60, .maxHeight = platform::infinity}, {60, 155},
+        {"MaxInfinityFillsAndAligns",
+         {.maxWidth = platform::infinity, .alignment = Alignment::leading},
+         {155, 10},
+         Rect(0, 72.5, 10, 10)},
+        {"MaxBelowTheProposalStopsThere",
+         {.maxWidth = 60, .maxHeight = platform::infinity},
+         {60, 155},
          Rect(72.5, 72.5, 10, 10)},
-        {"MinAboveTheChildGrows", {.minWidth = 40, .minHeight = 30, .alignment = Alignment::bottomTrailing},
-         {40, 30}, Rect(87.5, 82.5, 10, 10)},
+        {"MinAboveTheChildGrows",
+         {.minWidth = 40, .minHeight = 30, .alignment = Alignment::bottomTrailing},
+         {40, 30},
+         Rect(87.5, 82.5, 10, 10)},
         {"NoBoundsHugs", {}, {10, 10}, Rect(72.5, 72.5, 10, 10)},
     };
     for (const auto& c : cases) {
@@ -108,17 +114,17 @@ TEST_F(LayoutTests, TextThatDoesNotFitShrinksToItsMinimumFactorThenTruncates) {
     ASSERT_GT(width, 100);
 
     // A little short: shrinks just enough, shows everything.
-    auto shrunk = laidOut(Text::verbatim(line).view().lineLimit(1).minimumScaleFactor(0.5).frame(width * 0.8, 50)
-                              .identifier("box"),
-                          {400, 50});
+    auto shrunk = laidOut(
+        Text::verbatim(line).view().lineLimit(1).minimumScaleFactor(0.5).frame(width * 0.8, 50).identifier("box"),
+        {400, 50});
     const auto& shrunkText = *platform::query::findOne(shrunk, platform::query::kind("Text"));
     EXPECT_LT(shrunkText.textSetting.scale, 1);
     EXPECT_GE(shrunkText.textSetting.scale, 0.75);
     EXPECT_LE(shrunkText.frame.width(), width * 0.8 + 0.5);
 
     // Far too short: stops at the minimum factor and cuts the line with "…".
-    auto cut = laidOut(Text::verbatim(line).view().lineLimit(1).minimumScaleFactor(0.5).frame(width * 0.3, 50),
-                       {400, 50});
+    auto cut =
+        laidOut(Text::verbatim(line).view().lineLimit(1).minimumScaleFactor(0.5).frame(width * 0.3, 50), {400, 50});
     const auto& cutText = *platform::query::findOne(cut, platform::query::kind("Text"));
     EXPECT_DOUBLE_EQ(cutText.textSetting.scale, 0.5);
     auto measured = platform::measureTextFrame(platform::text_setting::attributed(cutText, 0.5, false),
@@ -150,12 +156,11 @@ TEST_F(LayoutTests, ViewThatFitsTakesTheFirstChildThatFits) {
 
 TEST_F(LayoutTests, ZStackAlignsAndGeometryReaderSeesItsSize) {
     platform::Size seen;
-    auto tree = laidOut(ui::ZStack(Alignment::bottomTrailing,
-                                   {box("big", 100, 60), box("small", 10, 10),
-                                    ui::GeometryReader([&seen](platform::Size size) {
-                                        seen = size;
-                                        return box("inside", size.width / 2, 5);
-                                    })}),
+    auto tree = laidOut(ui::ZStack(Alignment::bottomTrailing, {box("big", 100, 60), box("small", 10, 10),
+                                                               ui::GeometryReader([&seen](platform::Size size) {
+                                                                   seen = size;
+                                                                   return box("inside", size.width / 2, 5);
+                                                               })}),
                         {100, 60});
     EXPECT_EQ(one(tree, "small").frame, Rect(90, 50, 10, 10));
     EXPECT_EQ(seen, (platform::Size{100, 60}));
@@ -163,9 +168,9 @@ TEST_F(LayoutTests, ZStackAlignsAndGeometryReaderSeesItsSize) {
 }
 
 TEST_F(LayoutTests, OffsetAndScaleChangeDrawingOnly) {
-    auto tree = laidOut(ui::HStack(VerticalAlignment::center, 0,
-                                   {box("a", 20, 20).offset(50, 50).scaleEffect(3), box("b", 20, 20)}),
-                        {40, 20});
+    auto tree = laidOut(
+        ui::HStack(VerticalAlignment::center, 0, {box("a", 20, 20).offset(50, 50).scaleEffect(3), box("b", 20, 20)}),
+        {40, 20});
     EXPECT_EQ(one(tree, "a").frame, Rect(0, 0, 20, 20));
     EXPECT_EQ(one(tree, "b").frame, Rect(20, 0, 20, 20));
 }

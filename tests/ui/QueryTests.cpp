@@ -53,7 +53,8 @@ TEST_F(QueryTests, FindsByIdentifierComponentKindTextAndLink) {
     const auto* link =
         query::findOne(tree, query::link("dorvane://x-callback-url/start-focus?widget=StartFocusWidget&tag=7"));
     ASSERT_TRUE(link);
-    EXPECT_FALSE(query::findOne(tree, query::link("dorvane://x-callback-url/start-focus?tag=8&widget=StartFocusWidget")));
+    EXPECT_FALSE(
+        query::findOne(tree, query::link("dorvane://x-callback-url/start-focus?tag=8&widget=StartFocusWidget")));
     // A node's link is the nearest around it.
     const auto& start = *query::findOne(tree, query::text("Start"));
     EXPECT_EQ(query::linkURL(start)->path(), "/start-focus");
@@ -85,8 +86,7 @@ TEST_F(QueryTests, TextsShowAtTheEnvironmentsNowWithTheirEffectiveStyle) {
 TEST_F(QueryTests, LocalisedSentencesKeepTheStylesOfTheirArguments) {
     testsupport::TemporaryDirectory resources;
     std::filesystem::create_directories(resources.path() / "en.lproj");
-    std::ofstream(resources.path() / "en.lproj" / "Localizable.strings")
-        << "\"focus.left\" = \"%@ left of %2$@\";\n";
+    std::ofstream(resources.path() / "en.lproj" / "Localizable.strings") << "\"focus.left\" = \"%@ left of %2$@\";\n";
     auto env = uitest::environment();
     env.bundle = platform::Bundle("test.bundle", resources.path());
     Text sentence = Text::localized("focus.left", {Text::verbatim("5 min").bold(), Text::verbatim("25")});
@@ -130,8 +130,8 @@ TEST_F(QueryTests, DumpIsTheLaidOutTreeWithTextsAsShown) {
 
 TEST_F(QueryTests, NodesMadeByNameStillResolve) {
     // The seed form of views (string attributes) lays out like the typed one.
-    View legacy = View::make("frame", {{"maxWidth", "inf"}, {"minWidth", "0"}, {"alignment", "leading"}},
-                             {Text::verbatim("12")});
+    View legacy =
+        View::make("frame", {{"maxWidth", "inf"}, {"minWidth", "0"}, {"alignment", "leading"}}, {Text::verbatim("12")});
     auto tree = laidOut(legacy.modified("HandGestureShortcut", {{"shortcut", "primaryAction"}}), {155, 40});
     EXPECT_EQ(tree.frame.width(), 155);
     const auto& text = *query::findOne(tree, query::kind("Text"));

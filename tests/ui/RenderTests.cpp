@@ -47,8 +47,7 @@ TEST_F(RenderTests, TimerTextsShowTheDigitsOfTheVirtualTime) {
     const Case cases[] = {
         {"CountdownMidway", Text::timerInterval(platform::DateInterval(start, 1500.0)), 600, "15:00"},
         {"CountdownPaused", Text::timerInterval(platform::DateInterval(start, 1500.0), start + 61), 900, "23:59"},
-        {"CountUp", Text::timerInterval(platform::DateInterval(start, 7200.0), std::nullopt, false), 3725.9,
-         "1:02:05"},
+        {"CountUp", Text::timerInterval(platform::DateInterval(start, 7200.0), std::nullopt, false), 3725.9, "1:02:05"},
         {"TimerFromDate", Text::timer(start), 59, "0:59"},
     };
     for (const auto& c : cases) {
@@ -66,15 +65,16 @@ TEST_F(RenderTests, TimerTextsShowTheDigitsOfTheVirtualTime) {
 }
 
 TEST_F(RenderTests, FillsStrokesClipsAndOpacity) {
-    View view = ui::ZStack({ui::ColorView(Color::rgb(1, 0, 0)),
-                            ui::Fill(platform::Shape::circle(), platform::Paint(platform::DynamicColor(Color::rgb(0, 0, 1))))
-                                .frame(40, 40),
-                            ui::ColorView(Color::rgb(0, 1, 0)).frame(20, 20).opacity(0.5).offset(30, 0)})
-                    .clipShape(platform::Shape::roundedRectangle(20));
+    View view =
+        ui::ZStack({ui::ColorView(Color::rgb(1, 0, 0)),
+                    ui::Fill(platform::Shape::circle(), platform::Paint(platform::DynamicColor(Color::rgb(0, 0, 1))))
+                        .frame(40, 40),
+                    ui::ColorView(Color::rgb(0, 1, 0)).frame(20, 20).opacity(0.5).offset(30, 0)})
+            .clipShape(platform::Shape::roundedRectangle(20));
     Image image = draw(view, {100, 100});
     EXPECT_EQ(pixelAt(image, 50, 50), Color::rgb(0, 0, 1).premultipliedARGB());  // the circle
     EXPECT_EQ(pixelAt(image, 20, 50), Color::rgb(1, 0, 0).premultipliedARGB());  // the red behind
-    EXPECT_EQ(pixelAt(image, 1, 1) >> 24, 0u);                                     // clipped corner
+    EXPECT_EQ(pixelAt(image, 1, 1) >> 24, 0u);                                   // clipped corner
     // Half-transparent green over red, moved 30 points right of the centre.
     Color blended = Color::fromPremultipliedARGB(pixelAt(image, 80, 50));
     EXPECT_NEAR(blended.green, 0.5, 0.02);
@@ -84,10 +84,10 @@ TEST_F(RenderTests, FillsStrokesClipsAndOpacity) {
 TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
     View view = ui::HStack(platform::VerticalAlignment::center, 0,
                            {ui::ColorView(Color::rgb(1, 0.5, 0)).frame(50, 50).widgetAccentable(),
-                            ui::ColorView(Color::white()).frame(50, 50),
-                            ui::ColorView(Color::black()).frame(50, 50),
-                            ui::ColorView(Color::rgb(1, 0, 0)).frame(50, 50).widgetAccentedRenderingMode(
-                                platform::AccentedImageMode::fullColor)});
+                            ui::ColorView(Color::white()).frame(50, 50), ui::ColorView(Color::black()).frame(50, 50),
+                            ui::ColorView(Color::rgb(1, 0, 0))
+                                .frame(50, 50)
+                                .widgetAccentedRenderingMode(platform::AccentedImageMode::fullColor)});
     RenderOptions options;
     options.mode = platform::WidgetRenderingMode::accented;
     options.accentTint = Color::rgb(0, 0.5, 1);
@@ -112,7 +112,8 @@ TEST_F(RenderTests, PrivacySensitiveTextsAreRedactedAsBars) {
     const auto& secret = *platform::query::findOne(tree, platform::query::text("2h 15m"));
     const auto& open = *platform::query::findOne(tree, platform::query::text("Today"));
     // The sensitive line became a bar of one grey; the other line is untouched.
-    auto bar = pixelAt(redacted, secret.frame.minX() + secret.frame.width() / 2, secret.frame.minY() + secret.frame.height() / 2);
+    auto bar = pixelAt(redacted, secret.frame.minX() + secret.frame.width() / 2,
+                       secret.frame.minY() + secret.frame.height() / 2);
     EXPECT_EQ(pixelAt(redacted, secret.frame.minX() + 3, secret.frame.minY() + secret.frame.height() / 2), bar);
     EXPECT_NE(bar, Color::white().premultipliedARGB());
     for (double x = open.frame.minX(); x < open.frame.maxX(); x += 1)
@@ -122,7 +123,9 @@ TEST_F(RenderTests, PrivacySensitiveTextsAreRedactedAsBars) {
 }
 
 TEST_F(RenderTests, ContainerBackgroundFillsTheCanvasUnlessHidden) {
-    View view = ui::Rectangle().frame(20, 20).foregroundColor(Color::rgb(0, 0, 1))
+    View view = ui::Rectangle()
+                    .frame(20, 20)
+                    .foregroundColor(Color::rgb(0, 0, 1))
                     .containerBackground(ui::ColorView(Color::rgb(1, 0, 0)));
     RenderOptions options;
     options.cornerRadius = 22;

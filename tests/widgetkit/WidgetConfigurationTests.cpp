@@ -72,15 +72,13 @@ TEST_F(WidgetConfigurationTests, ReloadPoliciesDescribeThemselves) {
 
 TEST_F(WidgetConfigurationTests, IntentConfigurationAsksTheProviderWithTheIntentAndMakesViews) {
     int step = 5;
-    auto configuration =
-        platform::IntentConfiguration("CountWidget", "CountIntent", std::function<CountIntent()>([&] {
-                                          return CountIntent{step};
-                                      }),
-                                      std::make_shared<const CountProvider>(), countView)
-            .configurationDisplayName("Count")
-            .description("Counts.")
-            .supportedFamilies({WidgetFamily::systemSmall, WidgetFamily::accessoryInline})
-            .contentMarginsDisabled();
+    auto configuration = platform::IntentConfiguration("CountWidget", "CountIntent",
+                                                       std::function<CountIntent()>([&] { return CountIntent{step}; }),
+                                                       std::make_shared<const CountProvider>(), countView)
+                             .configurationDisplayName("Count")
+                             .description("Counts.")
+                             .supportedFamilies({WidgetFamily::systemSmall, WidgetFamily::accessoryInline})
+                             .contentMarginsDisabled();
     EXPECT_EQ(configuration.kind(), "CountWidget");
     EXPECT_EQ(configuration.intentKind(), "CountIntent");
     EXPECT_EQ(configuration.displayName(), "Count");
