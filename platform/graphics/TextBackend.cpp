@@ -23,14 +23,26 @@ struct Registry {
     std::vector<std::filesystem::path> files;
     std::set<std::string> postscriptNames;
 
-    // Starts from fontconfig's default configuration, made here before pango's font
-    // maps ask for it (on a thread of their own) so that it is parsed only once.
+    // Starts from our own font configuration (the same fonts and options on every
+    // machine), made here before pango's font maps ask for one (on a thread of their
+    // own) so that it is parsed only once and becomes fontconfig's current one.
     Registry() {
-        config = FcInit() ? FcConfigReference(nullptr) : nullptr;
-        if (!config) config = FcConfigCreate();  // no configuration files: no fonts rather than a crash
+        config = loadSystemConfig();
+        FcConfigSetCurrent(config);
     }
 
+    // Our configuration file when it is there, else fontconfig's default one; an
+    // empty configuration (no fonts rather than a crash) when neither loads.
     static FcConfig* loadSystemConfig() {
+#ifdef PLATFORM_GRAPHICS_FONTCONFIG_FILE
+        if (std::filesystem::exists(PLATFORM_GRAPHICS_FONTCONFIG_FILE)) {
+            FcConfig* own = FcConfigCreate();
+            if (FcConfigParseAndLoad(own, reinterpret_cast<const FcChar8*>(PLATFORM_GRAPHICS_FONTCONFIG_FILE), FcTrue) &&
+                FcConfigBuildFonts(own))
+                return own;
+            FcConfigDestroy(own);
+        }
+#endif
         FcConfig* loaded = FcInitLoadConfigAndFonts();
         return loaded ? loaded : FcConfigCreate();
     }
@@ -207,6 +219,10 @@ GObjectPtr<PangoLayout> makeLayout(PangoContext* context, const AttributedString
         add(pango_attr_foreground_new(channel(color.red), channel(color.green), channel(color.blue)), run);
         // Alpha 0 would mean "unset" to pango; the smallest step draws nothing visible.
         add(pango_attr_foreground_alpha_new(std::max<std::uint16_t>(channel(color.alpha), 1)), run);
+        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning))
+            add(pango_attr_letter_spacing_new(static_cast<int>(*run.attributes.kerning * PANGO_SCALE)), run);
+        if (run.attributes.baselineOffset && std::isfinite(*run.attributes.baselineOffset))
+            add(pango_attr_rise_new(static_cast<int>(*run.attributes.baselineOffset * PANGO_SCALE)), run);
     }
     pango_layout_set_attributes(layout.get(), attributes);
     pango_attr_list_unref(attributes);
