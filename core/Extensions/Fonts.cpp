@@ -23,9 +23,9 @@ void logFailure(const char* message, std::source_location where = std::source_lo
 // fontFileNames(). scripts/make_replacement_fonts.py makes the files; the two
 // lists must agree.
 struct StandIn {
-    const char* fileName;    // the name the framework registers
-    const char* face;        // the PostScript name asked for
-    const char* family;      // the family asked for
+    const char* fileName;  // the name the framework registers
+    const char* face;      // the PostScript name asked for
+    const char* family;    // the family asked for
     const char* style;
     const char* shippedFile;  // what the bundle holds
     const char* shippedFace;

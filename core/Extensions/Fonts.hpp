@@ -24,7 +24,7 @@ struct Fonts {
     // The file registerFont reads for `filenameString`: the bundle's resource of
     // exactly that name, else the face the framework carries in its place.
     static std::optional<std::filesystem::path> fontFilePath(const std::string& filenameString,
-                                                            const platform::Bundle& bundle);
+                                                             const platform::Bundle& bundle);
 
     // `UIFont.registerFonts()`: registers fontFileNames() in order from
     // Bundle::framework(); nothing (and nothing logged) when that bundle is absent.

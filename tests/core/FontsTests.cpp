@@ -272,7 +272,7 @@ TEST_F(FontsTests, ShippedFacesCarryNamesOfTheirOwnBesideTheirLicence) {
     }
     // None of the faces asked for is there under its own name.
     auto families = Font::familyNames();
-    for (const char* family : {"Sequel 100 Wide", "Bebas Fuck Neue", "SF Compact Rounded", "SF Compact Display",
-                               "SF Pro Rounded"})
+    for (const char* family :
+         {"Sequel 100 Wide", "Bebas Fuck Neue", "SF Compact Rounded", "SF Compact Display", "SF Pro Rounded"})
         EXPECT_EQ(std::find(families.begin(), families.end(), family), families.end()) << family;
 }

@@ -233,9 +233,8 @@ TEST_F(BundleTests, ShippedResourcesAreFoundBesideTheRunningProgram) {
     EXPECT_EQ(kestrune.parent_path().parent_path().filename(), "share");
     EXPECT_TRUE(program.string().starts_with(kestrune.parent_path().parent_path().parent_path().string()));
     EXPECT_TRUE(std::filesystem::is_regular_file(kestrune / "Info.json"));
-    EXPECT_TRUE(
-        std::filesystem::is_regular_file(Bundle::shippedResourcePath("app.dorvane.Mirrowel") / "en.lproj" /
-                                         "Localizable.strings"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Bundle::shippedResourcePath("app.dorvane.Mirrowel") / "en.lproj" /
+                                                 "Localizable.strings"));
 
     for (const char* identifier : {"app.dorvane.Nothing", "", "..", "../dorvane/app.dorvane.Kestrune", "a/b"})
         EXPECT_TRUE(Bundle::shippedResourcePath(identifier).empty()) << identifier;
