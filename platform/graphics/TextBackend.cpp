@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/graphics/AttributedString.hpp"
 #include "platform/graphics/Font.hpp"
 
@@ -34,15 +35,16 @@ struct Registry {
     // Our configuration file when it is there, else fontconfig's default one; an
     // empty configuration (no fonts rather than a crash) when neither loads.
     static FcConfig* loadSystemConfig() {
-#ifdef PLATFORM_GRAPHICS_FONTCONFIG_FILE
-        if (std::filesystem::exists(PLATFORM_GRAPHICS_FONTCONFIG_FILE)) {
+        auto resources = platform::Bundle::shippedResourcePath("app.dorvane.platform.graphics");
+        auto file = resources.empty() ? std::filesystem::path() : resources / "fonts.conf";
+        std::error_code error;
+        if (!file.empty() && std::filesystem::exists(file, error)) {
             FcConfig* own = FcConfigCreate();
-            if (FcConfigParseAndLoad(own, reinterpret_cast<const FcChar8*>(PLATFORM_GRAPHICS_FONTCONFIG_FILE), FcTrue) &&
+            if (FcConfigParseAndLoad(own, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) &&
                 FcConfigBuildFonts(own))
                 return own;
             FcConfigDestroy(own);
         }
-#endif
         FcConfig* loaded = FcInitLoadConfigAndFonts();
         return loaded ? loaded : FcConfigCreate();
     }
@@ -194,7 +196,8 @@ GObjectPtr<PangoLayout> makeLayout(PangoContext* context, const AttributedString
     std::string text = string.string();
     if (mode.singleLine) {
         // One line: line breaks read as spaces (pango would draw a symbol for them).
-        std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
     } else if (mode.wrapWidth > 0 && std::isfinite(mode.wrapWidth)) {
         pango_layout_set_width(layout.get(), static_cast<int>(std::min(mode.wrapWidth * PANGO_SCALE, 1e9)));

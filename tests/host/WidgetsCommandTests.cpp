@@ -35,7 +35,7 @@ protected:
     }
 };
 
-const std::filesystem::path referenceFolder = std::filesystem::path(__FILE__).parent_path() / "reference";
+const std::filesystem::path referenceFolder = std::filesystem::path(DORVANE_HOST_TESTS_DIR) / "reference";
 
 // Pictures match when hardly any pixel differs visibly (text antialiasing may
 // move a little between library versions).
