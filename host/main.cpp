@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n"
     "  intent NAME [PARAM=VALUE ...]                    an intent sent to its handler: options, resolutions,\n"
     "                                                   the response code and the user activity\n"
-    "  schedules                                        blocking groups, shields and today's breaks\n"
+    "  schedules                                        blocking groups, shields, the next schedule, the\n"
+    "                                                   quote a shield shows now and today's breaks\n"
     "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
     "  schedules remove NAME\n"
     "  schedules break start SECONDS | break stop       take or end a break from the shields\n";
