@@ -130,9 +130,9 @@ TEST_F(SchedulesCommandTests, ShowsTheNextScheduleAndTheShieldsQuote) {
 
     // The person's own quote alone, with the app's name in place of "[app]".
     EXPECT_EQ(runHost("defaults write group.app.dorvane Dorvane.quellaneSelectedQuotesCategories '[]'").status, 0);
-    EXPECT_EQ(runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[\"Is [app] worth it now?\"]'")
-                  .status,
-              0);
+    EXPECT_EQ(
+        runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[\"Is [app] worth it now?\"]'").status,
+        0);
     EXPECT_EQ(runHost(addWorkGroup()).status, 0);
     auto later = runHost("schedules add Later --from " + utcClock(3) + " --to " + utcClock(4));
     EXPECT_EQ(later.status, 0) << later.output;

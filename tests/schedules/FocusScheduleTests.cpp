@@ -40,7 +40,8 @@ TEST_F(FocusScheduleTests, StartingShieldsTheSelectionAtOnceAndStoppingClearsIt)
     EXPECT_TRUE(center().focusSchedule().isScheduled());
     EXPECT_EQ(announcements, 1);
     EXPECT_EQ(focusStore().shieldApplications(), videoToken());
-    EXPECT_EQ(focusStore().shieldApplicationCategories(), Policy::specific({platform::ActivityCategoryToken("c-games")}));
+    EXPECT_EQ(focusStore().shieldApplicationCategories(),
+              Policy::specific({platform::ActivityCategoryToken("c-games")}));
     // The groups' store is not this one.
     EXPECT_FALSE(shieldedApps());
 

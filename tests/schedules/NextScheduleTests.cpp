@@ -88,12 +88,20 @@ TEST_F(NextScheduleTests, CountTexts) {
         std::string text;
     };
     const std::vector<Case> cases{
-        {0, 0, "0 app"},        {1, 0, "1 app"},        {3, 0, "3 apps"},
-        {0, 1, "1 category"},   {0, 4, "4 categories"}, {1, 1, "2 apps and categories"},
+        {0, 0, "0 app"},
+        {1, 0, "1 app"},
+        {3, 0, "3 apps"},
+        {0, 1, "1 category"},
+        {0, 4, "4 categories"},
+        {1, 1, "2 apps and categories"},
         {2, 3, "5 apps and categories"},
         // Negative counts read as 0.
-        {-2, 0, "0 app"},       {-1, -5, "0 app"},      {-3, 1, "1 category"},
-        {-3, 4, "4 categories"}, {2, -1, "2 apps"},     {1, -7, "1 app"},
+        {-2, 0, "0 app"},
+        {-1, -5, "0 app"},
+        {-3, 1, "1 category"},
+        {-3, 4, "4 categories"},
+        {2, -1, "2 apps"},
+        {1, -7, "1 app"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScheduleCenter::blockDescription(c.apps, c.categories), c.text) << c.apps << ", " << c.categories;

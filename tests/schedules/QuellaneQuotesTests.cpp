@@ -34,9 +34,9 @@ std::vector<std::string> builtInTexts(const std::set<std::string>& categories) {
 TEST_F(QuellaneQuotesTests, WithNothingStoredDrawsFromInspirationProductiveAndLife) {
     QuellaneQuotesCenter quotes;
     EXPECT_EQ(quotes.categories(), QuoteCategory::allCases());
-    EXPECT_EQ(quotes.selectedCategories(), (std::vector<QuoteCategory>{QuoteCategory::inspiration(),
-                                                                       QuoteCategory::productive(),
-                                                                       QuoteCategory::life()}));
+    EXPECT_EQ(
+        quotes.selectedCategories(),
+        (std::vector<QuoteCategory>{QuoteCategory::inspiration(), QuoteCategory::productive(), QuoteCategory::life()}));
     EXPECT_TRUE(quotes.customQuotes().empty());
     const auto expected = builtInTexts({"inspiration", "productive", "life"});
     EXPECT_EQ(expected.size(), 67u + 61u + 20u);
@@ -53,7 +53,8 @@ TEST_F(QuellaneQuotesTests, StoredValuesLoadWithUnknownNamesDropped) {
     appGroupSuite()->set(kSelectedKey, stringArray({"love", "Focus", "wisdom", "LIFE"}));
     appGroupSuite()->set(kCustomKey, stringArray({"Mine first", "Mine second"}));
     QuellaneQuotesCenter quotes;
-    EXPECT_EQ(quotes.selectedCategories(), (std::vector<QuoteCategory>{QuoteCategory::love(), QuoteCategory::wisdom()}));
+    EXPECT_EQ(quotes.selectedCategories(),
+              (std::vector<QuoteCategory>{QuoteCategory::love(), QuoteCategory::wisdom()}));
     auto candidates = quotes.candidates();
     ASSERT_EQ(candidates.size(), 2u + 16u + 47u);
     EXPECT_EQ(candidates[0], "Mine first");

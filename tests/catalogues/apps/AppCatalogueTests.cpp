@@ -36,9 +36,8 @@ TEST_F(AppCatalogueTests, FifteenEntriesElevenAppsThenFourVisionProEditions) {
         EXPECT_EQ(id->find_first_not_of("0123456789"), std::string::npos);
         EXPECT_TRUE(ids.insert(*id).second);
         const bool visionPro = i >= 11;
-        EXPECT_EQ(product.supportedPlatform(),
-                  visionPro ? std::vector<Platform>{Platform::visionPro}
-                            : (std::vector<Platform>{Platform::iPhone, Platform::iPad}));
+        EXPECT_EQ(product.supportedPlatform(), visionPro ? std::vector<Platform>{Platform::visionPro}
+                                                         : (std::vector<Platform>{Platform::iPhone, Platform::iPad}));
         // Every entry has its texts in English, its icon and a download link.
         EXPECT_NE(product.title(), product.keyStem() + ".Title") << product.rawValue();
         EXPECT_NE(product.subtitle(), product.keyStem() + ".Subtitle") << product.rawValue();
@@ -85,9 +84,9 @@ TEST_F(AppCatalogueTests, VisionProEditionsShareTheTitleAndIconOfTheirBaseApp) {
         const char* edition;
         const char* scheme;
     };
-    for (const auto& pair : {Pair{"pendrick", "pendrickVP", "pendrick-vp://"},
-                             Pair{"tamberlow", "tamberlowVP", "tamberlow://"},
-                             Pair{"miraduneNotes", "miraduneNotesVP", "miradune-notes-vp://"}}) {
+    for (const auto& pair :
+         {Pair{"pendrick", "pendrickVP", "pendrick-vp://"}, Pair{"tamberlow", "tamberlowVP", "tamberlow://"},
+          Pair{"miraduneNotes", "miraduneNotesVP", "miradune-notes-vp://"}}) {
         auto base = Product::fromRawValue(pair.base).value();
         auto edition = Product::fromRawValue(pair.edition).value();
         EXPECT_EQ(edition.title(), base.title());
