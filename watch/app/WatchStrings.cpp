@@ -1,0 +1,14 @@
+#include "watch/app/WatchStrings.hpp"
+
+#include "shared/SuiteIdentifier.hpp"
+
+namespace dorvane {
+
+const platform::Bundle& ostrevinBundle() {
+    static const platform::Bundle bundle(SuiteIdentifier::dotted("Ostrevin"), OSTREVIN_RESOURCE_DIR);
+    return bundle;
+}
+
+std::string watchLocalized(std::string_view key) { return ostrevinBundle().localizedString(std::string(key)); }
+
+}  // namespace dorvane
