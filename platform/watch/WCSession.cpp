@@ -335,7 +335,9 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
             if (!(fds[0].revents & POLLIN)) continue;
             int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
-            std::thread([self = shared_from_this(), fd] { self->handleConnection(fd); }).detach();
+            // One connection at a time, in the order they came: messages reach the
+            // delegate in the order they were sent. A frame read is time-bounded.
+            handleConnection(fd);
         }
     }
 
