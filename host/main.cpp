@@ -8,6 +8,7 @@
 #include "host/DemoCommand.hpp"
 #include "host/IntentCommand.hpp"
 #include "host/SchedulesCommand.hpp"
+#include "host/WatchCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -21,7 +22,13 @@ constexpr const char* kUsage =
     "  schedules                                        blocking groups, shields and today's breaks\n"
     "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
     "  schedules remove NAME\n"
-    "  schedules break start SECONDS | break stop       take or end a break from the shields\n";
+    "  schedules break start SECONDS | break stop       take or end a break from the shields\n"
+    "  watch sync                                       the watch app (dorvane-watch, root <root>/Watch) runs the\n"
+    "                                                   link's set-up, refresh and sync with this phone and\n"
+    "                                                   prints the watch store\n"
+    "  watch show                                       the watch store, without the phone's data\n"
+    "  watch finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
+    "                                                   a focus session finished on the watch, sent to the phone\n";
 }
 
 int main(int argc, char** argv) {
@@ -50,6 +57,9 @@ int main(int argc, char** argv) {
         if (args[0] == "schedules")
             return dorvane::host::runSchedulesCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                       std::cerr);
+        if (args[0] == "watch")
+            return dorvane::host::runWatchCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                  std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);
