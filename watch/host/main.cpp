@@ -1,7 +1,8 @@
 // `dorvane-watch`: the watch host. Runs the watch application's store and phone
 // link in its own process, with its own container root, because the phone and
 // watch builds of the shared library cannot share a process.
-#include <iomanip>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -28,7 +29,9 @@ constexpr const char* kUsage =
     "  sync     set up the link, ask the phone for its data, send the finished sessions, print the store\n"
     "  show     print the store\n"
     "  finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
-    "           a focus session finished now; sent to the phone when it can be reached\n";
+    "           a focus session finished now; sent to the phone when it can be reached\n"
+    "for tests: DORVANE_WATCH_LINK_FAULT=drop|fail|unanswered acts on the first send;\n"
+    "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30)\n";
 
 // Real-time bound on waiting for the phone: the link's own events end the wait.
 constexpr double kPhoneWaitSeconds = 20;
@@ -143,12 +146,26 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     const bool reachable = linked && db.session().isReachable();
     db.handleWatchFocus(focus);
     if (reachable) {
-        platform::RunLoop::main().runUntil([&] { return db.linkActivity().syncReplies > 0; }, kPhoneWaitSeconds);
+        platform::RunLoop::main().runUntil(
+            [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > 0; },
+            kPhoneWaitSeconds);
     }
     out << "watch: finished " << *focus.id << " (" << *tag << ", " << seconds(*progress) << ")"
         << (reachable ? "" : ", the phone is not reachable") << "\n";
     printStore(db, out);
     return 0;
+}
+
+void applyTestKnobs(platform::WCSession& session) {
+    if (const char* fault = std::getenv("DORVANE_WATCH_LINK_FAULT")) {
+        const std::string name = fault;
+        if (name == "drop") session.injectSendFault(platform::WCSession::SendFault::drop);
+        if (name == "fail") session.injectSendFault(platform::WCSession::SendFault::fail);
+        if (name == "unanswered") session.injectSendFault(platform::WCSession::SendFault::unanswered);
+    }
+    if (const char* timeout = std::getenv("DORVANE_WATCH_REPLY_TIMEOUT")) {
+        if (auto value = number(timeout)) session.setReplyTimeout(*value);
+    }
 }
 
 }  // namespace
@@ -172,6 +189,7 @@ int main(int argc, char** argv) {
         platform::RunLoop::markMainThread();
         platform::Bundle::setMain(ostrevinBundle());
         WatchDatabase& db = WatchDatabase::shared();
+        applyTestKnobs(db.session());
         if (args[0] == "sync" && args.size() == 1) return runSync(db, std::cout);
         if (args[0] == "show" && args.size() == 1) {
             printStore(db, std::cout);
