@@ -20,6 +20,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/watch/FrameCodec.hpp"
 
 namespace platform {
 
@@ -73,7 +74,7 @@ bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
 std::optional<std::string> encodeFrame(const PlistDictionary& envelope) {
     std::string text;
     try {
-        text = PropertyList(envelope).serialize();
+        text = FrameCodec::encode(envelope);
     } catch (const std::exception& error) {
         logWarning(std::string("a frame could not be encoded: ") + error.what());
         return std::nullopt;
@@ -101,19 +102,18 @@ ReadResult readFrame(int fd, int timeoutMillis, PlistDictionary& out) {
     }
     std::string text(size, '\0');
     if (!readAll(fd, text.data(), size, timeoutMillis)) return ReadResult::closed;
-    try {
-        PropertyList value = PropertyList::deserialize(text);
-        const PlistDictionary* dictionary = value.dictionaryValue();
-        if (!dictionary || !dictionary->count("kind") || !dictionary->at("kind").stringValue()) {
-            logWarning("dropped a frame that is not an envelope");
-            return ReadResult::bad;
-        }
-        out = *dictionary;
-        return ReadResult::frame;
-    } catch (const std::exception& error) {
-        logWarning(std::string("dropped an undecodable frame: ") + error.what());
+    std::optional<PropertyList> value = FrameCodec::decode(text);
+    if (!value) {
+        logWarning("dropped an undecodable frame");
         return ReadResult::bad;
     }
+    const PlistDictionary* dictionary = value->dictionaryValue();
+    if (!dictionary || !dictionary->count("kind") || !dictionary->at("kind").stringValue()) {
+        logWarning("dropped a frame that is not an envelope");
+        return ReadResult::bad;
+    }
+    out = *dictionary;
+    return ReadResult::frame;
 }
 
 std::optional<unsigned> peerUid(int fd) {
@@ -521,9 +521,11 @@ void WCSession::sendMessage(const PlistDictionary& message, std::function<void(c
         if (pending->error) state->queue->async([pending, why] { pending->error(why); });
     };
 
-    if (!isReachable()) return fail(activationState() == WCSessionActivationState::activated
-                                        ? "the counterpart is not reachable"
-                                        : "the session is not activated");
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->activation != WCSessionActivationState::activated) return fail("the session is not activated");
+        if (state->reachableOverride == false) return fail("the counterpart is not reachable");
+    }
     SendFault fault;
     double delay;
     {

@@ -10,6 +10,7 @@
 
 #include "WatchTestSupport.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/watch/FrameCodec.hpp"
 #include "platform/watch/WCSession.hpp"
 
 using platform::PlistArray;
@@ -272,14 +273,23 @@ TEST_F(WCSessionTest, BadFramesAreDroppedAndTheSessionGoesOn) {
     auto phone = start(WCSession::Role::phone, phoneDelegate);
     const auto socket = folder() / "phone.sock";
 
+    // Arrays of one element nested past the bound, around a message envelope.
     std::string nested;
-    for (int i = 0; i < 3000; ++i) nested += "[";
+    for (int i = 0; i < platform::FrameCodec::kMaxDepth + 1; ++i) nested += std::string("\x08\0\0\0\x01", 5);
+    nested += '\0';
+    std::string badText = platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}, {"body", PlistDictionary{{"k", "ab"}}}});
+    badText[badText.size() - 1] = '\xff';  // the string's last byte is no longer UTF-8
+    std::string lyingCount = platform::FrameCodec::encode(PlistArray{1});
+    lyingCount[4] = '\x7f';  // claims far more elements than follow
     const std::string frames[] = {
         "not a property list",
-        PropertyList(PlistArray{1, 2}).serialize(),                      // not an envelope
-        PropertyList(PlistDictionary{{"kind", "message"}}).serialize(),  // no body
-        PropertyList(PlistDictionary{{"kind", "message"}, {"body", 5}}).serialize(),
+        platform::FrameCodec::encode(PlistArray{1, 2}),                      // not an envelope
+        platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}}),  // no body
+        platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}, {"body", 5}}),
         nested,
+        badText,
+        lyingCount,
+        platform::FrameCodec::encode(PlistDictionary{{"kind", 5}}) + "x",  // bytes after the value
     };
     for (const auto& text : frames) {
         int fd = connectRaw(socket);
@@ -294,7 +304,7 @@ TEST_F(WCSessionTest, BadFramesAreDroppedAndTheSessionGoesOn) {
     writeFrame(truncated, "abc", 100);
     ::close(truncated);
 
-    ASSERT_TRUE(wait([&] { return phone->droppedFrameCount() >= 6; }));
+    ASSERT_TRUE(wait([&] { return phone->droppedFrameCount() >= 9; }));
     EXPECT_TRUE(phoneDelegate.read([](auto& d) { return d.messages.empty(); }));
 
     auto watch = start(WCSession::Role::watch, watchDelegate);
