@@ -36,7 +36,8 @@ PlistDictionary weekOfSessions() {
             sessions.emplace_back(focus.rawValue());
         }
     }
-    return {{"Watch.watchFocusesToSync", sessions}, {"Watch.watchFocusesSyncID", "7E3A2C1B-0000-4000-8000-000000000000"}};
+    return {{"Watch.watchFocusesToSync", sessions},
+            {"Watch.watchFocusesSyncID", "7E3A2C1B-0000-4000-8000-000000000000"}};
 }
 
 class Echo : public platform::WCSessionDelegate {

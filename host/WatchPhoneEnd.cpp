@@ -106,7 +106,8 @@ PlistDictionary WatchPhoneEnd::watchData() {
     PlistArray week;
     const Date weekStart = startOfWeek(now);
     for (int k = 0; k < 7; ++k) {
-        Date day = platform::Calendar::current().startOfDay(Date(weekStart.timeIntervalSinceReferenceDate() + k * 86400.0 + 43200));
+        Date day = platform::Calendar::current().startOfDay(
+            Date(weekStart.timeIntervalSinceReferenceDate() + k * 86400.0 + 43200));
         if (day.timeIntervalSince(now) > 0) break;
         week.emplace_back(dayDictionary(EventsOfDay(day, devices)));
     }
@@ -153,8 +154,7 @@ void WatchPhoneEnd::sessionActivationDidComplete(platform::WCSession&, platform:
     activationDone_ = true;
 }
 
-void WatchPhoneEnd::sessionDidReceiveMessage(platform::WCSession&, const PlistDictionary& message,
-                                             ReplyHandler reply) {
+void WatchPhoneEnd::sessionDidReceiveMessage(platform::WCSession&, const PlistDictionary& message, ReplyHandler reply) {
     platform::DispatchQueue::main()->async([this, message, reply] { handle(message, reply); });
 }
 
@@ -178,9 +178,12 @@ void WatchPhoneEnd::storeSessions(const PlistArray& sessions, const std::string&
         std::optional<FocusType> type;
         if (auto mode = text(entry(*raw, "focusType"))) {
             if (auto abstract = AbstractFocusType::fromRawValue(*mode)) {
-                if (*abstract == AbstractFocusType::addTime) type = FocusType::addTime();
-                else if (*abstract == AbstractFocusType::countdown) type = FocusType::countdown(finiteNumber(entry(*raw, "goal")).value_or(0));
-                else type = FocusType::defaultPomodoro();
+                if (*abstract == AbstractFocusType::addTime)
+                    type = FocusType::addTime();
+                else if (*abstract == AbstractFocusType::countdown)
+                    type = FocusType::countdown(finiteNumber(entry(*raw, "goal")).value_or(0));
+                else
+                    type = FocusType::defaultPomodoro();
             }
         }
         Database::addFocus(*id, *start, *end, *tagID, finiteNumber(entry(*raw, "goal")).value_or(0),
@@ -204,7 +207,8 @@ void WatchPhoneEnd::handle(const PlistDictionary& message, const ReplyHandler& r
     }
     if (auto tagID = text(entry(message, "Watch.needsSyncTag"))) {
         const auto* mode = entry(message, "focusType");
-        auto type = mode && mode->dictionaryValue() ? FocusType::fromDictionary(*mode->dictionaryValue()) : std::nullopt;
+        auto type =
+            mode && mode->dictionaryValue() ? FocusType::fromDictionary(*mode->dictionaryValue()) : std::nullopt;
         if (type && Database::getTag(*tagID)) {
             Database::editTag(*tagID, std::nullopt, std::nullopt, std::nullopt, type, {}, {}, std::nullopt,
                               std::nullopt);

@@ -30,8 +30,12 @@ void putBytes(std::string& out, std::string_view bytes) {
 
 void encodeInto(std::string& out, const PropertyList& value, int depth) {
     switch (value.type()) {
-        case PropertyList::Type::null: out.push_back(tNull); break;
-        case PropertyList::Type::boolean: out.push_back(*value.boolValue() ? tTrue : tFalse); break;
+        case PropertyList::Type::null:
+            out.push_back(tNull);
+            break;
+        case PropertyList::Type::boolean:
+            out.push_back(*value.boolValue() ? tTrue : tFalse);
+            break;
         case PropertyList::Type::integer:
             out.push_back(tInteger);
             put64(out, static_cast<std::uint64_t>(*value.integerValue()));
@@ -121,9 +125,12 @@ public:
         std::uint8_t tag;
         if (!byte(tag)) return std::nullopt;
         switch (tag) {
-            case tNull: return PropertyList();
-            case tFalse: return PropertyList(false);
-            case tTrue: return PropertyList(true);
+            case tNull:
+                return PropertyList();
+            case tFalse:
+                return PropertyList(false);
+            case tTrue:
+                return PropertyList(true);
             case tInteger: {
                 std::uint64_t raw;
                 if (!get64(raw)) return std::nullopt;
@@ -175,7 +182,8 @@ public:
                 }
                 return PropertyList(std::move(dictionary));
             }
-            default: return std::nullopt;
+            default:
+                return std::nullopt;
         }
     }
 

@@ -30,12 +30,16 @@ namespace {
 
 std::atomic<bool> gSupported{true};
 
-const char* roleName(WCSession::Role role) { return role == WCSession::Role::phone ? "phone" : "watch"; }
+const char* roleName(WCSession::Role role) {
+    return role == WCSession::Role::phone ? "phone" : "watch";
+}
 WCSession::Role counterpartOf(WCSession::Role role) {
     return role == WCSession::Role::phone ? WCSession::Role::watch : WCSession::Role::phone;
 }
 
-void logWarning(const std::string& message) { SystemLog::write(LogLevel::warning, "WatchConnectivity: " + message); }
+void logWarning(const std::string& message) {
+    SystemLog::write(LogLevel::warning, "WatchConnectivity: " + message);
+}
 
 // Real-time bound on reading one frame, so a stalled peer cannot hold a thread.
 constexpr int kFrameReadMillis = 10000;
@@ -427,7 +431,7 @@ WCSession::WCSession(Role role, fs::path pairingFolder) : state_(std::make_share
 
 WCSession::~WCSession() {
     invalidate();
-    setDelegate(nullptr);  // threads still reading a frame find no one to tell
+    setDelegate(nullptr);        // threads still reading a frame find no one to tell
     state_->queue->sync([] {});  // delegate calls already queued run before we go
 }
 
@@ -446,11 +450,19 @@ void WCSession::configureDefault(Role role, fs::path pairingFolder) {
     gDefaultConfiguration = std::pair{role, std::move(pairingFolder)};
 }
 
-bool WCSession::isSupported() { return gSupported.load(); }
-void WCSession::setSupportedForTesting(bool supported) { gSupported.store(supported); }
+bool WCSession::isSupported() {
+    return gSupported.load();
+}
+void WCSession::setSupportedForTesting(bool supported) {
+    gSupported.store(supported);
+}
 
-WCSession::Role WCSession::role() const { return state_->role; }
-const fs::path& WCSession::pairingFolder() const { return state_->folder; }
+WCSession::Role WCSession::role() const {
+    return state_->role;
+}
+const fs::path& WCSession::pairingFolder() const {
+    return state_->folder;
+}
 
 void WCSession::setDelegate(WCSessionDelegate* delegate) {
     std::lock_guard lock(state_->mutex);
@@ -503,7 +515,9 @@ bool WCSession::isReachable() const {
     return state_->sendEnvelope({{"kind", "ping"}});
 }
 
-void WCSession::invalidate() { state_->stopListening(); }
+void WCSession::invalidate() {
+    state_->stopListening();
+}
 
 void WCSession::sendMessage(const PlistDictionary& message, std::function<void(const PlistDictionary&)> replyHandler,
                             std::function<void(const std::string&)> errorHandler) {
@@ -535,7 +549,8 @@ void WCSession::sendMessage(const PlistDictionary& message, std::function<void(c
     }
     if (fault == SendFault::fail) return fail("the message could not be sent");
     const bool wantsReply = pending->reply != nullptr;
-    auto frame = encodeFrame({{"kind", "message"}, {"body", message}, {"wantsReply", wantsReply && fault != SendFault::unanswered}});
+    auto frame = encodeFrame(
+        {{"kind", "message"}, {"body", message}, {"wantsReply", wantsReply && fault != SendFault::unanswered}});
     if (!frame) return fail("the message is larger than the link carries");
 
     if (wantsReply) {
@@ -573,8 +588,10 @@ void WCSession::sendMessage(const PlistDictionary& message, std::function<void(c
             state->queue->async([pending, answer = *body] { pending->reply(answer); });
         }).detach();
     };
-    if (delay > 0) Timer::scheduledTimer(delay, false, [send](Timer&) { send(); });
-    else send();
+    if (delay > 0)
+        Timer::scheduledTimer(delay, false, [send](Timer&) { send(); });
+    else
+        send();
 }
 
 bool WCSession::transferUserInfo(const PlistDictionary& userInfo) {
@@ -594,8 +611,8 @@ bool WCSession::transferUserInfo(const PlistDictionary& userInfo) {
         }
         transfers.emplace_back(userInfo);
         std::string updated = PropertyList(transfers).serialize();
-        stored = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, updated.data(), updated.size(), 0) ==
-                                                static_cast<ssize_t>(updated.size());
+        stored = ::ftruncate(fd, 0) == 0 &&
+                 ::pwrite(fd, updated.data(), updated.size(), 0) == static_cast<ssize_t>(updated.size());
     } catch (const std::exception& error) {
         logWarning(std::string("a transfer could not be stored: ") + error.what());
     }
@@ -652,6 +669,8 @@ void WCSession::setExpectedPeerUidForTesting(unsigned uid) {
     state_->expectedUid = uid;
 }
 
-std::uint64_t WCSession::droppedFrameCount() const { return state_->dropped.load(); }
+std::uint64_t WCSession::droppedFrameCount() const {
+    return state_->dropped.load();
+}
 
 }  // namespace platform

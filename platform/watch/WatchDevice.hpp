@@ -9,8 +9,17 @@
 namespace platform {
 
 // WatchKit's haptic types by number.
-enum class HapticType { notification = 0, directionUp = 1, directionDown = 2, success = 3, failure = 4, retry = 5,
-                        start = 6, stop = 7, click = 8 };
+enum class HapticType {
+    notification = 0,
+    directionUp = 1,
+    directionDown = 2,
+    success = 3,
+    failure = 4,
+    retry = 5,
+    start = 6,
+    stop = 7,
+    click = 8
+};
 
 class WatchDevice {
 public:

@@ -19,8 +19,9 @@ protected:
     // The watch program alone, as when the phone is away.
     ProgramRun watchAlone(const std::string& arguments, const std::string& prefix = "") {
         const std::string program = (std::filesystem::path(DORVANE_BINARY).parent_path() / "dorvane-watch").string();
-        std::string command = prefix + " TZ=UTC LANG=en_US.UTF-8 " + program + " --home '" + (root() / "Watch").string() +
-                              "' --pairing '" + pairing().string() + "' " + arguments + " 2>&1";
+        std::string command = prefix + " TZ=UTC LANG=en_US.UTF-8 " + program + " --home '" +
+                              (root() / "Watch").string() + "' --pairing '" + pairing().string() + "' " + arguments +
+                              " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         std::string output;
         char buffer[512];
@@ -50,7 +51,8 @@ TEST_F(WatchCommandTest, SessionsFinishedWhileThePhoneWasAwayGoOutTogetherOnce) 
     auto sync = phone("sync");
     ASSERT_EQ(sync.status, 0) << sync.output;
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(sync.output, match, std::regex("phone: sync ([0-9A-F-]+): 2 stored, 0 already stored")))
+    ASSERT_TRUE(
+        std::regex_search(sync.output, match, std::regex("phone: sync ([0-9A-F-]+): 2 stored, 0 already stored")))
         << sync.output;
     EXPECT_EQ(match[1].str().size(), 36u);
     EXPECT_EQ(count(sync.output, "phone: sync "), 1) << "one message carried both";

@@ -32,8 +32,10 @@ public:
         std::lock_guard lock(mutex);
         messages.push_back(message);
         if (!reply) return;
-        if (answer) reply({{"ok", true}});
-        else held.push_back(reply);
+        if (answer)
+            reply({{"ok", true}});
+        else
+            held.push_back(reply);
     }
     std::vector<PlistDictionary> received() {
         std::lock_guard lock(mutex);
@@ -165,8 +167,8 @@ TEST_F(PhoneLinkTest, TagAndGoalMessages) {
 
 TEST_F(PhoneLinkTest, ReceivedDictionariesAreAppliedOnTheMainQueueAndReloadComplications) {
     auto& server = platform::ComplicationServer::sharedInstance();
-    server.setActiveComplications(std::vector<platform::Complication>{{"startFocus", "graphicCorner", {}},
-                                                                      {"screenTime", "modularSmall", {}}});
+    server.setActiveComplications(
+        std::vector<platform::Complication>{{"startFocus", "graphicCorner", {}}, {"screenTime", "modularSmall", {}}});
     startPhone();
     startWatch();
     db().settings().saveModuleData({{"Watch.Settings.PickupGoal", 30}});
@@ -175,9 +177,10 @@ TEST_F(PhoneLinkTest, ReceivedDictionariesAreAppliedOnTheMainQueueAndReloadCompl
     // A "focus"-only dictionary, sent as a message expecting a reply.
     std::optional<std::string> phoneError;
     phoneSession->setReplyTimeout(10);
-    phoneSession->sendMessage({{"focus", PlistDictionary{{"Watch.focus.tags", PlistArray{tag.rawValue()}}}}},
-                              [](const PlistDictionary&) { ADD_FAILURE() << "the watch never answers"; },
-                              [&](const std::string& why) { phoneError = why; });
+    phoneSession->sendMessage(
+        {{"focus", PlistDictionary{{"Watch.focus.tags", PlistArray{tag.rawValue()}}}}},
+        [](const PlistDictionary&) { ADD_FAILURE() << "the watch never answers"; },
+        [&](const std::string& why) { phoneError = why; });
     ASSERT_TRUE(wait([&] { return db().linkActivity().dictionariesApplied == 1; }));
     EXPECT_EQ(db().focusTags(), std::vector<WatchFocusTag>{tag});
     EXPECT_EQ(db().pickupGoal(), 30);
@@ -190,7 +193,8 @@ TEST_F(PhoneLinkTest, ReceivedDictionariesAreAppliedOnTheMainQueueAndReloadCompl
 
     // A "settings" array changes nothing and still reloads.
     server.clearReloads();
-    ASSERT_TRUE(phoneSession->transferUserInfo({{"settings", PlistArray{PlistDictionary{{"Watch.Settings.PickupGoal", 5}}}}}));
+    ASSERT_TRUE(
+        phoneSession->transferUserInfo({{"settings", PlistArray{PlistDictionary{{"Watch.Settings.PickupGoal", 5}}}}}));
     ASSERT_TRUE(wait([&] { return db().linkActivity().dictionariesApplied == 2; }));
     EXPECT_EQ(db().pickupGoal(), 30);
     EXPECT_EQ(server.reloads().size(), 2u);
@@ -218,14 +222,16 @@ TEST_F(PhoneLinkTest, FuzzedPayloadsLeaveTheStoreAtItsDefaults) {
         {{"screentime", PlistDictionary{{"Watch.screenTime.dataTimestamp", -inf},
                                         {"Watch.screenTime.screenTimeOfToday", PlistArray{}}}}},
         {{"screentime", PlistDictionary{{"Watch.screenTime.dataTimestamp", -5.0}}}},
-        {{"focus", PlistDictionary{{"Watch.focus.tags", PlistDictionary{{"tagID", "x"}, {"title", "y"}}},
-                                   {"Watch.focus.recentFocus", PlistArray{}},
-                                   {"Watch.focus.weekFocuses", PlistArray{PlistDictionary{{"id", 5}, {"tagID", "t"}}}}}}},
+        {{"focus",
+          PlistDictionary{{"Watch.focus.tags", PlistDictionary{{"tagID", "x"}, {"title", "y"}}},
+                          {"Watch.focus.recentFocus", PlistArray{}},
+                          {"Watch.focus.weekFocuses", PlistArray{PlistDictionary{{"id", 5}, {"tagID", "t"}}}}}}},
         {{"focus", deep}},
         {{"focus", 5}, {"settings", "x"}, {"screentime", platform::Data{1, 2}}},
-        {{"focus", PlistDictionary{{"Watch.focus.tags", PlistArray{PlistDictionary{{"tagID", "t"}, {"title", "T"},
-                                                                                  {"todayFocusTime", inf},
-                                                                                  {"focusType", 5.0}}}}}}},
+        {{"focus",
+          PlistDictionary{{"Watch.focus.tags",
+                           PlistArray{PlistDictionary{
+                               {"tagID", "t"}, {"title", "T"}, {"todayFocusTime", inf}, {"focusType", 5.0}}}}}}},
     };
     std::atomic<std::size_t> refused{0};
     for (const auto& payload : payloads) {

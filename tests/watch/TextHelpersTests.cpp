@@ -21,8 +21,8 @@ TEST_F(TextHelpersTest, CompactDurationText) {
         double seconds;
         const char* text;
     };
-    const Case cases[] = {{3900, "1h5m"}, {3600, "1h"}, {3630, "1h"}, {1500, "25m"}, {90, "1m"},
-                          {40, "40s"},    {59.9, "59s"}, {7260, "2h1m"}, {0, "0s"},    {0.5, "0s"}, {-30, "0s"}};
+    const Case cases[] = {{3900, "1h5m"}, {3600, "1h"},   {3630, "1h"}, {1500, "25m"}, {90, "1m"}, {40, "40s"},
+                          {59.9, "59s"},  {7260, "2h1m"}, {0, "0s"},    {0.5, "0s"},   {-30, "0s"}};
     for (const auto& c : cases) EXPECT_EQ(compactDurationText(c.seconds), c.text) << c.seconds;
     EXPECT_EQ(compactDurationText(0, "none"), "none");
     EXPECT_EQ(compactDurationText(0.5, "none"), "none");

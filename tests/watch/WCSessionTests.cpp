@@ -220,7 +220,8 @@ TEST_F(WCSessionTest, TransfersWaitInTheirFileAndArriveInOrder) {
     EXPECT_TRUE(std::filesystem::exists(folder() / "watch.userinfo"));
 
     auto watch = start(WCSession::Role::watch, watchDelegate);
-    ASSERT_TRUE(wait([&] { return watchDelegate.read([](auto& d) { return d.userInfos.size() == 2 && d.contexts.size() == 1; }); }));
+    ASSERT_TRUE(wait(
+        [&] { return watchDelegate.read([](auto& d) { return d.userInfos.size() == 2 && d.contexts.size() == 1; }); }));
     EXPECT_EQ(watchDelegate.read([](auto& d) { return d.userInfos; }),
               (std::vector<PlistDictionary>{{{"n", 1}}, {{"n", 2}}}));
     EXPECT_EQ(watchDelegate.read([](auto& d) { return d.contexts; }), (std::vector<PlistDictionary>{{{"c", 2}}}));
@@ -260,7 +261,8 @@ int connectRaw(const std::filesystem::path& path) {
 }
 
 void writeFrame(int fd, const std::string& text, std::uint32_t claimedSize) {
-    unsigned char header[4] = {static_cast<unsigned char>(claimedSize >> 24), static_cast<unsigned char>(claimedSize >> 16),
+    unsigned char header[4] = {static_cast<unsigned char>(claimedSize >> 24),
+                               static_cast<unsigned char>(claimedSize >> 16),
                                static_cast<unsigned char>(claimedSize >> 8), static_cast<unsigned char>(claimedSize)};
     ASSERT_EQ(::write(fd, header, 4), 4);
     if (!text.empty()) {
@@ -277,7 +279,8 @@ TEST_F(WCSessionTest, BadFramesAreDroppedAndTheSessionGoesOn) {
     std::string nested;
     for (int i = 0; i < platform::FrameCodec::kMaxDepth + 1; ++i) nested += std::string("\x08\0\0\0\x01", 5);
     nested += '\0';
-    std::string badText = platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}, {"body", PlistDictionary{{"k", "ab"}}}});
+    std::string badText =
+        platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}, {"body", PlistDictionary{{"k", "ab"}}}});
     badText[badText.size() - 1] = '\xff';  // the string's last byte is no longer UTF-8
     std::string lyingCount = platform::FrameCodec::encode(PlistArray{1});
     lyingCount[4] = '\x7f';  // claims far more elements than follow
@@ -322,7 +325,8 @@ TEST_F(WCSessionTest, ActivationRefusesAnOpenFolderAndAnUnsupportedDevice) {
     ::chmod(folder().c_str(), 0755);
     auto phone = start(WCSession::Role::phone, phoneDelegate);
     EXPECT_EQ(phone->activationState(), WCSessionActivationState::notActivated);
-    EXPECT_NE(phoneDelegate.read([](auto& d) { return d.errors.at(0); }).find("open to other users"), std::string::npos);
+    EXPECT_NE(phoneDelegate.read([](auto& d) { return d.errors.at(0); }).find("open to other users"),
+              std::string::npos);
 
     ::chmod(folder().c_str(), 0700);
     WCSession::setSupportedForTesting(false);

@@ -25,7 +25,8 @@ protected:
     }
     static PlistDictionary day(int dayOffset, double screenTime) {
         return ScreenTimeData::fromRawValue(
-                   {{"startOfDay", platform::Date(watchtest::at(0, 0).timeIntervalSinceReferenceDate() + dayOffset * 86400.0)},
+                   {{"startOfDay",
+                     platform::Date(watchtest::at(0, 0).timeIntervalSinceReferenceDate() + dayOffset * 86400.0)},
                     {"screenTime", screenTime}})
             ->rawValue();
     }
@@ -87,8 +88,9 @@ TEST_F(WatchDatabaseTest, ScreenTimePayloads) {
         PlistDictionary payload;
         bool accepted;
     };
-    const PlistArray weekWithTwoBad{day(-3, 1), day(-2, 2), PlistDictionary{{"screenTime", 3.0}}, day(0, 4),
-                                    PlistDictionary{{"pickupTimes", 5}}, day(2, 6), day(3, 7)};
+    const PlistArray weekWithTwoBad{
+        day(-3, 1), day(-2, 2), PlistDictionary{{"screenTime", 3.0}}, day(0, 4), PlistDictionary{{"pickupTimes", 5}},
+        day(2, 6),  day(3, 7)};
     const Case cases[] = {
         {"first without a stamp takes 1.0", {{"Watch.screenTime.screenTimeOfToday", day(0, 100)}}, true},
         {"second without a stamp is stale", {{"Watch.screenTime.screenTimeOfToday", day(0, 200)}}, false},
@@ -132,14 +134,16 @@ TEST_F(WatchDatabaseTest, FocusPayloads) {
     WatchFocus recent("s1", "w", AbstractFocusType::countdown, watchtest::at(9, 0), watchtest::at(9, 25), 1500, 1500,
                       "Phone");
 
-    EXPECT_EQ(changes(db.focus(), [&] {
-                  db.focus().saveModuleData(
-                      {{"Watch.focus.tags", PlistArray{work.rawValue(), defaultTag.rawValue(),
-                                                       PlistDictionary{{"title", "no id"}}, read.rawValue()}},
-                       {"Watch.focus.recentFocus", recent.rawValue()},
-                       {"Watch.focus.weekFocuses", PlistArray{recent.rawValue(), PlistDictionary{{"tagID", "x"}}}}});
-              }),
-              1);
+    EXPECT_EQ(
+        changes(db.focus(),
+                [&] {
+                    db.focus().saveModuleData(
+                        {{"Watch.focus.tags", PlistArray{work.rawValue(), defaultTag.rawValue(),
+                                                         PlistDictionary{{"title", "no id"}}, read.rawValue()}},
+                         {"Watch.focus.recentFocus", recent.rawValue()},
+                         {"Watch.focus.weekFocuses", PlistArray{recent.rawValue(), PlistDictionary{{"tagID", "x"}}}}});
+                }),
+        1);
     EXPECT_EQ(db.focusTags(), (std::vector<WatchFocusTag>{work, defaultTag, read}));
     EXPECT_EQ(db.tagsWithoutDefault(), (std::vector<WatchFocusTag>{work, read}));
     EXPECT_EQ(db.recentFocus(), recent);

@@ -105,9 +105,14 @@ TEST_F(WatchRecordsTest, NoTagDictionary) {
 }
 
 TEST_F(WatchRecordsTest, SessionDictionary) {
-    const PlistDictionary full{{"id", "s1"},           {"tagID", "t1"}, {"focusType", "countdown"},
-                               {"start", watchtest::at(9, 5)}, {"end", watchtest::at(13, 30)}, {"progress", 1500.0},
-                               {"goal", 1500},         {"deviceName", "Watch"}};
+    const PlistDictionary full{{"id", "s1"},
+                               {"tagID", "t1"},
+                               {"focusType", "countdown"},
+                               {"start", watchtest::at(9, 5)},
+                               {"end", watchtest::at(13, 30)},
+                               {"progress", 1500.0},
+                               {"goal", 1500},
+                               {"deviceName", "Watch"}};
     auto session = WatchFocus::fromRawValue(full);
     ASSERT_TRUE(session);
     EXPECT_EQ(session->rawValue().at("goal"), PropertyList(1500.0));
@@ -125,8 +130,12 @@ TEST_F(WatchRecordsTest, SessionDictionary) {
     EXPECT_EQ(bare->duration(), 0);
     EXPECT_FALSE(bare->timePeriodString("-", true));
 
-    auto unknownMode = WatchFocus::fromRawValue({{"id", "s3"}, {"tagID", "t"}, {"focusType", "stopwatch"},
-                                                 {"progress", "lots"}, {"goal", true}, {"start", 5.0}});
+    auto unknownMode = WatchFocus::fromRawValue({{"id", "s3"},
+                                                 {"tagID", "t"},
+                                                 {"focusType", "stopwatch"},
+                                                 {"progress", "lots"},
+                                                 {"goal", true},
+                                                 {"start", 5.0}});
     ASSERT_TRUE(unknownMode);
     EXPECT_EQ(unknownMode->focusTypeString, "stopwatch");
     EXPECT_FALSE(unknownMode->focusType());

@@ -9,6 +9,8 @@ const platform::Bundle& ostrevinBundle() {
     return bundle;
 }
 
-std::string watchLocalized(std::string_view key) { return ostrevinBundle().localizedString(std::string(key)); }
+std::string watchLocalized(std::string_view key) {
+    return ostrevinBundle().localizedString(std::string(key));
+}
 
 }  // namespace dorvane

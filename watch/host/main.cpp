@@ -41,7 +41,9 @@ std::string when(platform::Date date) {
     return formatter.string(date, "yyyy-MM-dd HH:mm");
 }
 
-std::string seconds(std::optional<double> value) { return value ? compactDurationText(*value, "0s") : "-"; }
+std::string seconds(std::optional<double> value) {
+    return value ? compactDurationText(*value, "0s") : "-";
+}
 
 void printStore(WatchDatabase& db, std::ostream& out) {
     auto& settings = db.settings();
@@ -125,10 +127,14 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     std::optional<double> progress, goal = 0.0;
     std::optional<AbstractFocusType> type = AbstractFocusType::countdown;
     for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--tag") tag = args[i + 1];
-        else if (args[i] == "--progress") progress = number(args[i + 1]);
-        else if (args[i] == "--goal") goal = number(args[i + 1]);
-        else if (args[i] == "--type") type = AbstractFocusType::fromRawValue(args[i + 1]);
+        if (args[i] == "--tag")
+            tag = args[i + 1];
+        else if (args[i] == "--progress")
+            progress = number(args[i + 1]);
+        else if (args[i] == "--goal")
+            goal = number(args[i + 1]);
+        else if (args[i] == "--type")
+            type = AbstractFocusType::fromRawValue(args[i + 1]);
         else {
             err << "dorvane-watch: unknown option " << args[i] << "\n" << kUsage;
             return 2;
@@ -147,8 +153,7 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     db.handleWatchFocus(focus);
     if (reachable) {
         platform::RunLoop::main().runUntil(
-            [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > 0; },
-            kPhoneWaitSeconds);
+            [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > 0; }, kPhoneWaitSeconds);
     }
     out << "watch: finished " << *focus.id << " (" << *tag << ", " << seconds(*progress) << ")"
         << (reachable ? "" : ", the phone is not reachable") << "\n";
@@ -184,8 +189,9 @@ int main(int argc, char** argv) {
     try {
         if (home) platform::Container::setRoot(*home);
         const std::filesystem::path root = platform::Container::root();
-        platform::WCSession::configureDefault(platform::WCSession::Role::watch,
-                                              pairing ? std::filesystem::path(*pairing) : root / "System" / "WatchLink");
+        platform::WCSession::configureDefault(platform::WCSession::Role::watch, pairing
+                                                                                    ? std::filesystem::path(*pairing)
+                                                                                    : root / "System" / "WatchLink");
         platform::RunLoop::markMainThread();
         platform::Bundle::setMain(ostrevinBundle());
         WatchDatabase& db = WatchDatabase::shared();
@@ -195,7 +201,8 @@ int main(int argc, char** argv) {
             printStore(db, std::cout);
             return 0;
         }
-        if (args[0] == "finish") return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+        if (args[0] == "finish")
+            return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     } catch (const std::exception& error) {
         std::cerr << "dorvane-watch: " << error.what() << "\n";
         return 1;

@@ -13,8 +13,12 @@
 namespace dorvane {
 
 namespace {
-void console(const std::string& line) { std::cout << line << std::endl; }
-void onMain(std::function<void()> block) { platform::DispatchQueue::main()->async(std::move(block)); }
+void console(const std::string& line) {
+    std::cout << line << std::endl;
+}
+void onMain(std::function<void()> block) {
+    platform::DispatchQueue::main()->async(std::move(block));
+}
 }  // namespace
 
 void WatchDatabase::setupSession() {
@@ -44,8 +48,9 @@ void WatchDatabase::send(const platform::PlistDictionary& message,
 void WatchDatabase::sendNeedsRefreshMessage() {
     if (!canSend()) return;
     ++activity_.refreshRequests;
-    send({{"Watch.NeedsRefreshData", true}}, [](const platform::PlistDictionary&) {},
-         [](const std::string& why) { console(why); });
+    send(
+        {{"Watch.NeedsRefreshData", true}}, [](const platform::PlistDictionary&) {},
+        [](const std::string& why) { console(why); });
 }
 
 void WatchDatabase::handleWatchFocus(const WatchFocus& focus) {
@@ -66,30 +71,32 @@ void WatchDatabase::syncWatchFocusesIfExist() {
     platform::PlistDictionary message{{"Watch.watchFocusesToSync", sessions},
                                       {"Watch.watchFocusesSyncID", platform::UUID::make().uuidString()}};
     if (!session_.isReachable()) return;
-    send(message,
-         [this, sentIDs](const platform::PlistDictionary&) {
-             onMain([this, sentIDs] {
-                 ++activity_.syncReplies;
-                 // Only what this message carried leaves; a session that joined meanwhile stays.
-                 focus_.focusesWatingForSync.modify([&](std::vector<WatchFocus>& waiting) {
-                     std::erase_if(waiting, [&](const WatchFocus& f) { return f.id && sentIDs.count(*f.id); });
-                 });
-                 sendNeedsRefreshMessage();
-             });
-         },
-         nullptr);
+    send(
+        message,
+        [this, sentIDs](const platform::PlistDictionary&) {
+            onMain([this, sentIDs] {
+                ++activity_.syncReplies;
+                // Only what this message carried leaves; a session that joined meanwhile stays.
+                focus_.focusesWatingForSync.modify([&](std::vector<WatchFocus>& waiting) {
+                    std::erase_if(waiting, [&](const WatchFocus& f) { return f.id && sentIDs.count(*f.id); });
+                });
+                sendNeedsRefreshMessage();
+            });
+        },
+        nullptr);
 }
 
 void WatchDatabase::syncTag(const std::string& tagID, const FocusType& focusType) {
     if (!canSend()) return;
-    send({{"Watch.needsSyncTag", tagID}, {"focusType", focusType.toJSON()}},
-         [this](const platform::PlistDictionary&) {
-             onMain([this] {
-                 ++activity_.tagReplies;
-                 sendNeedsRefreshMessage();
-             });
-         },
-         nullptr);
+    send(
+        {{"Watch.needsSyncTag", tagID}, {"focusType", focusType.toJSON()}},
+        [this](const platform::PlistDictionary&) {
+            onMain([this] {
+                ++activity_.tagReplies;
+                sendNeedsRefreshMessage();
+            });
+        },
+        nullptr);
 }
 
 void WatchDatabase::syncScreenTimeGoal() {

@@ -5,9 +5,13 @@
 
 namespace dorvane::watchvalues {
 
-std::optional<bool> readBool(const platform::PropertyList& value) { return value.boolValue(); }
+std::optional<bool> readBool(const platform::PropertyList& value) {
+    return value.boolValue();
+}
 
-std::optional<std::int64_t> readInt(const platform::PropertyList& value) { return value.integerValue(); }
+std::optional<std::int64_t> readInt(const platform::PropertyList& value) {
+    return value.integerValue();
+}
 
 std::optional<double> readDouble(const platform::PropertyList& value) {
     std::optional<double> number = value.realValue();

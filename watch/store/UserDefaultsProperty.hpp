@@ -176,8 +176,10 @@ public:
         return defaultValue_;
     }
     void setWrappedValue(const std::optional<T>& value) const {
-        if (value) store(UserDefaultsRawValue<T>::write(*value));
-        else remove();
+        if (value)
+            store(UserDefaultsRawValue<T>::write(*value));
+        else
+            remove();
     }
 
 private:
@@ -224,8 +226,10 @@ public:
         return defaultValue_;
     }
     void setWrappedValue(const std::optional<V>& value) const {
-        if (value) store(StorableForm<V>::encode(*value));
-        else remove();
+        if (value)
+            store(StorableForm<V>::encode(*value));
+        else
+            remove();
     }
 
 private:

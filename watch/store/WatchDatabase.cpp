@@ -8,7 +8,9 @@ namespace dorvane {
 using namespace watchvalues;
 
 namespace {
-std::shared_ptr<platform::UserDefaults> standardPreferences() { return platform::UserDefaults::standard(); }
+std::shared_ptr<platform::UserDefaults> standardPreferences() {
+    return platform::UserDefaults::standard();
+}
 
 // Sets the accessor to the payload's entry when it is of the accessor's type and
 // differs from what it reads now; says whether it wrote.
@@ -78,7 +80,8 @@ bool WatchDatabase::ScreenTimeModule::saveModuleData(const platform::PlistDictio
         }
         if (allDictionaries) {
             for (const auto& element : *array) {
-                week.push_back(ScreenTimeData::fromRawValue(*element.dictionaryValue()).value_or(ScreenTimeData::empty()));
+                week.push_back(
+                    ScreenTimeData::fromRawValue(*element.dictionaryValue()).value_or(ScreenTimeData::empty()));
             }
         }
     }

@@ -61,8 +61,10 @@ std::optional<AbstractFocusType> WatchFocus::focusType() const {
 }
 
 void WatchFocus::setFocusType(std::optional<AbstractFocusType> focusType) {
-    if (focusType) focusTypeString = focusType->rawValue();
-    else focusTypeString.reset();
+    if (focusType)
+        focusTypeString = focusType->rawValue();
+    else
+        focusTypeString.reset();
 }
 
 double WatchFocus::duration() const {

@@ -77,7 +77,9 @@ FocusType WatchFocusTag::focusType() const {
     return FocusType::defaultType();
 }
 
-void WatchFocusTag::setFocusType(const FocusType& focusType) { focusTypeData = encodeFocusType(focusType); }
+void WatchFocusTag::setFocusType(const FocusType& focusType) {
+    focusTypeData = encodeFocusType(focusType);
+}
 
 std::optional<double> WatchFocusTag::focusGoal() const {
     FocusType type = focusType();
