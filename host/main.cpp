@@ -9,6 +9,7 @@
 #include "host/IntentCommand.hpp"
 #include "host/SchedulesCommand.hpp"
 #include "host/WidgetsCommand.hpp"
+#include "host/WatchCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -25,7 +26,13 @@ constexpr const char* kUsage =
     "  schedules remove NAME\n"
     "  schedules break start SECONDS | break stop       take or end a break from the shields\n"
     "  widgets render [KIND] [--family F] [--scheme light|dark] [--mode M] [--system VERSION] [--out DIR] [--tree]\n"
-    "                                                   draw each widget's timeline to PNG (and the tree as JSON)\n";
+    "                                                   draw each widget's timeline to PNG (and the tree as JSON)\n"
+    "  watch sync                                       the watch app (dorvane-watch, root <root>/Watch) runs the\n"
+    "                                                   link's set-up, refresh and sync with this phone and\n"
+    "                                                   prints the watch store\n"
+    "  watch show                                       the watch store, without the phone's data\n"
+    "  watch finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
+    "                                                   a focus session finished on the watch, sent to the phone\n";
 }
 
 int main(int argc, char** argv) {
@@ -57,6 +64,9 @@ int main(int argc, char** argv) {
         if (args[0] == "widgets")
             return dorvane::host::runWidgetsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                     std::cerr);
+        if (args[0] == "watch")
+            return dorvane::host::runWatchCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                  std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);
