@@ -63,12 +63,16 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 
 bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
     while (size > 0) {
-        pollfd p{fd, POLLIN, 0};
-        int ready = ::poll(&p, 1, timeoutMillis);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        ssize_t got = ::recv(fd, bytes, size, 0);
+        // Take what is already there first; wait (bounded) only when nothing is.
+        ssize_t got = ::recv(fd, bytes, size, MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLIN, 0};
+            int ready = ::poll(&p, 1, timeoutMillis);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return false;
+            continue;
+        }
         if (got <= 0) return false;
         bytes += got;
         size -= static_cast<std::size_t>(got);
