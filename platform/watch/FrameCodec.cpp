@@ -28,6 +28,18 @@ void putBytes(std::string& out, std::string_view bytes) {
     out.append(bytes);
 }
 
+void encodeInto(std::string& out, const PropertyList& value, int depth);
+
+void encodeDictionaryInto(std::string& out, const PlistDictionary& dictionary, int depth) {
+    if (depth >= kMaxDepth) throw std::runtime_error("frame: value nested too deeply");
+    out.push_back(tDictionary);
+    put32(out, static_cast<std::uint32_t>(dictionary.size()));
+    for (const auto& [key, element] : dictionary) {
+        putBytes(out, key);
+        encodeInto(out, element, depth + 1);
+    }
+}
+
 void encodeInto(std::string& out, const PropertyList& value, int depth) {
     switch (value.type()) {
         case PropertyList::Type::null:
@@ -66,17 +78,9 @@ void encodeInto(std::string& out, const PropertyList& value, int depth) {
             for (const auto& element : array) encodeInto(out, element, depth + 1);
             break;
         }
-        case PropertyList::Type::dictionary: {
-            if (depth >= kMaxDepth) throw std::runtime_error("frame: value nested too deeply");
-            out.push_back(tDictionary);
-            const PlistDictionary& dictionary = *value.dictionaryValue();
-            put32(out, static_cast<std::uint32_t>(dictionary.size()));
-            for (const auto& [key, element] : dictionary) {
-                putBytes(out, key);
-                encodeInto(out, element, depth + 1);
-            }
+        case PropertyList::Type::dictionary:
+            encodeDictionaryInto(out, *value.dictionaryValue(), depth);
             break;
-        }
     }
 }
 
@@ -178,7 +182,8 @@ public:
                     if (!bytesOf(key) || !isUTF8(key)) return std::nullopt;
                     auto element = value(depth + 1);
                     if (!element) return std::nullopt;
-                    dictionary.insert_or_assign(std::string(key), std::move(*element));
+                    // Our encoder writes keys in order: the end hint makes each insert constant time.
+                    dictionary.insert_or_assign(dictionary.end(), std::string(key), std::move(*element));
                 }
                 return PropertyList(std::move(dictionary));
             }
@@ -224,6 +229,23 @@ std::string encode(const PropertyList& value) {
     std::string out;
     encodeInto(out, value, 0);
     return out;
+}
+
+void encodeAppend(std::string& out, const PropertyList& value) {
+    encodeInto(out, value, 0);
+}
+
+void encodeAppend(std::string& out, const PlistDictionary& dictionary, int depth) {
+    encodeDictionaryInto(out, dictionary, depth);
+}
+
+void encodeDictionaryHead(std::string& out, std::uint32_t count) {
+    out.push_back(tDictionary);
+    put32(out, count);
+}
+
+void encodeKey(std::string& out, std::string_view key) {
+    putBytes(out, key);
 }
 
 std::optional<PropertyList> decode(std::string_view bytes) {

@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
@@ -43,8 +45,8 @@ void logWarning(const std::string& message) {
 
 // Real-time bound on reading one frame, so a stalled peer cannot hold a thread.
 constexpr int kFrameReadMillis = 10000;
-// Real-time bound on waiting for a reply; the virtual-clock timeout reports first.
-constexpr int kReplyReadMillis = 120000;
+// An idle kept-open connection waits for its next frame without a bound.
+constexpr int kIdleMillis = -1;
 
 bool writeAll(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
@@ -61,12 +63,16 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
 
 bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
     while (size > 0) {
-        pollfd p{fd, POLLIN, 0};
-        int ready = ::poll(&p, 1, timeoutMillis);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        ssize_t got = ::recv(fd, bytes, size, 0);
+        // Take what is already there first; wait (bounded) only when nothing is.
+        ssize_t got = ::recv(fd, bytes, size, MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLIN, 0};
+            int ready = ::poll(&p, 1, timeoutMillis);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return false;
+            continue;
+        }
         if (got <= 0) return false;
         bytes += got;
         size -= static_cast<std::size_t>(got);
@@ -74,38 +80,59 @@ bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
     return true;
 }
 
-// The frame's text, or none when it cannot be written within the size limit.
-std::optional<std::string> encodeFrame(const PlistDictionary& envelope) {
-    std::string text;
+// A whole frame (length + envelope), or none when it cannot be written within the
+// size limit. The envelope is written straight into the frame: the body is encoded
+// from the caller's dictionary, never copied into an envelope dictionary first.
+std::optional<std::string> encodeFrame(std::string_view kind, std::optional<std::int64_t> id = std::nullopt,
+                                       std::optional<bool> wantsReply = std::nullopt,
+                                       const PlistDictionary* body = nullptr) {
+    std::string frame(4, '\0');
     try {
-        text = FrameCodec::encode(envelope);
+        const auto count =
+            1 + std::uint32_t{id.has_value()} + std::uint32_t{wantsReply.has_value()} + std::uint32_t{body != nullptr};
+        FrameCodec::encodeDictionaryHead(frame, count);
+        FrameCodec::encodeKey(frame, "kind");
+        FrameCodec::encodeAppend(frame, PropertyList(std::string(kind)));
+        if (id) {
+            FrameCodec::encodeKey(frame, "id");
+            FrameCodec::encodeAppend(frame, PropertyList(static_cast<long long>(*id)));
+        }
+        if (wantsReply) {
+            FrameCodec::encodeKey(frame, "wantsReply");
+            FrameCodec::encodeAppend(frame, PropertyList(*wantsReply));
+        }
+        if (body) {
+            FrameCodec::encodeKey(frame, "body");
+            FrameCodec::encodeAppend(frame, *body, 1);
+        }
     } catch (const std::exception& error) {
         logWarning(std::string("a frame could not be encoded: ") + error.what());
         return std::nullopt;
     }
-    if (text.size() > WCSession::kMaxFrameBytes) return std::nullopt;
-    std::string frame(4, '\0');
-    const auto size = static_cast<std::uint32_t>(text.size());
+    if (frame.size() - 4 > WCSession::kMaxFrameBytes) return std::nullopt;
+    const auto size = static_cast<std::uint32_t>(frame.size() - 4);
     frame[0] = static_cast<char>(size >> 24);
     frame[1] = static_cast<char>(size >> 16);
     frame[2] = static_cast<char>(size >> 8);
     frame[3] = static_cast<char>(size);
-    return frame + text;
+    return frame;
 }
 
-enum class ReadResult { frame, closed, bad };
+// bad: the frame was read whole and dropped, the stream goes on. broken: the stream
+// cannot be followed any more (a length over the limit), the connection must go.
+enum class ReadResult { frame, closed, bad, broken };
 
-ReadResult readFrame(int fd, int timeoutMillis, PlistDictionary& out) {
+ReadResult readFrame(int fd, int headerMillis, PlistDictionary& out) {
     unsigned char header[4];
-    if (!readAll(fd, reinterpret_cast<char*>(header), 4, timeoutMillis)) return ReadResult::closed;
+    if (!readAll(fd, reinterpret_cast<char*>(header), 4, headerMillis)) return ReadResult::closed;
     const std::uint32_t size = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
                                (std::uint32_t{header[2]} << 8) | std::uint32_t{header[3]};
     if (size > WCSession::kMaxFrameBytes) {
         logWarning("dropped a frame of " + std::to_string(size) + " bytes, over the limit");
-        return ReadResult::bad;
+        return ReadResult::broken;
     }
     std::string text(size, '\0');
-    if (!readAll(fd, text.data(), size, timeoutMillis)) return ReadResult::closed;
+    if (!readAll(fd, text.data(), size, kFrameReadMillis)) return ReadResult::closed;
     std::optional<PropertyList> value = FrameCodec::decode(text);
     if (!value) {
         logWarning("dropped an undecodable frame");
@@ -116,9 +143,38 @@ ReadResult readFrame(int fd, int timeoutMillis, PlistDictionary& out) {
         logWarning("dropped a frame that is not an envelope");
         return ReadResult::bad;
     }
-    out = *dictionary;
+    // The decoded value is ours alone: take its dictionary instead of copying it.
+    out = std::move(const_cast<PlistDictionary&>(*dictionary));
     return ReadResult::frame;
 }
+
+std::optional<std::int64_t> idOf(const PlistDictionary& envelope) {
+    auto found = envelope.find("id");
+    return found == envelope.end() ? std::nullopt : found->second.integerValue();
+}
+
+// One connection a counterpart opened to us. The listener reads it; replies are
+// written to it from the session queue, one whole frame at a time.
+struct Connection {
+    Connection(int descriptor, std::optional<unsigned> uid) : fd(descriptor), peerUid(uid) {}
+    ~Connection() { ::close(fd); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    bool write(const std::string& frame) {
+        std::lock_guard lock(writeMutex);
+        return writeAll(fd, frame.data(), frame.size());
+    }
+    const int fd;
+    const std::optional<unsigned> peerUid;
+    std::mutex writeMutex;
+};
+
+// A message waiting for its reply: whichever of reply, error or timeout comes first wins.
+struct Pending {
+    std::atomic<bool> done{false};
+    std::function<void(const PlistDictionary&)> reply;
+    std::function<void(const std::string&)> error;
+};
 
 std::optional<unsigned> peerUid(int fd) {
     ucred credentials{};
@@ -143,9 +199,10 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-const PlistDictionary* bodyOf(const PlistDictionary& envelope) {
+PlistDictionary* bodyOf(PlistDictionary& envelope) {
     auto found = envelope.find("body");
-    return found == envelope.end() ? nullptr : found->second.dictionaryValue();
+    // The envelope is the caller's own: its body may be moved out.
+    return found == envelope.end() ? nullptr : const_cast<PlistDictionary*>(found->second.dictionaryValue());
 }
 
 }  // namespace
@@ -168,6 +225,17 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
     int wake[2] = {-1, -1};
     std::thread listener;
     std::atomic<std::uint64_t> dropped{0};
+    // Messages sent that wait for a reply, by id (under mutex).
+    std::map<std::int64_t, std::shared_ptr<Pending>> awaiting;
+    std::atomic<std::int64_t> nextMessageId{1};
+
+    // The one kept-open connection to the counterpart and its reply reader. linkMutex
+    // orders connecting and whole-frame writes; it is taken before mutex, never after.
+    std::mutex linkMutex;
+    int outFd = -1;
+    std::optional<unsigned> outPeerUid;
+    std::thread outReader;
+    std::atomic<bool> outClosed{false};
 
     fs::path socketPath(Role which) const { return folder / (std::string(roleName(which)) + ".sock"); }
     fs::path inboxPath(Role which) const { return folder / (std::string(roleName(which)) + ".userinfo"); }
@@ -178,8 +246,11 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         return delegate;
     }
 
-    bool peerAccepted(int fd) {
-        auto uid = peerUid(fd);
+    bool peerAccepted(int fd) { return uidAccepted(peerUid(fd)); }
+
+    // A kept-open connection's peer is checked again on every use, against the uid
+    // expected now, not only when it was opened.
+    bool uidAccepted(std::optional<unsigned> uid) {
         unsigned expected;
         {
             std::lock_guard lock(mutex);
@@ -204,17 +275,83 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         return fd;
     }
 
-    bool sendEnvelope(const PlistDictionary& envelope) {
-        auto frame = encodeFrame(envelope);
-        if (!frame) return false;
-        int fd = connectToCounterpart();
-        if (fd < 0) return false;
-        bool sent = writeAll(fd, frame->data(), frame->size());
-        ::close(fd);
-        return sent;
+    // Reads replies on the kept-open connection and hands each to the message that
+    // waits for it, by id. Ends when the counterpart closes it or we shut it down.
+    void readReplies(int fd) {
+        for (;;) {
+            PlistDictionary envelope;
+            ReadResult result = readFrame(fd, kIdleMillis, envelope);
+            if (result == ReadResult::closed || result == ReadResult::broken) {
+                if (result == ReadResult::broken) ++dropped;
+                outClosed = true;
+                return;
+            }
+            if (result == ReadResult::bad) {
+                ++dropped;
+                continue;
+            }
+            PlistDictionary* body = bodyOf(envelope);
+            const auto id = idOf(envelope);
+            if (*envelope.at("kind").stringValue() != "reply" || !body || !id) {
+                ++dropped;
+                continue;
+            }
+            std::shared_ptr<Pending> pending;
+            {
+                std::lock_guard lock(mutex);
+                if (auto found = awaiting.find(*id); found != awaiting.end()) {
+                    pending = std::move(found->second);
+                    awaiting.erase(found);
+                }
+            }
+            if (!pending || pending->done.exchange(true)) continue;  // late: the timeout reported it
+            queue->async([pending, answer = std::move(*body)] { pending->reply(answer); });
+        }
     }
 
-    void nudgeCounterpart() { sendEnvelope({{"kind", "nudge"}}); }
+    // Under linkMutex.
+    void closeOutgoing() {
+        if (outFd < 0) return;
+        ::shutdown(outFd, SHUT_RDWR);
+        if (outReader.joinable()) outReader.join();
+        ::close(outFd);
+        outFd = -1;
+    }
+
+    // Under linkMutex: the kept-open connection, opened again when the counterpart
+    // closed it (it stopped or restarted).
+    bool ensureOutgoing() {
+        {
+            std::lock_guard lock(mutex);
+            if (activation != WCSessionActivationState::activated) return false;
+        }
+        if (outFd >= 0 && !outClosed && uidAccepted(outPeerUid)) return true;
+        closeOutgoing();
+        int fd = connectToCounterpart();
+        if (fd < 0) return false;
+        outFd = fd;
+        outPeerUid = peerUid(fd);
+        outClosed = false;
+        outReader = std::thread([this, fd] { readReplies(fd); });
+        return true;
+    }
+
+    // Writes a whole frame on the kept-open connection. A connection the counterpart
+    // dropped since is replaced once, so a restarted counterpart is reached.
+    bool sendFrame(const std::string& frame) {
+        std::lock_guard link(linkMutex);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!ensureOutgoing()) return false;
+            if (writeAll(outFd, frame.data(), frame.size())) return true;
+            closeOutgoing();
+        }
+        return false;
+    }
+
+    void nudgeCounterpart() {
+        static const std::string frame = *encodeFrame("nudge");
+        sendFrame(frame);
+    }
 
     // Hands every transfer waiting in our inbox to the delegate, in order.
     void drainInbox() {
@@ -271,78 +408,92 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         }
     }
 
-    void handleConnection(int fd) {
-        if (!peerAccepted(fd)) {
-            ::close(fd);
-            return;
-        }
+    // Reads one frame of a counterpart's connection and acts on it. False when the
+    // connection is done (closed by the peer, or a frame it cannot be followed past).
+    bool handleFrame(const std::shared_ptr<Connection>& connection) {
+        if (!uidAccepted(connection->peerUid)) return false;
         PlistDictionary envelope;
-        ReadResult result = readFrame(fd, kFrameReadMillis, envelope);
+        ReadResult result = readFrame(connection->fd, kFrameReadMillis, envelope);
+        if (result == ReadResult::closed) return false;
         if (result != ReadResult::frame) {
-            if (result == ReadResult::bad) ++dropped;
-            ::close(fd);
-            return;
+            ++dropped;
+            return result == ReadResult::bad;
         }
-        const std::string kind = *envelope.at("kind").stringValue();
+        const std::string& kind = *envelope.at("kind").stringValue();
         if (kind == "nudge") {
-            ::close(fd);
             drainInbox();
             takeContext();
-            return;
+            return true;
         }
-        if (kind != "message") {
-            ::close(fd);
-            return;
-        }
-        const PlistDictionary* body = bodyOf(envelope);
+        if (kind != "message") return true;  // a ping: being read was its purpose
+        PlistDictionary* body = bodyOf(envelope);
         if (!body) {
             ++dropped;
             logWarning("dropped a message without a dictionary");
-            ::close(fd);
-            return;
+            return true;
         }
         bool wantsReply = false;
         if (auto found = envelope.find("wantsReply"); found != envelope.end())
             wantsReply = found->second.boolValue().value_or(false);
+        const auto id = idOf(envelope);
+        if (wantsReply && !id) {
+            ++dropped;
+            logWarning("dropped a message asking for a reply without an id");
+            return true;
+        }
         WCSessionDelegate::ReplyHandler reply;
         if (wantsReply) {
-            // The connection stays open until the reply is written or the handler goes.
-            auto connection = std::shared_ptr<int>(new int(fd), [](int* p) {
-                ::close(*p);
-                delete p;
-            });
             auto once = std::make_shared<std::atomic<bool>>(false);
-            reply = [connection, once](const PlistDictionary& answer) {
+            reply = [connection, once, id = *id](const PlistDictionary& answer) {
                 if (once->exchange(true)) return;
-                auto frame = encodeFrame({{"kind", "reply"}, {"body", answer}});
+                auto frame = encodeFrame("reply", id, std::nullopt, &answer);
                 if (!frame) {
                     logWarning("a reply over the size limit was not sent");
                     return;
                 }
-                writeAll(*connection, frame->data(), frame->size());
+                connection->write(*frame);
             };
-        } else {
-            ::close(fd);
         }
         auto self = shared_from_this();
-        queue->async([self, message = *body, reply] {
+        queue->async([self, message = std::move(*body), reply = std::move(reply)] {
             if (auto* d = self->currentDelegate()) d->sessionDidReceiveMessage(self->owner(), message, reply);
         });
+        return true;
     }
 
     void listen() {
+        // Each counterpart keeps its connection open; frames of one connection are
+        // handled in the order they were sent, so messages reach the delegate in order.
+        std::vector<std::shared_ptr<Connection>> connections;
+        std::vector<pollfd> fds;
         for (;;) {
-            pollfd fds[2] = {{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}};
-            int ready = ::poll(fds, 2, -1);
+            fds.assign({{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}});
+            for (const auto& connection : connections) fds.push_back({connection->fd, POLLIN, 0});
+            int ready = ::poll(fds.data(), fds.size(), -1);
             if (ready < 0 && errno == EINTR) continue;
-            if (ready < 0 || (fds[1].revents & POLLIN)) return;
-            if (!(fds[0].revents & POLLIN)) continue;
-            int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            // One connection at a time, in the order they came: messages reach the
-            // delegate in the order they were sent. A frame read is time-bounded.
-            handleConnection(fd);
+            if (ready < 0 || (fds[1].revents & POLLIN)) break;
+            std::vector<std::shared_ptr<Connection>> open;
+            for (std::size_t i = 0; i < connections.size(); ++i) {
+                // A frame read is time-bounded, so a stalled peer holds the others briefly only.
+                if (fds[i + 2].revents == 0 || handleFrame(connections[i])) {
+                    open.push_back(std::move(connections[i]));
+                } else {
+                    ::shutdown(connections[i]->fd, SHUT_RDWR);  // replies still held find it closed
+                }
+            }
+            connections = std::move(open);
+            if (fds[0].revents & POLLIN) {
+                int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0) continue;
+                auto uid = peerUid(fd);
+                if (uidAccepted(uid))
+                    connections.push_back(std::make_shared<Connection>(fd, uid));
+                else
+                    ::close(fd);
+            }
         }
+        // Counterparts learn at once that we stopped.
+        for (const auto& connection : connections) ::shutdown(connection->fd, SHUT_RDWR);
     }
 
     // The private pairing folder: made 0700 when missing; refused when it is not a
@@ -412,6 +563,14 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         listenFd = wake[0] = wake[1] = -1;
         ::unlink(socketPath(role).c_str());
     }
+
+    void stopSending() {
+        std::lock_guard link(linkMutex);
+        closeOutgoing();
+    }
+
+    // The reply reader uses this state without owning it: it ends before the state does.
+    ~State() { stopSending(); }
 
     WCSession* ownerSession = nullptr;
     WCSession& owner() const { return *ownerSession; }
@@ -512,45 +671,48 @@ bool WCSession::isReachable() const {
         if (state_->activation != WCSessionActivationState::activated) return false;
         if (state_->reachableOverride) return *state_->reachableOverride;
     }
-    return state_->sendEnvelope({{"kind", "ping"}});
+    static const std::string ping = *encodeFrame("ping");
+    return state_->sendFrame(ping);
 }
 
 void WCSession::invalidate() {
     state_->stopListening();
+    state_->stopSending();
 }
 
 void WCSession::sendMessage(const PlistDictionary& message, std::function<void(const PlistDictionary&)> replyHandler,
                             std::function<void(const std::string&)> errorHandler) {
     auto state = state_;
-    struct Pending {
-        std::atomic<bool> done{false};
-        std::function<void(const PlistDictionary&)> reply;
-        std::function<void(const std::string&)> error;
-    };
     auto pending = std::make_shared<Pending>();
     pending->reply = std::move(replyHandler);
     pending->error = std::move(errorHandler);
-    auto fail = [state, pending](const std::string& why) {
+    const std::int64_t id = state->nextMessageId++;
+    auto fail = [state, pending, id](const std::string& why) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->awaiting.erase(id);
+        }
         if (pending->done.exchange(true)) return;
         if (pending->error) state->queue->async([pending, why] { pending->error(why); });
     };
 
-    {
-        std::lock_guard lock(state->mutex);
-        if (state->activation != WCSessionActivationState::activated) return fail("the session is not activated");
-        if (state->reachableOverride == false) return fail("the counterpart is not reachable");
-    }
+    const char* refusal = nullptr;
     SendFault fault;
     double delay;
     {
         std::lock_guard lock(state->mutex);
-        fault = std::exchange(state->fault, SendFault::none);
-        delay = std::exchange(state->faultDelay, 0.0);
+        if (state->activation != WCSessionActivationState::activated)
+            refusal = "the session is not activated";
+        else if (state->reachableOverride == false)
+            refusal = "the counterpart is not reachable";
+        fault = refusal ? SendFault::none : std::exchange(state->fault, SendFault::none);
+        delay = refusal ? 0.0 : std::exchange(state->faultDelay, 0.0);
     }
+    if (refusal) return fail(refusal);  // fail takes the mutex: outside it
     if (fault == SendFault::fail) return fail("the message could not be sent");
     const bool wantsReply = pending->reply != nullptr;
-    auto frame = encodeFrame(
-        {{"kind", "message"}, {"body", message}, {"wantsReply", wantsReply && fault != SendFault::unanswered}});
+    const bool asksReply = wantsReply && fault != SendFault::unanswered;
+    auto frame = encodeFrame("message", id, asksReply, &message);
     if (!frame) return fail("the message is larger than the link carries");
 
     if (wantsReply) {
@@ -558,35 +720,14 @@ void WCSession::sendMessage(const PlistDictionary& message, std::function<void(c
         {
             std::lock_guard lock(state->mutex);
             timeout = state->replyTimeout;
+            // Known before the frame leaves, so the quickest reply finds it.
+            if (asksReply) state->awaiting.emplace(id, pending);
         }
         Timer::scheduledTimer(delay + timeout, false, [fail](Timer&) { fail("no reply came in time"); });
     }
-    auto send = [state, pending, fail, frame = std::move(*frame), fault, wantsReply] {
+    auto send = [state, fail, frame = std::move(*frame), fault] {
         if (fault == SendFault::drop) return;
-        int fd = state->connectToCounterpart();
-        if (fd < 0) return fail("the counterpart is not reachable");
-        if (!writeAll(fd, frame.data(), frame.size())) {
-            ::close(fd);
-            return fail("the message could not be sent");
-        }
-        if (!wantsReply || fault == SendFault::unanswered) {
-            ::close(fd);
-            return;
-        }
-        std::thread([state, pending, fd] {
-            PlistDictionary envelope;
-            ReadResult result = readFrame(fd, kReplyReadMillis, envelope);
-            ::close(fd);
-            if (result == ReadResult::bad) ++state->dropped;
-            if (result != ReadResult::frame) return;  // the timeout reports it
-            const PlistDictionary* body = bodyOf(envelope);
-            if (*envelope.at("kind").stringValue() != "reply" || !body) {
-                ++state->dropped;
-                return;
-            }
-            if (pending->done.exchange(true)) return;
-            state->queue->async([pending, answer = *body] { pending->reply(answer); });
-        }).detach();
+        if (!state->sendFrame(frame)) fail("the counterpart is not reachable");
     };
     if (delay > 0)
         Timer::scheduledTimer(delay, false, [send](Timer&) { send(); });

@@ -2,11 +2,13 @@
 // The connectivity session between the phone and the watch: a real channel
 // between two processes. Each side listens on a local stream socket in a private
 // pairing folder (mode 0700, owned by the user) and accepts only a peer of the
-// same user (SO_PEERCRED). A frame is a 4-byte big-endian length and a
-// property-list dictionary in its type-keeping text form, under a size limit; a
-// bad frame is logged and dropped. Messages go only to a running, connected
-// counterpart; user-info transfers wait in a file until the counterpart runs and
-// arrive in order; the application context keeps the latest only.
+// same user (SO_PEERCRED). Each side keeps one connection open to its counterpart
+// (opened again when the counterpart restarts); replies come back on it and are
+// matched to their message by id. A frame is a 4-byte big-endian length and a
+// property-list dictionary in its type-keeping binary form (FrameCodec), under a
+// size limit; a bad frame is logged and dropped. Messages go only to a running,
+// connected counterpart; user-info transfers wait in a file until the counterpart
+// runs and arrive in order; the application context keeps the latest only.
 // Thread-safe. Delegate calls and reply/error handlers run on the session's own
 // serial queue; the reply timeout runs on the virtual clock (main run loop timer).
 #include <atomic>

@@ -10,6 +10,29 @@ using namespace platform;
 
 namespace {
 
+// A dictionary written piece by piece, keys out of order and one twice, reads as
+// the same dictionary a whole encode gives (the last of a repeated key wins).
+TEST(FrameCodecTest, ADictionaryWrittenInPiecesReadsAsAWhole) {
+    const PlistDictionary body{{"a", 1}, {"b", PlistArray{2.0, "x"}}};
+    std::string pieces;
+    FrameCodec::encodeDictionaryHead(pieces, 4);
+    FrameCodec::encodeKey(pieces, "z");
+    FrameCodec::encodeAppend(pieces, PropertyList(true));
+    FrameCodec::encodeKey(pieces, "body");
+    FrameCodec::encodeAppend(pieces, body, 1);
+    FrameCodec::encodeKey(pieces, "k");
+    FrameCodec::encodeAppend(pieces, PropertyList(1));
+    FrameCodec::encodeKey(pieces, "k");
+    FrameCodec::encodeAppend(pieces, PropertyList("last"));
+    auto back = FrameCodec::decode(pieces);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, (PropertyList(PlistDictionary{{"z", true}, {"body", body}, {"k", "last"}})));
+
+    // The nesting bound counts from where the piece sits.
+    std::string deep;
+    EXPECT_THROW(FrameCodec::encodeAppend(deep, body, FrameCodec::kMaxDepth), std::runtime_error);
+}
+
 TEST(FrameCodecTest, EveryTypeSurvives) {
     const PropertyList value = PlistDictionary{
         {"int", std::numeric_limits<long long>::min()},

@@ -211,6 +211,72 @@ TEST_F(WCSessionTest, InjectedFaults) {
     EXPECT_FALSE(hasError());
 }
 
+// Holds every reply handler so a test can answer in any order.
+class HoldingDelegate : public RecordingDelegate {
+public:
+    void sessionDidReceiveMessage(WCSession&, const PlistDictionary& message, ReplyHandler reply) override {
+        std::lock_guard lock(mutex);
+        messages.push_back(message);
+        held.push_back(std::move(reply));
+    }
+    std::vector<ReplyHandler> held;
+};
+
+TEST_F(WCSessionTest, RepliesReachTheirOwnMessageWhateverTheOrder) {
+    HoldingDelegate holder;
+    auto phone = start(WCSession::Role::phone, holder);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    std::mutex mutex;
+    std::vector<std::pair<int, PlistDictionary>> answers;
+    for (int n = 0; n < 3; ++n)
+        watch->sendMessage(
+            {{"n", n}},
+            [&, n](const PlistDictionary& answer) {
+                std::lock_guard lock(mutex);
+                answers.emplace_back(n, answer);
+            },
+            [](const std::string& why) { ADD_FAILURE() << why; });
+    auto heldReplies = [&] {
+        std::lock_guard lock(holder.mutex);
+        return holder.held;
+    };
+    ASSERT_TRUE(wait([&] { return heldReplies().size() == 3; }));
+    auto held = heldReplies();
+    for (int n : {2, 0, 1}) held[static_cast<std::size_t>(n)](PlistDictionary{{"answer", n}});
+    ASSERT_TRUE(wait([&] {
+        std::lock_guard lock(mutex);
+        return answers.size() == 3;
+    }));
+    std::lock_guard lock(mutex);
+    for (const auto& [n, answer] : answers) EXPECT_EQ(answer, (PlistDictionary{{"answer", n}}));
+    EXPECT_EQ(answers.front().first, 2) << "each reply settles its message when it comes";
+}
+
+TEST_F(WCSessionTest, ARestartedCounterpartIsReachedAgain) {
+    phoneDelegate.answer = [](const PlistDictionary& message) { return message; };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    send(*watch, {{"n", 1}});
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+
+    phone.reset();  // the phone stops: the kept connection goes with it
+    EXPECT_FALSE(watch->isReachable());
+    reply.reset();
+    send(*watch, {{"n", 2}});
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+
+    RecordingDelegate restartedDelegate;
+    restartedDelegate.answer = [](const PlistDictionary& message) { return message; };
+    phone = start(WCSession::Role::phone, restartedDelegate);
+    EXPECT_TRUE(watch->isReachable());
+    error.reset();
+    send(*watch, {{"n", 3}});
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+    EXPECT_EQ(*reply, (PlistDictionary{{"n", 3}}));
+    EXPECT_EQ(restartedDelegate.read([](auto& d) { return d.messages; }), (std::vector<PlistDictionary>{{{"n", 3}}}));
+    EXPECT_FALSE(hasError());
+}
+
 TEST_F(WCSessionTest, TransfersWaitInTheirFileAndArriveInOrder) {
     auto phone = start(WCSession::Role::phone, phoneDelegate);
     EXPECT_TRUE(phone->transferUserInfo({{"n", 1}}));
