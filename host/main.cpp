@@ -8,8 +8,8 @@
 #include "host/DemoCommand.hpp"
 #include "host/IntentCommand.hpp"
 #include "host/SchedulesCommand.hpp"
-#include "host/WidgetsCommand.hpp"
 #include "host/WatchCommand.hpp"
+#include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
