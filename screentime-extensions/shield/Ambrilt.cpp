@@ -36,7 +36,8 @@ template <class Holds>
 std::optional<platform::Date> earliestEnd(const Holds& holds) {
     auto& center = ScheduleCenter::shared();
     std::vector<platform::Date> ends;
-    for (const auto& pair : center.getOngoingGroups()->groups) {
+    const auto ongoing = center.getOngoingGroups();
+    for (const auto& pair : ongoing->groups) {
         if (!holds(pair.group.selection)) continue;
         for (const auto& schedule : pair.ongoingSchedules)
             if (auto interval = schedule.nextInterval(true)) ends.push_back(interval->end());
