@@ -56,9 +56,9 @@ void BM_ReadTheSameSuiteKeysDirectly(benchmark::State& state) {
         auto schedules = dorvane::ScheduleKeys::childSchedules().get();
         benchmark::DoNotOptimize(groups);
         benchmark::DoNotOptimize(schedules);
-        for (const char* key : {"Dorvane.focusSchedule", "Dorvane.quellaneIsBreaking", "Dorvane.quellaneLatestBreakDate",
-                                "Dorvane.quellaneLatestBreakDate.EndDate", "Dorvane.quellaneTotalBreakDuration",
-                                "Dorvane.quellaneTodayBreakDuration"}) {
+        for (const char* key : {"Dorvane.focusSchedule", "Dorvane.quellaneIsBreaking",
+                                "Dorvane.quellaneLatestBreakDate", "Dorvane.quellaneLatestBreakDate.EndDate",
+                                "Dorvane.quellaneTotalBreakDuration", "Dorvane.quellaneTodayBreakDuration"}) {
             auto value = suite->object(key);
             benchmark::DoNotOptimize(value);
         }

@@ -72,8 +72,8 @@ int runAppIntentCommand(const std::vector<std::string>& arguments, std::ostream&
     }
     for (const auto& [parameter, declared] : std::as_const(*intent).parameters())
         if (!declared->hasValue()) {
-            err << "dorvane appintent: " << name << " needs " << parameter << "=" << declared->typeName()
-                << " (\"" << declared->title() << "\")\n";
+            err << "dorvane appintent: " << name << " needs " << parameter << "=" << declared->typeName() << " (\""
+                << declared->title() << "\")\n";
             return 2;
         }
 

@@ -45,7 +45,8 @@ bool ensureGroup(std::ostream& out, Date now) {
     auto startOfHour = [&](Date date) {
         return calendar
             .dateBySettingHour(calendar.component(platform::Calendar::Component::hour, date), 0, 0, date,
-                               platform::Calendar::MatchingPolicy::nextTime, platform::Calendar::RepeatedTimePolicy::first)
+                               platform::Calendar::MatchingPolicy::nextTime,
+                               platform::Calendar::RepeatedTimePolicy::first)
             .value_or(date);
     };
     const Date start = startOfHour(now - 3600);

@@ -31,7 +31,8 @@ std::string colorText(const platform::DynamicColor& color) {
     return hexText(color.light()) + " (light) / " + hexText(color.dark()) + " (dark)";
 }
 
-void printLabel(std::ostream& out, const char* field, const std::optional<platform::ShieldConfiguration::Label>& label) {
+void printLabel(std::ostream& out, const char* field,
+                const std::optional<platform::ShieldConfiguration::Label>& label) {
     out << "  " << field << ": ";
     if (!label) {
         out << "none\n";
@@ -114,8 +115,8 @@ int runShieldCommand(const std::vector<std::string>& arguments, std::ostream& ou
             shield = category ? ambrilt.configuration(application, *category) : ambrilt.configuration(application);
         } else {
             auto webDomain = findWebDomain(name);
-            out << "Shield over the web domain " << name
-                << (webDomain.token ? "" : ", which no stored selection holds") << ":\n";
+            out << "Shield over the web domain " << name << (webDomain.token ? "" : ", which no stored selection holds")
+                << ":\n";
             shield = category ? ambrilt.configuration(webDomain, *category) : ambrilt.configuration(webDomain);
         }
         printShield(out, shield);

@@ -124,8 +124,7 @@ public:
     }
     void setText(const std::string& text) override {
         auto read = IntentValueText<T>::read(text);
-        if (!read)
-            throw AppIntentError("\"" + text + "\" is not a " + typeName() + " value for \"" + title() + "\"");
+        if (!read) throw AppIntentError("\"" + text + "\" is not a " + typeName() + " value for \"" + title() + "\"");
         value_ = std::move(*read);
     }
 

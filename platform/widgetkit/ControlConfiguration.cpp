@@ -64,7 +64,8 @@ View ControlConfiguration::tile(bool preview) const {
     View image = ui::SystemImage(t.systemImage);
     if (t.label && !t.label->systemImage) image = ui::resizable(ui::Image(t.label->image)).frame(22, 22);
     image = image.foregroundColor(symbol);
-    if (t.label && t.label->effect && t.label->effect->isActive) image = image.identifier("effect." + t.label->effect->name);
+    if (t.label && t.label->effect && t.label->effect->isActive)
+        image = image.identifier("effect." + t.label->effect->name);
     std::vector<View> lines{ui::ZStack({ui::Fill(Shape::circle(), Paint(DynamicColor(plate))), image}).frame(36, 36),
                             (t.titleIsVerbatim ? ui::Verbatim(t.title) : ui::Key(t.title))
                                 .font(Font::systemFont(9, Font::Weight::semibold))

@@ -127,7 +127,8 @@ ShieldConfiguration Ambrilt::shield(const std::string& name, const std::string& 
     ShieldConfiguration shield;
     shield.backgroundBlurStyle = platform::BlurEffectStyle::regular;
     platform::DynamicColor background = Colors::background();
-    shield.backgroundColor = platform::DynamicColor(background.light().withAlpha(0.4), background.dark().withAlpha(0.4));
+    shield.backgroundColor =
+        platform::DynamicColor(background.light().withAlpha(0.4), background.dark().withAlpha(0.4));
     const auto& bundle = Bundle::ambrilt();
     shield.icon = platform::Image::named("shield.app.icon", bundle ? *bundle : platform::Bundle::main());
     ShieldConfiguration::Label subtitleLabel{subtitle, dynamicTextColor()};

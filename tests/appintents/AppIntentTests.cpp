@@ -108,10 +108,9 @@ TEST_F(AppIntentTests, ParametersAreTypedAndSetFromTextByName) {
         const char* text;
         bool accepted;
     } cases[] = {
-        {"name", "Deep work", true}, {"name", "", true},          {"count", "12", true},
-        {"count", "1.5", false},     {"count", "", false},        {"seconds", "90.5", true},
-        {"seconds", "nan", false},   {"seconds", "ten", false},   {"url", "dorvane://", true},
-        {"url", "not a url", false}, {"value", "true", true},     {"value", "yes", false},
+        {"name", "Deep work", true}, {"name", "", true},          {"count", "12", true},     {"count", "1.5", false},
+        {"count", "", false},        {"seconds", "90.5", true},   {"seconds", "nan", false}, {"seconds", "ten", false},
+        {"url", "dorvane://", true}, {"url", "not a url", false}, {"value", "true", true},   {"value", "yes", false},
         {"value", "TRUE", false},    {"missing", "1", false},
     };
     for (const auto& c : cases) {

@@ -42,7 +42,8 @@ TEST_F(AppIntentCommandTests, TheBreakIntentRunsInTheWidgetExtensionsProcess) {
     EXPECT_TRUE(says(started, "start (Bool, \"StartOrStop\") = true")) << started.output;
     EXPECT_TRUE(says(started, "not discoverable")) << started.output;
     EXPECT_TRUE(says(started, "performed in the widget extension's process: empty result")) << started.output;
-    EXPECT_TRUE(says(started, "reloads asked for: widget Quellane.Widget, widget LockScreen.Quellane")) << started.output;
+    EXPECT_TRUE(says(started, "reloads asked for: widget Quellane.Widget, widget LockScreen.Quellane"))
+        << started.output;
     EXPECT_TRUE(says(started, "\"ScreenTime\" shield: lifted")) << started.output;
     EXPECT_EQ(runHost("defaults read group.app.dorvane Dorvane.quellaneIsBreaking").output, "true\n");
 
@@ -91,12 +92,11 @@ TEST_F(AppIntentCommandTests, BadRequestsFailClearly) {
 
 TEST_F(AppIntentCommandTests, TheShieldExtensionDressesTheShield) {
     ASSERT_EQ(runHost("defaults write group.app.dorvane Dorvane.quellaneSelectedQuotesCategories '[]'").status, 0);
-    ASSERT_EQ(runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[\"Is [app] worth it now?\"]'")
-                  .status,
-              0);
+    ASSERT_EQ(
+        runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[\"Is [app] worth it now?\"]'").status,
+        0);
     ASSERT_EQ(runHost("defaults write group.app.dorvane SettingsModule.using24HoursFormat.inSuite true").status, 0);
-    ASSERT_EQ(runHost("schedules add Work --from " + utcClock(-2) + " --to " + utcClock(2) +
-                      " --apps com.example.mail")
+    ASSERT_EQ(runHost("schedules add Work --from " + utcClock(-2) + " --to " + utcClock(2) + " --apps com.example.mail")
                   .status,
               0);
     auto app = runHost("shield app com.example.mail");

@@ -69,10 +69,9 @@ platform::ControlTemplate ControlCenterFocusWidget::toggle(const ControlCenterFo
         localized(displayNameKey(mode)), entry.isRunning, platform::toggleAction(entry.isRunning, intent),
         [mode](bool isOn) {
             // Only the add-time icon turns, and only while its session runs.
-            return platform::ControlLabel{isOn ? "Control.Focus.State.Running" : "Control.Focus.State.Off",
-                                          iconName(mode), false,
-                                          platform::SymbolEffect{"rotate", true,
-                                                                 isOn && mode.value() == AbstractFocusType::addTime}};
+            return platform::ControlLabel{
+                isOn ? "Control.Focus.State.Running" : "Control.Focus.State.Off", iconName(mode), false,
+                platform::SymbolEffect{"rotate", true, isOn && mode.value() == AbstractFocusType::addTime}};
         });
     t.titleIsVerbatim = true;
     t.tint = colorFromHex(tintHex(mode));

@@ -26,8 +26,9 @@ platform::ControlTemplate ControlCenterQuellaneWidget::toggle(const ControlCente
                        : value.isRunning ? "Control.Quellane.State.On"
                                          : "Control.Quellane.State.NotRunning";
     auto t = platform::ControlWidgetToggle(
-        "Control.Quellane.Title", value.isRunning, platform::toggleAction(value.isRunning, intent),
-        [text](bool) { return platform::ControlLabel{text, "control-center.quellane", false, std::nullopt}; });
+        "Control.Quellane.Title", value.isRunning, platform::toggleAction(value.isRunning, intent), [text](bool) {
+            return platform::ControlLabel{text, "control-center.quellane", false, std::nullopt};
+        });
     t.tint = colorFromHex("#3399FF");
     return t;
 }

@@ -19,7 +19,8 @@ protected:
     }
     static std::vector<std::string> reloadKinds() {
         std::vector<std::string> kinds;
-        for (const auto& request : platform::WidgetCenter::reloadRequests()) kinds.push_back(request.kind.value_or("*"));
+        for (const auto& request : platform::WidgetCenter::reloadRequests())
+            kinds.push_back(request.kind.value_or("*"));
         return kinds;
     }
     static const std::vector<std::string>& quellaneKinds() {
@@ -56,10 +57,10 @@ TEST_F(GorlanderTests, OtherNamesOnlyReload) {
         const char* name;
         bool start;
     } cases[] = {
-        {"Quellane.BreakSchedule", true},   // the start of the break's window
-        {"work.window0", false},            // a group's window
-        {"Schedule.Focus", false},          // the legacy focus schedule
-        {"quellane.breakschedule", false},  // letter case
+        {"Quellane.BreakSchedule", true},    // the start of the break's window
+        {"work.window0", false},             // a group's window
+        {"Schedule.Focus", false},           // the legacy focus schedule
+        {"quellane.breakschedule", false},   // letter case
         {"Quellane.BreakSchedule ", false},  // a trailing blank
         {"AuthorizationChecker", false},
     };

@@ -115,10 +115,10 @@ TEST_F(AmbriltTests, DomainsWithoutTextAreToldApartByTheirTokens) {
     EXPECT_FALSE(Ambrilt::containsWebDomain(categories({"social"}), domain("x.example", std::nullopt), std::nullopt));
     EXPECT_FALSE(Ambrilt::containsWebDomain(domains({domain(std::nullopt, std::nullopt)}),
                                             domain(std::nullopt, std::nullopt), std::nullopt));
-    EXPECT_TRUE(Ambrilt::containsWebDomain(categories({"social"}), domain("x.example", std::nullopt),
-                                           category("social")));
-    EXPECT_TRUE(Ambrilt::containsWebDomain(domains({domain("x.example", "t.1")}), domain("x.example", "t.2"),
-                                           std::nullopt));
+    EXPECT_TRUE(
+        Ambrilt::containsWebDomain(categories({"social"}), domain("x.example", std::nullopt), category("social")));
+    EXPECT_TRUE(
+        Ambrilt::containsWebDomain(domains({domain("x.example", "t.1")}), domain("x.example", "t.2"), std::nullopt));
 }
 
 TEST_F(AmbriltTests, AnEmptyQuoteMovesTheSubtitleIntoTheTitle) {
@@ -143,7 +143,8 @@ TEST_F(AmbriltTests, ColoursByStyleAndTheRestOfTheShield) {
     }
     EXPECT_EQ(shield.primaryButtonLabel.value().text, "OK");
     EXPECT_EQ(shield.primaryButtonLabel->color, platform::DynamicColor(Color::white()));
-    EXPECT_EQ(shield.primaryButtonBackgroundColor, platform::DynamicColor(Color::rgb(101 / 255.0, 158 / 255.0, 240 / 255.0)));
+    EXPECT_EQ(shield.primaryButtonBackgroundColor,
+              platform::DynamicColor(Color::rgb(101 / 255.0, 158 / 255.0, 240 / 255.0)));
     EXPECT_FALSE(shield.secondaryButtonLabel);
     EXPECT_EQ(shield.backgroundBlurStyle, platform::BlurEffectStyle::regular);
     EXPECT_EQ(static_cast<int>(*shield.backgroundBlurStyle), 4);

@@ -40,8 +40,7 @@ protected:
         platform::ResolvedNode tree;
         platform::Image image;
     };
-    static Tile drawTile(const platform::ControlConfiguration& control, const std::string& name,
-                         bool preview = false) {
+    static Tile drawTile(const platform::ControlConfiguration& control, const std::string& name, bool preview = false) {
         auto env = platform::EnvironmentValues::current();
         env.colorScheme = platform::ColorScheme::dark;
         auto tree = platform::resolve(control.tile(preview), env);

@@ -74,7 +74,8 @@ TEST_F(QuellaneAppIntentTests, StartsTheSmallerOfTheAllowanceLeftAndTheLastLengt
         EXPECT_EQ(reloads().size() >= 3, true);
         auto recorded = reloads();
         auto expected = quellaneReloads();
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), recorded.end() - 3)) << ::testing::PrintToString(recorded);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), recorded.end() - 3))
+            << ::testing::PrintToString(recorded);
     }
 }
 

@@ -126,8 +126,7 @@ TEST_F(QuellaneWidgetStateTests, EndsAlreadyPastAskForAReloadAMinuteOnNotAtOnce)
         {QuellaneWidgetState::onGoing({today(9, 0), today(17, 0), 1, 0, std::nullopt, 0}), now + 60},
         {QuellaneWidgetState::onGoing({today(9, 0), today(18, 0), 1, 0, std::nullopt, 0}), today(18, 0, 1)},
         {QuellaneWidgetState::onGoing({today(9, 0), today(19, 0), 1, 0, std::nullopt, 0}), today(19, 0, 1)},
-        {QuellaneWidgetState::onGoing(
-             {today(9, 0), today(19, 0), 1, 0, DateInterval(today(18, 0), today(18, 10)), 0}),
+        {QuellaneWidgetState::onGoing({today(9, 0), today(19, 0), 1, 0, DateInterval(today(18, 0), today(18, 10)), 0}),
          today(18, 10)},
         {QuellaneWidgetState::nextQuellane(today(20, 0)), today(20, 0, 1)},
         {QuellaneWidgetState::noQuellane(), now + 3600},
