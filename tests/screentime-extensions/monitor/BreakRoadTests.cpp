@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "QuellaneTestSupport.hpp"
+#include "widgets/quellane/QuellaneTestSupport.hpp"
 #include "platform/screentime/DeviceActivityDriver.hpp"
 #include "screentime-extensions/monitor/Gorlander.hpp"
 #include "widgets/quellane/QuellaneAppIntent.hpp"
