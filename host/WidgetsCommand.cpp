@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "host/ControlTiles.hpp"
 #include "host/SampleWidget.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
@@ -142,7 +143,11 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
     for (const auto& item : bundle.body())
         if (const auto* widget = std::get_if<platform::WidgetConfiguration>(&item))
             if (!options.kind || widget->kind() == *options.kind) widgets.push_back(*widget);
-    if (widgets.empty()) {
+    bool hasControls = false;
+    for (const auto& item : bundle.body())
+        if (const auto* control = std::get_if<platform::ControlConfiguration>(&item))
+            hasControls = hasControls || !options.kind || control->kind() == *options.kind;
+    if (widgets.empty() && !(hasControls && !options.family)) {
         err << "dorvane widgets: " << (options.kind ? "no widget of kind " + *options.kind : "no widgets") << "\n";
         return 1;
     }
@@ -152,6 +157,10 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
         err << "dorvane widgets: cannot make " << options.out << ": " << error.message() << "\n";
         return 1;
     }
+    // Controls have no family: they are drawn unless one is asked for.
+    if (hasControls && !options.family && drawControlTiles(bundle, options.kind, options.out, out, err) > 0 &&
+        widgets.empty())
+        return 0;
 
     bool renderedAny = false;
     // One moment for every family, so their timelines line up.

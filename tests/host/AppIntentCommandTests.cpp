@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -112,4 +113,19 @@ TEST_F(AppIntentCommandTests, TheShieldExtensionDressesTheShield) {
     EXPECT_EQ(domain.status, 0) << domain.output;
     EXPECT_TRUE(says(domain, "which no stored selection holds")) << domain.output;
     EXPECT_TRUE(says(domain, "subtitle: \"No news.example until \"")) << domain.output;
+}
+
+TEST_F(AppIntentCommandTests, TheControlsAreDrawnFromIOS18) {
+    auto out = root() / "controls";
+    auto drawn = runHost("widgets render app.dorvane.Control.Quellane --system 18.0 --out '" + out.string() + "'");
+    EXPECT_EQ(drawn.status, 0) << drawn.output;
+    EXPECT_TRUE(std::filesystem::exists(out / "app.dorvane.Control.Quellane-control.png")) << drawn.output;
+    EXPECT_TRUE(std::filesystem::exists(out / "app.dorvane.Control.Quellane-control-preview.png")) << drawn.output;
+    auto all = runHost("widgets render --system 18.0 --out '" + out.string() + "'");
+    EXPECT_EQ(all.status, 0) << all.output;
+    for (const char* kind : {"OpenApp", "Quellane", "addTime", "countdown", "pomodoro"})
+        EXPECT_TRUE(says(all, std::string("app.dorvane.Control.") + kind + " control:")) << all.output;
+    auto before = runHost("widgets render app.dorvane.Control.Quellane --system 17.0 --out '" + out.string() + "'");
+    EXPECT_EQ(before.status, 1);
+    EXPECT_TRUE(says(before, "no widget of kind app.dorvane.Control.Quellane")) << before.output;
 }
