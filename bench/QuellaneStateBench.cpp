@@ -18,13 +18,23 @@
 
 namespace {
 
+// The run's container root, removed when the program ends.
+struct Root {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("quellane-bench-" + std::to_string(::getpid()));
+    ~Root() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    auto root = std::filesystem::temp_directory_path() / ("quellane-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(root);
-    platform::Container::setRoot(root);
+    static Root root;
+    std::filesystem::remove_all(root.path);
+    platform::Container::setRoot(root.path);
     platform::AuthorizationCenter::setAuthorizationStatus(platform::AuthorizationStatus::approved);
     auto& center = dorvane::ScheduleCenter::shared();
     const platform::Date now = platform::Date::now();
