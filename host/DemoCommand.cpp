@@ -24,6 +24,7 @@
 #include "core/Statistics/ScreenTimeDataType.hpp"
 #include "core/Statistics/ScreenTimeToday+Events.hpp"
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
+#include "host/DemoBreak.hpp"
 #include "host/DemoRecords.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -491,6 +492,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     printStreaks(out, now);
     printResources(out);
     printFiles(out);
+    showBreakFromTheWidget(out);
 
     // Let the store's queue and the main loop finish before the process ends.
     Database::queue().safeSync([] {});

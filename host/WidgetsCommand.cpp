@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "host/ControlTiles.hpp"
 #include "host/SampleWidget.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* usage =
     "usage: dorvane widgets render [KIND] [--family small|medium|large|extraLarge|accessoryCircular|"
     "accessoryRectangular|accessoryInline] [--scheme light|dark] [--mode fullColor|accented|vibrant] "
-    "[--system VERSION] [--out DIR] [--tree]\n";
+    "[--system VERSION] [--standby] [--redacted] [--out DIR] [--tree]\n";
 
 struct Options {
     std::optional<std::string> kind;
@@ -27,6 +28,8 @@ struct Options {
     std::optional<platform::OperatingSystemVersion> system;
     std::filesystem::path out = ".";
     bool tree = false;
+    bool standBy = false;   // drawn without the container background, on black
+    bool redacted = false;  // private data hidden, as on a locked device
 };
 
 std::optional<platform::WidgetFamily> familyNamed(const std::string& name) {
@@ -64,6 +67,10 @@ std::optional<std::string> parse(const std::vector<std::string>& words, Options&
         };
         if (word == "--tree") {
             options.tree = true;
+        } else if (word == "--standby") {
+            options.standBy = true;
+        } else if (word == "--redacted") {
+            options.redacted = true;
         } else if (word == "--family") {
             auto name = value();
             if (!name) return "--family needs a family";
@@ -142,7 +149,11 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
     for (const auto& item : bundle.body())
         if (const auto* widget = std::get_if<platform::WidgetConfiguration>(&item))
             if (!options.kind || widget->kind() == *options.kind) widgets.push_back(*widget);
-    if (widgets.empty()) {
+    bool hasControls = false;
+    for (const auto& item : bundle.body())
+        if (const auto* control = std::get_if<platform::ControlConfiguration>(&item))
+            hasControls = hasControls || !options.kind || control->kind() == *options.kind;
+    if (widgets.empty() && !(hasControls && !options.family)) {
         err << "dorvane widgets: " << (options.kind ? "no widget of kind " + *options.kind : "no widgets") << "\n";
         return 1;
     }
@@ -152,6 +163,10 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
         err << "dorvane widgets: cannot make " << options.out << ": " << error.message() << "\n";
         return 1;
     }
+    // Controls have no family: they are drawn unless one is asked for.
+    if (hasControls && !options.family && drawControlTiles(bundle, options.kind, options.out, out, err) > 0 &&
+        widgets.empty())
+        return 0;
 
     bool renderedAny = false;
     // One moment for every family, so their timelines line up.
@@ -180,6 +195,8 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
                 request.colorScheme = options.scheme;
                 request.mode = options.mode;
                 request.contentMarginsDisabled = widget.contentMarginsAreDisabled();
+                request.standBy = options.standBy;
+                if (options.redacted) request.redactionReasons = platform::RedactionReasons::privacy;
                 platform::EnvironmentValues env = context.environment;
                 env.now = entry.date;  // each entry is drawn at its own date
                 auto rendered = platform::renderWidget(entry.view, request, env);

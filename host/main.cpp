@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "host/AppIntentCommand.hpp"
 #include "host/DefaultsCommand.hpp"
 #include "host/DemoCommand.hpp"
 #include "host/IntentCommand.hpp"
 #include "host/SchedulesCommand.hpp"
+#include "host/ShieldCommand.hpp"
 #include "host/WatchCommand.hpp"
 #include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Container.hpp"
@@ -20,12 +22,17 @@ constexpr const char* kUsage =
     "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n"
     "  intent NAME [PARAM=VALUE ...]                    an intent sent to its handler: options, resolutions,\n"
     "                                                   the response code and the user activity\n"
+    "  appintent NAME [PARAM=VALUE ...]                 a widget App Intent run in the widget extension's own\n"
+    "                                                   process, as a press of its button or control runs it\n"
+    "  shield app BUNDLE_ID | domain DOMAIN [--category TOKEN]\n"
+    "                                                   the shield the shield extension dresses for it\n"
     "  schedules                                        blocking groups, shields, the next schedule, the\n"
     "                                                   quote a shield shows now and today's breaks\n"
     "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
     "  schedules remove NAME\n"
     "  schedules break start SECONDS | break stop       take or end a break from the shields\n"
-    "  widgets render [KIND] [--family F] [--scheme light|dark] [--mode M] [--system VERSION] [--out DIR] [--tree]\n"
+    "  widgets render [KIND] [--family F] [--scheme light|dark] [--mode M] [--system VERSION] [--standby]\n"
+    "                 [--redacted] [--out DIR] [--tree]\n"
     "                                                   draw each widget's timeline to PNG (and the tree as JSON)\n"
     "  watch sync                                       the watch app (dorvane-watch, root <root>/Watch) runs the\n"
     "                                                   link's set-up, refresh and sync with this phone and\n"
@@ -57,6 +64,12 @@ int main(int argc, char** argv) {
                                                  std::cerr);
         if (args[0] == "intent")
             return dorvane::host::runIntentCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                   std::cerr);
+        if (args[0] == "appintent")
+            return dorvane::host::runAppIntentCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                      std::cerr);
+        if (args[0] == "shield")
+            return dorvane::host::runShieldCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                    std::cerr);
         if (args[0] == "schedules")
             return dorvane::host::runSchedulesCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,

@@ -5,18 +5,39 @@
 namespace platform {
 
 ControlTemplate ControlWidgetButton(std::string title, std::string systemImage, nodes::Button action) {
-    return ControlTemplate{
-        ControlTemplate::Kind::button, std::move(title), std::move(systemImage), std::nullopt, std::move(action), {}};
+    ControlTemplate t;
+    t.kind = ControlTemplate::Kind::button;
+    t.title = std::move(title);
+    t.systemImage = std::move(systemImage);
+    t.action = std::move(action);
+    return t;
 }
 
 ControlTemplate ControlWidgetToggle(std::string title, std::string systemImage, bool isOn, nodes::Button action,
                                     std::function<void(bool)> setValue) {
-    return ControlTemplate{ControlTemplate::Kind::toggle,
-                           std::move(title),
-                           std::move(systemImage),
-                           isOn,
-                           std::move(action),
-                           std::move(setValue)};
+    ControlTemplate t;
+    t.kind = ControlTemplate::Kind::toggle;
+    t.title = std::move(title);
+    t.systemImage = std::move(systemImage);
+    t.isOn = isOn;
+    t.action = std::move(action);
+    t.setValue = std::move(setValue);
+    return t;
+}
+
+ControlTemplate ControlWidgetButton(std::string title, nodes::Button action, ControlLabel label) {
+    ControlTemplate t = ControlWidgetButton(std::move(title), label.systemImage ? label.image : "", std::move(action));
+    t.label = std::move(label);
+    return t;
+}
+
+ControlTemplate ControlWidgetToggle(std::string title, bool isOn, nodes::Button action,
+                                    const std::function<ControlLabel(bool)>& valueLabel) {
+    ControlLabel label = valueLabel(isOn);
+    ControlTemplate t =
+        ControlWidgetToggle(std::move(title), label.systemImage ? label.image : "", isOn, std::move(action));
+    t.label = std::move(label);
+    return t;
 }
 
 ControlConfiguration::ControlConfiguration(std::string kind, std::function<ControlTemplate(bool)> make)
@@ -38,17 +59,30 @@ View ControlConfiguration::tile(bool preview) const {
     namespace ui = platform::ui;
     ControlTemplate t = controlTemplate(preview);
     bool lit = t.isOn.value_or(false);
-    Color plate = lit ? Color::white() : Color::white(1, 0.2);
-    Color symbol = lit ? Color::rgb(0.1, 0.1, 0.1) : Color::white();
-    View content = ui::VStack(HorizontalAlignment::center, 4,
-                              {ui::ZStack({ui::Fill(Shape::circle(), Paint(DynamicColor(plate))),
-                                           ui::SystemImage(t.systemImage).foregroundColor(symbol)})
-                                   .frame(44, 44),
-                               ui::Key(t.title)
-                                   .font(Font::systemFont(10, Font::Weight::semibold))
-                                   .foregroundColor(Color::white())
-                                   .view()
-                                   .lineLimit(1)});
+    Color plate = lit ? t.tint.value_or(Color::white()) : Color::white(1, 0.2);
+    Color symbol = lit && !t.tint ? Color::rgb(0.1, 0.1, 0.1) : Color::white();
+    View image = ui::SystemImage(t.systemImage);
+    if (t.label && !t.label->systemImage) image = ui::resizable(ui::Image(t.label->image)).frame(22, 22);
+    image = image.foregroundColor(symbol);
+    if (t.label && t.label->effect && t.label->effect->isActive)
+        image = image.identifier("effect." + t.label->effect->name);
+    std::vector<View> lines{ui::ZStack({ui::Fill(Shape::circle(), Paint(DynamicColor(plate))), image}).frame(36, 36),
+                            (t.titleIsVerbatim ? ui::Verbatim(t.title) : ui::Key(t.title))
+                                .font(Font::systemFont(9, Font::Weight::semibold))
+                                .foregroundColor(Color::white())
+                                .view()
+                                .lineLimit(1)
+                                .minimumScaleFactor(0.7)
+                                .identifier("control.title")};
+    if (t.label && t.kind == ControlTemplate::Kind::toggle)
+        lines.push_back(ui::Key(t.label->title)
+                            .font(Font::systemFont(8))
+                            .foregroundColor(Color::white(1, 0.7))
+                            .view()
+                            .lineLimit(1)
+                            .minimumScaleFactor(0.7)
+                            .identifier("control.value"));
+    View content = ui::VStack(HorizontalAlignment::center, 3, std::move(lines)).padding(4);
     nodes::Button button = t.action;
     if (t.setValue) {
         bool next = !lit;

@@ -1,30 +1,57 @@
 #pragma once
 // Controls (Control Centre, Lock Screen, Action button): a button or a toggle
-// template with its title, symbol and action (an App Intent run in the
-// extension), configured statically or with a value provider that tells the
-// toggle's state. Values; used from one thread at a time.
+// template with its title, label (a title and an image, possibly animated),
+// tint and action (an App Intent run in the extension), configured statically
+// or with a value provider that tells the toggle's state. Values; used from one
+// thread at a time.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/graphics/Color.hpp"
 #include "platform/ui/View.hpp"
 
 namespace platform {
 
+// An animation of a label's symbol. Still pictures draw it as a mark; tests read it.
+struct SymbolEffect {
+    std::string name;      // "rotate"
+    bool byLayer = false;  // animates layer by layer
+    bool isActive = true;  // runs only while active
+    bool operator==(const SymbolEffect&) const = default;
+};
+
+// The label a button shows as its action, or a toggle as its value: a title
+// (a localisation key of the extension) and an image.
+struct ControlLabel {
+    std::string title;
+    std::string image;         // the image's name
+    bool systemImage = false;  // a symbol rather than an image of the extension's assets
+    std::optional<SymbolEffect> effect;
+};
+
 struct ControlTemplate {
     enum class Kind { button, toggle };
     Kind kind = Kind::button;
-    std::string title;         // localisation key or verbatim title
-    std::string systemImage;   // the symbol shown
+    std::string title;         // localisation key, or the text itself when titleIsVerbatim
+    std::string systemImage;   // the symbol shown when there is no label
     std::optional<bool> isOn;  // toggles
     nodes::Button action;      // the intent run on a tap (a toggle's gets the new value first)
     std::function<void(bool)> setValue;
+    bool titleIsVerbatim = false;
+    std::optional<ControlLabel> label;  // a button's action label, a toggle's value label
+    std::optional<Color> tint;          // a toggle's colour while on
 };
 
 ControlTemplate ControlWidgetButton(std::string title, std::string systemImage, nodes::Button action);
 ControlTemplate ControlWidgetToggle(std::string title, std::string systemImage, bool isOn, nodes::Button action,
                                     std::function<void(bool)> setValue = {});
+// A button whose action label is `label` (the same pressed or not).
+ControlTemplate ControlWidgetButton(std::string title, nodes::Button action, ControlLabel label);
+// A toggle whose value label is made for the state it shows.
+ControlTemplate ControlWidgetToggle(std::string title, bool isOn, nodes::Button action,
+                                    const std::function<ControlLabel(bool isOn)>& valueLabel);
 
 // Tells a control its state: a preview value for the gallery and the current one.
 template <typename Value>
@@ -48,8 +75,9 @@ public:
 
     // The template for the gallery (preview) or for now.
     ControlTemplate controlTemplate(bool preview = false) const { return make_(preview); }
-    // The control's tile (72 × 72): its symbol on a round plate, lit when a toggle is on,
-    // the action as a button node, the title under the symbol.
+    // The control's tile (72 × 72): its image on a round plate, lit (in the tint,
+    // else white) when a toggle is on, the action as a button node, the title and
+    // the label's title under the image.
     View tile(bool preview = false) const;
 
 private:

@@ -75,3 +75,59 @@ TEST_F(AppIntentTests, TogglesSetTheOppositeValueAndTheRegistryMakesIntentsByNam
     EXPECT_EQ(made->typeName(), "QuellaneAppIntent");
     EXPECT_FALSE(platform::AppIntentRegistry::make("Unknown"));
 }
+
+namespace {
+
+class SettingsIntent : public platform::SetValueIntent, public platform::SystemIntent {
+public:
+    platform::IntentParameter<std::string> name{"Name"};
+    platform::IntentParameter<long long> count{"Count", 3};
+    platform::IntentParameter<double> seconds{"Seconds"};
+    platform::IntentParameter<platform::URL> url{"URL"};
+    std::string typeName() const override { return "SettingsIntent"; }
+    std::vector<std::pair<std::string, platform::AnyIntentParameter*>> parameters() override {
+        return {{"name", &name}, {"count", &count}, {"seconds", &seconds}, {"url", &url}, {"value", &value}};
+    }
+    using AppIntent::parameters;
+    platform::IntentResult perform() override { return platform::IntentResult::result(); }
+};
+
+}  // namespace
+
+TEST_F(AppIntentTests, ParametersAreTypedAndSetFromTextByName) {
+    SettingsIntent intent;
+    EXPECT_EQ(platform::intentKinds(intent), (std::vector<std::string>{"AppIntent", "SetValueIntent", "SystemIntent"}));
+    EXPECT_TRUE(intent.isDiscoverable());
+    EXPECT_FALSE(intent.opensAppWhenRun());
+    // Only the default holds a value at first.
+    EXPECT_EQ(intent.parameterValues(), (std::map<std::string, std::string>{{"count", "3"}}));
+    EXPECT_THROW(*intent.seconds, platform::AppIntentError);
+
+    struct Case {
+        const char* name;
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"name", "Deep work", true}, {"name", "", true},          {"count", "12", true},     {"count", "1.5", false},
+        {"count", "", false},        {"seconds", "90.5", true},   {"seconds", "nan", false}, {"seconds", "ten", false},
+        {"url", "dorvane://", true}, {"url", "not a url", false}, {"value", "true", true},   {"value", "yes", false},
+        {"value", "TRUE", false},    {"missing", "1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.text);
+        auto before = intent.parameterValues();
+        if (c.accepted) {
+            intent.setParameter(c.name, c.text);
+            EXPECT_EQ(intent.parameterValues().at(c.name), c.text);
+        } else {
+            EXPECT_THROW(intent.setParameter(c.name, c.text), platform::AppIntentError);
+            EXPECT_EQ(intent.parameterValues(), before);
+        }
+    }
+    EXPECT_EQ(*intent.count, 12);
+    EXPECT_EQ(*intent.seconds, 90.5);
+    EXPECT_EQ(intent.count.defaultValue(), 3);
+    EXPECT_EQ(intent.url.typeName(), "URL");
+    intent.count.reset();
+    EXPECT_FALSE(intent.count.hasValue());
+}

@@ -144,3 +144,16 @@ TEST_F(DemoCommandTests, BadArgumentsFailWithTheUsage) {
     }
     EXPECT_FALSE(std::filesystem::exists(root() / "group.app.dorvane"));
 }
+
+TEST_F(DemoCommandTests, TheDemoTakesABreakFromTheWidgetAndTheMonitorEndsIt) {
+    auto run = runHost(demoAtEvening);
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto road = run.output.substr(run.output.find("A break taken from the Quellane widget"));
+    EXPECT_NE(road.find("in force until 20:00; shield standing over 2 app(s)"), std::string::npos) << road;
+    EXPECT_NE(road.find("started a break from 18:30:00 to 18:31:00; shield lifted"), std::string::npos) << road;
+    EXPECT_NE(road.find("intervalDidEnd Quellane.BreakSchedule"), std::string::npos) << road;
+    EXPECT_NE(road.find("the monitor ended the break after 60 s; shield standing over 2 app(s)"), std::string::npos)
+        << road;
+    EXPECT_EQ(runHost("defaults read group.app.dorvane Dorvane.quellaneIsBreaking").output, "false\n");
+    EXPECT_EQ(runHost("defaults read group.app.dorvane Dorvane.quellaneTodayBreakDuration").output, "60.0\n");
+}

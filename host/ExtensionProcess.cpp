@@ -1,0 +1,56 @@
+#include "host/ExtensionProcess.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/screentime/DeviceActivityDriver.hpp"
+#include "screentime-extensions/monitor/Gorlander.hpp"
+
+namespace dorvane::host {
+
+int runInExtensionProcess(const std::string& bundleIdentifier, const std::function<int()>& body) {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("cannot start the extension's process");
+    if (child == 0) {
+        int status = 1;
+        try {
+            platform::RunLoop::markMainThread();
+            platform::Bundle bundle(bundleIdentifier, platform::Bundle::shippedResourcePath(bundleIdentifier));
+            platform::Bundle::registerBundle(bundle);
+            platform::Bundle::setMain(bundle);
+            status = body();
+        } catch (const std::exception& error) {
+            std::cerr << "dorvane: " << error.what() << "\n";
+            status = 1;
+        } catch (...) {
+            status = 1;
+        }
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) throw std::runtime_error("lost the extension's process");
+    if (!WIFEXITED(status)) throw std::runtime_error("the extension's process did not end normally");
+    return WEXITSTATUS(status);
+}
+
+std::size_t deliverDueMonitorCallbacks() {
+    return platform::DeviceActivityDriver::deliverDueCallbacks([] { return std::make_unique<Gorlander>(); },
+                                                               platform::DeviceActivityDriver::Process::separate)
+        .size();
+}
+
+}  // namespace dorvane::host
