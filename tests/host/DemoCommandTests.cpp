@@ -17,6 +17,7 @@
 #include "HostProgram.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
+#include "platform/widgetkit/WidgetCenter.hpp"
 #include "support/TestSupport.hpp"
 
 namespace {
@@ -143,4 +144,26 @@ TEST_F(DemoCommandTests, BadArgumentsFailWithTheUsage) {
         EXPECT_NE(run.output.find("usage: dorvane demo"), std::string::npos) << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(root() / "group.app.dorvane"));
+}
+
+TEST_F(DemoCommandTests, ThePhoneSideStoresTheLastUnlockAndLockAndReloadsTheLockedForWidget) {
+    auto run = runHost(demoAtEvening);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // 2024-05-01 18:30 UTC in seconds since 2001.
+    const double now = 736214400.0 + 18.5 * 3600;
+    double unlock = record("WidgetDatebase.LatestUnlockTime").get<double>();
+    EXPECT_LE(unlock, now);
+    EXPECT_GT(unlock, now - 86400);
+    auto lock = runHost("defaults read group.app.dorvane WidgetDatabase.LatestLockTime");
+    if (lock.status == 0 && lock.output != "null\n") {
+        // The pickup has ended: locked after it began, by now.
+        double locked = nlohmann::json::parse(lock.output).get<double>();
+        EXPECT_GT(locked, unlock);
+        EXPECT_LE(locked, now);
+    }
+    // Its timeline never reloads by itself: each write asks for the kind by name.
+    int reloads = 0;
+    for (const auto& request : platform::WidgetCenter::reloadRequests())
+        if (request.kind == std::optional<std::string>("LockScreen.LockedForWidget")) ++reloads;
+    EXPECT_GE(reloads, 1);
 }
