@@ -154,16 +154,13 @@ TEST_F(DemoCommandTests, ThePhoneSideStoresTheLastUnlockAndLockAndReloadsTheLock
     double unlock = record("WidgetDatebase.LatestUnlockTime").get<double>();
     EXPECT_LE(unlock, now);
     EXPECT_GT(unlock, now - 86400);
-    auto lock = runHost("defaults read group.app.dorvane WidgetDatabase.LatestLockTime");
-    if (lock.status == 0 && lock.output != "null\n") {
-        // The pickup has ended: locked after it began, by now.
-        double locked = nlohmann::json::parse(lock.output).get<double>();
-        EXPECT_GT(locked, unlock);
-        EXPECT_LE(locked, now);
-    }
+    // At 18:30 the demo person's last pickup has ended: locked after it began, by now.
+    double locked = record("WidgetDatabase.LatestLockTime").get<double>();
+    EXPECT_GT(locked, unlock);
+    EXPECT_LE(locked, now);
     // Its timeline never reloads by itself: each write asks for the kind by name.
     int reloads = 0;
     for (const auto& request : platform::WidgetCenter::reloadRequests())
         if (request.kind == std::optional<std::string>("LockScreen.LockedForWidget")) ++reloads;
-    EXPECT_GE(reloads, 1);
+    EXPECT_EQ(reloads, 2);
 }
