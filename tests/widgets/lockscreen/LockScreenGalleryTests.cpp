@@ -27,26 +27,6 @@ using platform::DateInterval;
 using platform::WidgetFamily;
 using platform::WidgetRenderingMode;
 
-const std::filesystem::path referenceFolder =
-    std::filesystem::path(DORVANE_SOURCE_DIR) / "tests" / "widgets" / "lockscreen" / "reference";
-
-// Pictures match when hardly any pixel differs visibly (text antialiasing may differ).
-::testing::AssertionResult looksLike(const platform::Image& image, const platform::Image& reference) {
-    if (image.pixelWidth() != reference.pixelWidth() || image.pixelHeight() != reference.pixelHeight())
-        return ::testing::AssertionFailure() << "size differs";
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < image.pixels().size(); ++i) {
-        std::uint32_t a = image.pixels()[i], b = reference.pixels()[i];
-        int worst = 0;
-        for (int shift = 0; shift < 32; shift += 8)
-            worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-        if (worst > 48) ++differing;
-    }
-    double share = static_cast<double>(differing) / static_cast<double>(image.pixels().size());
-    if (share > 0.02) return ::testing::AssertionFailure() << share * 100 << "% of the pixels differ";
-    return ::testing::AssertionSuccess();
-}
-
 class LockScreenGalleryTests : public lockscreentest::LockScreenTest {
 protected:
     // What the phone would have published in the morning: tags, a countdown running
@@ -160,12 +140,8 @@ TEST_F(LockScreenGalleryTests, PicturesMatchTheirReferences) {
     for (const auto& c : cases) {
         auto rendered = render(c.widget, c.family, "16.1", c.mode);
         ASSERT_TRUE(rendered.image) << c.file;
-        auto file = referenceFolder / (std::string(c.file) + ".png");
         keep(*rendered.image, c.file);
-        if (std::getenv("DORVANE_UPDATE_REFERENCES")) rendered.image->writePNG(file);
-        auto reference = platform::Image::fromPNGFile(file, 2);
-        ASSERT_TRUE(reference) << file;
-        EXPECT_TRUE(looksLike(*rendered.image, *reference)) << c.file;
+        EXPECT_TRUE(widgettest::matchesReference(*rendered.image, std::string("lockscreen-") + c.file)) << c.file;
     }
 }
 
