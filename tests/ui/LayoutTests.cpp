@@ -221,3 +221,24 @@ TEST_F(LayoutTests, AccessoryGaugeDrawsItsLabelInTheGapAndItsValueInTheMiddle) {
                          {72, 72});
     EXPECT_EQ(one(plain, "value").frame, Rect(26, 31, 20, 10));
 }
+
+TEST_F(LayoutTests, AShrunkTextFitsAsManyLinesAsTheHeightHoldsAtItsScale) {
+    // Two lines only fit the height once the text has shrunk; laid out again in the
+    // size it answered, it keeps its two shrunk lines instead of one cut-off line.
+    auto text = Text::verbatim("Progress loves company: do a little every day.")
+                    .view()
+                    .lineLimit(2)
+                    .minimumScaleFactor(0.8)
+                    .identifier("quote");
+    auto probe = platform::resolve(text, uitest::environment());
+    double lineHeight = platform::sizeThatFits(probe, platform::ProposedSize::unspecified()).height;
+    platform::Size answered =
+        platform::sizeThatFits(probe, platform::ProposedSize::of({160, 2 * lineHeight * 0.8 + 0.2}));
+    EXPECT_NEAR(answered.height, 2 * lineHeight * 0.8, 1.0);
+    auto tree = laidOut(text.frame(answered.width, answered.height), {200, 100});
+    const auto& quote = one(tree, "quote");
+    EXPECT_EQ(quote.frame.size, answered);
+    const auto* leaf = platform::query::findAll(quote, platform::query::kind("Text")).at(0);
+    EXPECT_EQ(leaf->textSetting.maximumLines, 2);
+    EXPECT_LT(leaf->textSetting.scale, 1.0);
+}

@@ -246,7 +246,8 @@ View LSFocusProgressWidgetView::circularView() const {
 
 View LSFocusProgressWidgetView::progressArea() const {
     const WidgetFocusState& state = *focusState_;
-    View label = statusText().view().identifier("status");
+    // One line that gives way by shrinking rather than cutting its timer off.
+    View label = statusText().view().lineLimit(1).minimumScaleFactor(0.7).identifier("status");
     auto timerBar = [&]() {
         platform::Date start = state.progressStartDate;
         return ui::ProgressView(platform::DateInterval(start, start + goal()), countsDown(), label);
@@ -294,10 +295,18 @@ View LSFocusProgressWidgetView::rectangularView(const platform::EnvironmentValue
                       .identifier("header");
     std::vector<View> rows{header};
     if (!state.tag) {
+        // The quote takes what it needs (up to two lines) before the spacers, which only push it
+        // to the leading edge and the top.
         rows.push_back(ui::HStack(VerticalAlignment::center, 0,
-                                  {quoteLine(env).view().opacity(0.5).lineLimit(2).minimumScaleFactor(0.8).identifier(
-                                       "quote"),
-                                   ui::Spacer(0)}));
+                                  {quoteLine(env)
+                                       .view()
+                                       .opacity(0.5)
+                                       .lineLimit(2)
+                                       .minimumScaleFactor(0.8)
+                                       .identifier("quote")
+                                       .layoutPriority(1),
+                                   ui::Spacer(0)})
+                           .layoutPriority(1));
         rows.push_back(ui::Spacer(0));
     } else {
         rows.push_back(ui::Spacer(0));

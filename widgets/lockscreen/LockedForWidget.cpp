@@ -82,9 +82,10 @@ View EntryView::rectangularView() const {
                                        .font(textstyle::headline())
                                        .view()
                                        .lineLimit(2)
-                                       .widgetAccentable(true)
-                                       .identifier("timerLine"),
-                                   sinceLine().font(textstyle::body()).view().identifier("sinceLine")}),
+                                       .identifier("timerLine")
+                                       .widgetAccentable(true),
+                                   sinceLine().font(textstyle::body()).view().identifier("sinceLine")})
+                           .layoutPriority(1),  // the spacer only pushes the texts to the leading edge
                        ui::Spacer(0)});
 }
 

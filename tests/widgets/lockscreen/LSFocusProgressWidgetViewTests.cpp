@@ -86,7 +86,8 @@ TEST_F(LSFocusProgressWidgetViewTests, DerivedValuesFollowTheStateAndTheFocusTyp
         EXPECT_EQ(view.timerGoal(), c.timerGoal) << c.name;
         EXPECT_NEAR(view.progress(), c.progress, 1e-9) << c.name;
         EXPECT_EQ(shownAtNow(view.timerText()), c.timer) << c.name;
-        const auto* interval = view.timerText().timerIntervalContent();
+        auto timer = view.timerText();
+        const auto* interval = timer.timerIntervalContent();
         ASSERT_TRUE(interval) << c.name;
         EXPECT_LE(interval->range.start(), interval->range.end()) << c.name;
         EXPECT_TRUE(std::isfinite(interval->range.start().timeIntervalSinceReferenceDate())) << c.name;
@@ -119,8 +120,9 @@ TEST_F(LSFocusProgressWidgetViewTests, StatusAndFinishedTextsWithAndWithoutTheFi
         const char* finished;
     } cases[] = {
         {"not started", of(pomodoro(), State::notStarted, false, 0, 0), "Pomodoro · 25:00", "Pomodoro", ""},
-        {"not started add-time", of(FocusType::addTime(), State::notStarted, false, 0, 0), "Count Up · 0:00",
-         "Count Up", ""},
+        {"not started add-time",
+         session(tag("tea", "Tea", "🍵", FocusType::addTime()), FocusType::addTime(), State::notStarted, false, 0, 0),
+         "Count Up · 0:00", "Count Up", ""},
         {"running pomodoro", of(pomodoro(), State::pomodoro, false, 600, 1500), "Pomodoro · 15:00",
          "Pomodoro · Focus", "Pomodoro finished"},
         {"paused pomodoro", of(pomodoro(), State::pomodoro, true, 600, 1500), "Pomodoro · 15:00", "Pomodoro · Paused",
@@ -186,7 +188,9 @@ TEST_F(LSFocusProgressWidgetViewTests, InlineLineOffersALongAndAShortForm) {
         EXPECT_EQ(images(wide).empty(), !c.image) << c.name;
         auto opacity = platform::query::findAll(wide, platform::query::kind("opacity"));
         EXPECT_EQ(!opacity.empty(), c.dimmed) << c.name;
-        if (c.dimmed) EXPECT_EQ(std::get<platform::nodes::Opacity>(opacity[0]->data).value, 0.7) << c.name;
+        if (c.dimmed) {
+            EXPECT_EQ(std::get<platform::nodes::Opacity>(opacity[0]->data).value, 0.7) << c.name;
+        }
         if (*c.shortForm) {
             auto narrow = drawn(view.view(), WidgetFamily::accessoryInline, c.version, platform::Size{60, 26});
             EXPECT_EQ(shown(narrow, "inline.long"), "<none>") << c.name;
@@ -220,8 +224,7 @@ TEST_F(LSFocusProgressWidgetViewTests, CircularBadgeShowsTheTagAndItsTimerOrItsS
                         WidgetFamily::accessoryCircular);
     const auto* timer = find(paused, "circular.timer");
     ASSERT_TRUE(timer);
-    ASSERT_TRUE(timer->parent);
-    EXPECT_EQ(std::get<platform::nodes::Opacity>(timer->parent->data).value, 0.7);
+    EXPECT_EQ(std::get<platform::nodes::Opacity>(timer->children.at(0).data).value, 0.7);
 }
 
 TEST_F(LSFocusProgressWidgetViewTests, RectangularProgressAreaByState) {

@@ -130,7 +130,7 @@ TEST_F(LSScreenTimeDataWidgetTests, TheSnapshotShowsTheConfiguredFigureNotAlways
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->dataType, ScreenTimeDataType::sleepTime);
     auto tree = draw(*snapshot, WidgetFamily::accessoryInline);
-    EXPECT_EQ(shown(tree, "text.titledDuration"), "Sleep Time · 7H0M");
+    EXPECT_EQ(shown(tree, "text.titledDuration"), "Sleep Time · 7h0m");
 }
 
 TEST_F(LSScreenTimeDataWidgetTests, TextsOfEachKindOfFigure) {
@@ -152,15 +152,15 @@ TEST_F(LSScreenTimeDataWidgetTests, TextsOfEachKindOfFigure) {
         const char* titledDuration;
     } cases[] = {
         {"screen time 12,600 s", entryOf(ScreenTimeDataType::screenTime, day(start, 12600)), "3.5", "3.5h",
-         "Screen Time · 3.5h", "3H30M", "Screen Time · 3H30M"},
+         "Screen Time · 3.5h", "3h30m", "Screen Time · 3h30m"},
         {"no record", entryOf(ScreenTimeDataType::screenTime, std::nullopt), "0.0", "0.0h", "Screen Time · 0.0h",
-         "0M", "Screen Time · 0M"},
+         "0m", "Screen Time · 0m"},
         {"best break 5,400 s", entryOf(ScreenTimeDataType::bestBreak, breakOf(5400)), "1.5", "1.5h",
-         "Best Break · 1.5h", "1H30M", "Best Break · 1H30M"},
+         "Best Break · 1.5h", "1h30m", "Best Break · 1h30m"},
         {"best break 1,500 s", entryOf(ScreenTimeDataType::bestBreak, breakOf(1500)), "25m", "0.4h",
-         "Best Break · 0.4h", "25M", "Best Break · 25M"},
+         "Best Break · 0.4h", "25m", "Best Break · 25m"},
         {"best break 42 s", entryOf(ScreenTimeDataType::bestBreak, breakOf(42)), "42s", "0.0h", "Best Break · 0.0h",
-         "0M", "Best Break · 0M"},
+         "0m", "Best Break · 0m"},
         {"1,234 pickups", entryOf(ScreenTimeDataType::pickups, pickups(1234)), "1234", "1234", "Pickups · 1234",
          "1234", "Pickups · 1234"},
         {"42 pickups", entryOf(ScreenTimeDataType::pickups, pickups(42)), "42", "42", "Pickups · 42", "42",
@@ -228,14 +228,21 @@ TEST_F(LSScreenTimeDataWidgetTests, InlineAndHeaderShowTheLongestTextThatFits) {
     auto entry = entryOf(ScreenTimeDataType::screenTime, day(start, 12600));
     auto wide = draw(entry, WidgetFamily::accessoryInline);
     EXPECT_EQ(images(wide), std::vector<std::string>{"lockscreen.screenTime.vibrant.22"});
-    EXPECT_EQ(shown(wide, "text.titledDuration"), "Screen Time · 3H30M");
+    EXPECT_EQ(shown(wide, "text.titledDuration"), "Screen Time · 3h30m");
+    // Narrower lines take the next text that fits beside the icon (22 points and the spacing).
+    EntryView view{entry};
+    auto env = lockScreen(WidgetFamily::accessoryInline);
+    auto idealWidth = [&](const platform::Text& text) {
+        auto node = platform::resolve(text.view(), env);
+        return platform::sizeThatFits(node, platform::ProposedSize::unspecified()).width;
+    };
     struct Case {
         double width;
         const char* shown;
-    } cases[] = {{150, "text.titledShort"}, {90, "text.durationValue"}};
+    } cases[] = {{30 + idealWidth(view.titledShortText()) + 1, "text.titledShort"},
+                 {30 + idealWidth(view.durationValueText()) + 1, "text.durationValue"}};
     for (const auto& c : cases) {
-        auto narrow = drawn(platform::ui::Component("Entry", EntryView{entry}), WidgetFamily::accessoryInline, "16.1",
-                            platform::Size{c.width, 26});
+        auto narrow = laidOut(platform::ui::Component("Entry", view), platform::Size{c.width, 26}, env);
         for (const char* id : {"text.titledDuration", "text.titledShort", "text.durationValue"})
             EXPECT_EQ(find(narrow, id) != nullptr, std::string(id) == c.shown) << c.width << " " << id;
     }

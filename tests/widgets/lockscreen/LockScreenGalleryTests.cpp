@@ -12,7 +12,9 @@
 #include "widgets/lockscreen/LSFocusSummaryWidget.hpp"
 #include "widgets/lockscreen/LSScreenTimeDataWidget.hpp"
 #include "widgets/lockscreen/LSStartFocusWidget.hpp"
+#include "widgets/lockscreen/LockScreenSupport.hpp"
 #include "widgets/lockscreen/LockedForWidget.hpp"
+#include "platform/ui/Builder.hpp"
 
 namespace {
 
@@ -83,6 +85,33 @@ protected:
         return platform::renderWidget(timeline->entries.at(0).view, request, env);
     }
 
+    // The entry views of widgets configured with a tag or a figure, as their content draws them.
+    static std::vector<std::pair<std::string, platform::View>> configuredViews() {
+        Date now = Date::now();
+        dorvane::LSFocusSpecificTagConfigurationIntent tagIntent;
+        tagIntent.setTag(dorvane::LSFocusTag(std::string("read"), "Reading"));
+        dorvane::LSFocusSummaryConfigurationIntent summaryIntent;
+        summaryIntent.setTag(dorvane::LSFocusTag(std::string("read"), "Reading"));
+        std::vector<std::pair<std::string, platform::View>> views;
+        views.emplace_back("LockScreen.FocusSpecificTagWidget.read",
+                           dorvane::lockscreen::content(platform::ui::Component(
+                               "Entry", dorvane::LSFocusSpecificTagWidget::EntryView{
+                                            dorvane::LSFocusSpecificTagWidget::Entry::make(now, tagIntent)})));
+        views.emplace_back("LockScreen.FocusSummaryWidget.read",
+                           platform::ui::Component("Entry", dorvane::LSFocusSummaryWidget::EntryView::reading(
+                                                                dorvane::LSFocusSummaryWidget::Entry::make(
+                                                                    now, summaryIntent))));
+        for (const char* type : {"pickups", "bestBreak", "lastPickup"}) {
+            dorvane::LSScreenTimeDataConfigurationIntent intent;
+            intent.setDataType(dorvane::LSScreenTimeDataType(std::string(type), type));
+            views.emplace_back(std::string("LockScreen.ScreenTimeDataWidget.") + type,
+                               dorvane::lockscreen::content(platform::ui::Component(
+                                   "Entry", dorvane::LSScreenTimeDataWidget::EntryView{
+                                                dorvane::LSScreenTimeDataWidget::Entry::make(now, intent)})));
+        }
+        return views;
+    }
+
     static void keep(const platform::Image& image, const std::string& name) {
         if (const char* folder = std::getenv("DORVANE_GALLERY_DIR")) {
             std::filesystem::create_directories(folder);
@@ -113,6 +142,25 @@ TEST_F(LockScreenGalleryTests, EveryWidgetDrawsInEveryFamilyOnBothSystemsWithAnd
                         keep(*accented.image, name + "-accented");
                     }
                 }
+            }
+        }
+    }
+}
+
+TEST_F(LockScreenGalleryTests, ConfiguredWidgetsDrawTheirTagOrFigure) {
+    writeFixture();
+    for (const char* version : {"16.0", "16.1"}) {
+        for (const auto& [name, view] : configuredViews()) {
+            for (WidgetFamily family :
+                 {WidgetFamily::accessoryInline, WidgetFamily::accessoryCircular, WidgetFamily::accessoryRectangular}) {
+                platform::WidgetRenderRequest request;
+                request.family = family;
+                request.mode = WidgetRenderingMode::vibrant;
+                auto rendered = platform::renderWidget(view, request, lockScreen(family, version));
+                std::string file = name + "-" + platform::widgetFamilyName(family) + "-" + version + "-configured";
+                ASSERT_TRUE(rendered.image) << file;
+                EXPECT_FALSE(rendered.image->isBlank()) << file;
+                keep(*rendered.image, file);
             }
         }
     }
