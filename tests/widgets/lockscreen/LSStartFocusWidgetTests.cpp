@@ -47,7 +47,11 @@ TEST_F(LSStartFocusWidgetTests, EveryAnswerIsOneEntryDatedAtTheCallAndTheTimelin
 
     // Before iOS 16 there is no family and nothing to draw.
     useSystem("15.7");
-    EXPECT_TRUE(LSStartFocusWidget().body().families().empty());
+    auto old = LSStartFocusWidget().body();
+    EXPECT_TRUE(old.families().empty());
+    auto tree = laidOut(old.placeholder(context).view, {155, 155}, environment("15.7"));
+    EXPECT_TRUE(platform::query::findAll(tree, platform::query::kind("Text")).empty());
+    EXPECT_TRUE(images(tree).empty());
 }
 
 TEST_F(LSStartFocusWidgetTests, WithNothingStoredItInvitesToStartAndOpensTheFocusPage) {
