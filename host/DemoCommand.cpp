@@ -26,6 +26,7 @@
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 #include "host/DemoBreak.hpp"
 #include "host/DemoRecords.hpp"
+#include "host/LockTimes.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
@@ -261,14 +262,22 @@ Written writeRecords(Date now) {
     Written written{addingDay(today, -(demoDays - 1))};
     Stored stored = storedSince(written.firstDay);
     written.resumed = !stored.empty();
+    std::optional<DateInterval> lastPickup;  // the latest pickup begun by now
     for (int offset = 0; offset < demoDays; ++offset) {
         Date date = addingDay(written.firstDay, offset);
         DemoDay day = demoDay(date, tagIds);
+        for (const auto& pickup : day.pickups)
+            if (pickup.start() <= now && (!lastPickup || lastPickup->start() < pickup.start())) lastPickup = pickup;
         if (isSameDay(date, today) || day.pickups.empty() || day.pickups.back().end() > today) {
             recordToday(day, now, stored, written);
         } else {
             restoreDay(day, stored, written);
         }
+    }
+    // The phone saw that pickup's unlock and, once it ended, its lock.
+    if (lastPickup) {
+        recordUnlock(lastPickup->start());
+        if (lastPickup->end() <= now) recordLock(lastPickup->end());
     }
     return written;
 }

@@ -113,6 +113,23 @@ View ProgressView(DateInterval timerInterval, bool countsDown, nodes::ProgressLe
     leaf.countsDown = countsDown;
     return View::build("ProgressView", leaf);
 }
+View ProgressView(double fraction, const View& label) {
+    View bar = ProgressView(fraction);
+    return View::build("ProgressView", bar.data(), {label});
+}
+View ProgressView(DateInterval timerInterval, bool countsDown, const View& label) {
+    View bar = ProgressView(timerInterval, countsDown);
+    return View::build("ProgressView", bar.data(), {label});
+}
+View LabeledGauge(double value, double minimum, double maximum, nodes::GaugeLeaf::Style style,
+                  std::optional<View> currentValueLabel, std::optional<View> label) {
+    nodes::GaugeLeaf leaf{style, value, minimum, maximum, std::nullopt};
+    leaf.hasLabel = label.has_value();
+    std::vector<View> children;
+    if (currentValueLabel) children.push_back(*currentValueLabel);
+    if (label) children.push_back(*label);
+    return View::build("Gauge", leaf, std::move(children));
+}
 View Gauge(double value, double minimum, double maximum, nodes::GaugeLeaf::Style style, std::vector<View> labels) {
     return View::build("Gauge", nodes::GaugeLeaf{style, value, minimum, maximum, std::nullopt}, std::move(labels));
 }

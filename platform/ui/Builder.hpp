@@ -61,7 +61,15 @@ View PaintView(const Paint& paint);
 View ProgressView(double fraction, nodes::ProgressLeaf::Style style = nodes::ProgressLeaf::Style::linear);
 View ProgressView(DateInterval timerInterval, bool countsDown = true,
                   nodes::ProgressLeaf::Style style = nodes::ProgressLeaf::Style::linear);
+// A linear bar with a label above it (the platform's ProgressView(value:total:label:)).
+View ProgressView(double fraction, const View& label);
+View ProgressView(DateInterval timerInterval, bool countsDown, const View& label);
 View Gauge(double value, double minimum, double maximum, nodes::GaugeLeaf::Style style, std::vector<View> labels = {});
+// A gauge with the platform's two labels: the current value in the middle and the
+// label (in the ring's gap for the accessory circular style). A range whose
+// maximum is not above its minimum draws an empty gauge.
+View LabeledGauge(double value, double minimum, double maximum, nodes::GaugeLeaf::Style style,
+                  std::optional<View> currentValueLabel, std::optional<View> label);
 View AccessoryWidgetBackground();
 
 View ViewThatFits(std::vector<View> children, bool horizontal = true, bool vertical = true);

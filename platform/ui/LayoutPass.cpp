@@ -12,6 +12,8 @@ namespace {
 
 constexpr double defaultSpacing = 8;
 constexpr double defaultSpacerLength = 8;
+// A labelled progress bar: its 4-point bar and the 4-point gap above it.
+constexpr double labelledBarExtra = 8;
 
 Size computeSize(ResolvedNode& node, ProposedSize p);
 void place(ResolvedNode& node, Rect rect);
@@ -67,7 +69,8 @@ double priorityOf(const ResolvedNode& node) {
     bool wraps = !node.children.empty() && !std::holds_alternative<nodes::Stack>(node.data) &&
                  !std::holds_alternative<nodes::ViewThatFits>(node.data) &&
                  !std::holds_alternative<nodes::GeometryReader>(node.data) &&
-                 !std::holds_alternative<nodes::GaugeLeaf>(node.data);
+                 !std::holds_alternative<nodes::GaugeLeaf>(node.data) &&
+                 !std::holds_alternative<nodes::ProgressLeaf>(node.data);
     return wraps ? priorityOf(node.children[0]) : 0;
 }
 
@@ -264,6 +267,16 @@ Size computeSize(ResolvedNode& node, ProposedSize p) {
                     if (!std::isfinite(side)) side = 20;
                     return {side, side};
                 }
+                if (!node.children.empty()) {
+                    // The label above the bar, with the bar's height and a gap below it.
+                    ProposedSize labelProposal{p.width, p.height ? std::optional<double>(std::max(
+                                                                       0.0, *p.height - labelledBarExtra))
+                                                                 : std::nullopt};
+                    Size label = computeSize(node.children[0], labelProposal);
+                    double width = p.width.value_or(label.width);
+                    if (!std::isfinite(width)) width = label.width;
+                    return {width, label.height + labelledBarExtra};
+                }
                 double width = p.width.value_or(100);
                 return {std::isfinite(width) ? width : 100, 4};
             } else if constexpr (std::is_same_v<T, nodes::GaugeLeaf>) {
@@ -337,8 +350,24 @@ void place(ResolvedNode& node, Rect rect) {
                 }
                 for (auto& child : node.children) place(child, Rect(rect.origin, computeSize(child, p)));
             } else if constexpr (std::is_same_v<T, nodes::GaugeLeaf>) {
-                // The labels sit in the middle of the gauge.
-                for (auto& child : node.children) place(child, aligned(computeSize(child, p), rect, Alignment::center));
+                // The labels sit in the middle of the gauge; the open ring's label in its gap.
+                using S = nodes::GaugeLeaf::Style;
+                for (std::size_t i = 0; i < node.children.size(); ++i) {
+                    auto& child = node.children[i];
+                    bool inGap = d.hasLabel && i + 1 == node.children.size() && d.style == S::accessoryCircular;
+                    if (!inGap) {
+                        place(child, aligned(computeSize(child, p), rect, Alignment::center));
+                        continue;
+                    }
+                    double side = std::min(rect.width(), rect.height());
+                    Size gap = computeSize(child, ProposedSize::of({side * 0.42, side * 0.3}));
+                    place(child, aligned(gap, rect, Alignment::bottom));
+                }
+            } else if constexpr (std::is_same_v<T, nodes::ProgressLeaf>) {
+                if (node.children.empty()) return;
+                Size label = computeSize(node.children[0],
+                                         ProposedSize::of({rect.width(), std::max(0.0, rect.height() - labelledBarExtra)}));
+                place(node.children[0], aligned(label, rect, Alignment::topLeading));
             } else if constexpr (std::is_same_v<T, nodes::ViewThatFits>) {
                 ResolvedNode* chosen = chosenAlternative(node, d, p);
                 for (auto& child : node.children) {

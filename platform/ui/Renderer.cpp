@@ -108,7 +108,10 @@ void drawProgress(ImageContext& ctx, const ResolvedNode& node, const nodes::Prog
     }
     Paint tint = progress.tint.value_or(foregroundOf(*node.env));
     Color track = node.env->primaryColor().withAlpha(0.15);
-    const Rect& f = node.frame;
+    // A labelled bar draws in the bottom 4 points of its frame, under its label.
+    const Rect f = node.children.empty() || progress.style != nodes::ProgressLeaf::Style::linear
+                       ? node.frame
+                       : Rect(node.frame.minX(), node.frame.maxY() - 4, node.frame.width(), 4);
     if (progress.style == nodes::ProgressLeaf::Style::linear) {
         double h = f.height();
         ctx.fill(Path::roundedRect(f, h / 2), track);
@@ -209,6 +212,7 @@ void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, dou
                 if (drawsHere(node, pass)) fillPaint(ctx, Path::rect(f), d.paint, f, *node.env);
             } else if constexpr (std::is_same_v<T, nodes::ProgressLeaf>) {
                 if (drawsHere(node, pass)) drawProgress(ctx, node, d);
+                drawChildren(ctx, node, pass, alpha);
             } else if constexpr (std::is_same_v<T, nodes::GaugeLeaf>) {
                 if (drawsHere(node, pass)) drawGauge(ctx, node, d);
                 drawChildren(ctx, node, pass, alpha);

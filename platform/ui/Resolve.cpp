@@ -163,7 +163,8 @@ ResolvedNode resolveNode(const View& view, Context context) {
     }
     bool isContainer = std::holds_alternative<nodes::Stack>(node.data) ||
                        std::holds_alternative<nodes::ViewThatFits>(node.data) ||
-                       std::holds_alternative<nodes::GaugeLeaf>(node.data);
+                       std::holds_alternative<nodes::GaugeLeaf>(node.data) ||
+                       std::holds_alternative<nodes::ProgressLeaf>(node.data);
 
     if (const auto* component = std::get_if<nodes::Component>(&node.data)) {
         inner.stackAxis = context.stackAxis;

@@ -1,6 +1,7 @@
 #include "platform/ui/TextSetting.hpp"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/ui/Text.hpp"
 
@@ -81,7 +82,17 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
     options.alignment = textEnv.multilineTextAlignment;
     options.maximumLines = lineLimit;
 
-    auto measureAt = [&](double scale) { return measureTextFrame(attributed(node, scale, true), options); };
+    std::optional<double> lineHeight;  // at scale 1, when a height bounds the lines
+    auto measureAt = [&](double scale) {
+        if (lineHeight && *lineHeight > 0) {
+            // No more lines than the height holds at this scale (one at least): a
+            // smaller font may fit more lines into the same height.
+            int fitting =
+                std::max(1, static_cast<int>(std::floor((*proposal.height + 0.5) / (*lineHeight * scale))));
+            options.maximumLines = lineLimit > 0 ? std::min(lineLimit, fitting) : fitting;
+        }
+        return measureTextFrame(attributed(node, scale, true), options);
+    };
     if (!wraps) {
         // Ideal: the text unwrapped (lines only where it has newlines).
         auto metrics = measureAt(1);
@@ -90,14 +101,7 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
     }
     double width = std::max(0.0, *proposal.width);
     options.width = std::max(width, 1.0);
-    if (proposal.height && std::isfinite(*proposal.height)) {
-        // No more lines than the height holds (one at least).
-        double lineHeight = measureAt(1).lineHeight;
-        if (lineHeight > 0) {
-            int fitting = std::max(1, static_cast<int>(std::floor((*proposal.height + 0.5) / lineHeight)));
-            options.maximumLines = lineLimit > 0 ? std::min(lineLimit, fitting) : fitting;
-        }
-    }
+    if (proposal.height && std::isfinite(*proposal.height)) lineHeight = measureAt(1).lineHeight;
     double minimum = std::clamp(textEnv.minimumScaleFactor, 0.01, 1.0);
     double scale = 1;
     auto metrics = measureAt(scale);

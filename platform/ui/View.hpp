@@ -62,6 +62,7 @@ struct SpacerLeaf {
     std::optional<double> minLength;  // none: 8
 };
 struct EmptyLeaf {};
+// A linear bar may carry a label, its only child, drawn above the bar.
 struct ProgressLeaf {
     enum class Style { linear, circular } style = Style::linear;
     std::optional<double> fraction;             // 0…1
@@ -75,6 +76,9 @@ struct GaugeLeaf {
     double minimum = 0;
     double maximum = 1;
     std::optional<Paint> tint;
+    // The last child is the gauge's label: in the open ring of accessoryCircular it
+    // sits in the gap at the bottom. The other children sit in the middle.
+    bool hasLabel = false;
 };
 struct AccessoryBackgroundLeaf {};
 struct ViewThatFits {

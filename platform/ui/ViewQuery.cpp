@@ -186,8 +186,14 @@ nlohmann::json dump(const ResolvedNode& node) {
                 j["opacity"] = rounded(d.value);
             } else if constexpr (std::is_same_v<T, nodes::ProgressLeaf>) {
                 if (d.fraction) j["fraction"] = rounded(*d.fraction);
+                if (d.timerInterval) {
+                    j["timerInterval"] = {rounded(d.timerInterval->start().timeIntervalSinceReferenceDate()),
+                                          rounded(d.timerInterval->end().timeIntervalSinceReferenceDate())};
+                    j["countsDown"] = d.countsDown;
+                }
             } else if constexpr (std::is_same_v<T, nodes::GaugeLeaf>) {
                 j["value"] = rounded(d.value);
+                j["range"] = {rounded(d.minimum), rounded(d.maximum)};
             }
         },
         node.data);

@@ -17,6 +17,7 @@
 #include "HostProgram.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
+#include "platform/widgetkit/WidgetCenter.hpp"
 #include "support/TestSupport.hpp"
 
 namespace {
@@ -156,4 +157,23 @@ TEST_F(DemoCommandTests, TheDemoTakesABreakFromTheWidgetAndTheMonitorEndsIt) {
         << road;
     EXPECT_EQ(runHost("defaults read group.app.dorvane Dorvane.quellaneIsBreaking").output, "false\n");
     EXPECT_EQ(runHost("defaults read group.app.dorvane Dorvane.quellaneTodayBreakDuration").output, "60.0\n");
+}
+
+TEST_F(DemoCommandTests, ThePhoneSideStoresTheLastUnlockAndLockAndReloadsTheLockedForWidget) {
+    auto run = runHost(demoAtEvening);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // 2024-05-01 18:30 UTC in seconds since 2001.
+    const double now = 736214400.0 + 18.5 * 3600;
+    double unlock = record("WidgetDatebase.LatestUnlockTime").get<double>();
+    EXPECT_LE(unlock, now);
+    EXPECT_GT(unlock, now - 86400);
+    // At 18:30 the demo person's last pickup has ended: locked after it began, by now.
+    double locked = record("WidgetDatabase.LatestLockTime").get<double>();
+    EXPECT_GT(locked, unlock);
+    EXPECT_LE(locked, now);
+    // Its timeline never reloads by itself: each write asks for the kind by name.
+    int reloads = 0;
+    for (const auto& request : platform::WidgetCenter::reloadRequests())
+        if (request.kind == std::optional<std::string>("LockScreen.LockedForWidget")) ++reloads;
+    EXPECT_EQ(reloads, 2);
 }

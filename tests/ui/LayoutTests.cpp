@@ -194,3 +194,51 @@ TEST_F(LayoutTests, CanvasSizesOfTheFamiliesAndWatchScreens) {
                         platform::watchScreenSize(176));
     EXPECT_EQ(one(tree, "row").frame, Rect(0, 0, 176, 40));
 }
+
+TEST_F(LayoutTests, LabelledProgressBarPutsItsLabelAboveTheBar) {
+    auto tree = laidOut(ui::VStack(HorizontalAlignment::leading, 0,
+                                   {ui::ProgressView(0.5, box("label", 40, 20)).identifier("bar")})
+                            .frame({.maxWidth = ui::inf, .alignment = Alignment::leading}),
+                        {160, 72});
+    const auto& bar = one(tree, "bar");
+    // The bar spans the width offered; the label sits at its top-leading corner, the 4-point bar 4 points below it.
+    EXPECT_EQ(bar.frame.width(), 160);
+    EXPECT_EQ(bar.frame.height(), 20 + 8);
+    EXPECT_EQ(one(tree, "label").frame.origin, bar.frame.origin);
+}
+
+TEST_F(LayoutTests, AccessoryGaugeDrawsItsLabelInTheGapAndItsValueInTheMiddle) {
+    using Style = platform::nodes::GaugeLeaf::Style;
+    auto tree = laidOut(ui::LabeledGauge(3, 0, 10, Style::accessoryCircular, box("value", 20, 10), box("label", 12, 12))
+                            .identifier("gauge"),
+                        {72, 72});
+    const auto& gauge = one(tree, "gauge").frame;
+    EXPECT_EQ(gauge, Rect(7, 7, 58, 58));
+    EXPECT_EQ(one(tree, "value").frame, Rect(26, 31, 20, 10));
+    EXPECT_EQ(one(tree, "label").frame, Rect(30, 53, 12, 12));
+    // Without a label every child sits in the middle.
+    auto plain = laidOut(ui::LabeledGauge(3, 0, 10, Style::accessoryCircular, box("value", 20, 10), std::nullopt),
+                         {72, 72});
+    EXPECT_EQ(one(plain, "value").frame, Rect(26, 31, 20, 10));
+}
+
+TEST_F(LayoutTests, AShrunkTextFitsAsManyLinesAsTheHeightHoldsAtItsScale) {
+    // Two lines only fit the height once the text has shrunk; laid out again in the
+    // size it answered, it keeps its two shrunk lines instead of one cut-off line.
+    auto text = Text::verbatim("Progress loves company: do a little every day.")
+                    .view()
+                    .lineLimit(2)
+                    .minimumScaleFactor(0.8)
+                    .identifier("quote");
+    auto probe = platform::resolve(text, uitest::environment());
+    double lineHeight = platform::sizeThatFits(probe, platform::ProposedSize::unspecified()).height;
+    platform::Size answered =
+        platform::sizeThatFits(probe, platform::ProposedSize::of({160, 2 * lineHeight * 0.8 + 0.2}));
+    EXPECT_NEAR(answered.height, 2 * lineHeight * 0.8, 1.0);
+    auto tree = laidOut(text.frame(answered.width, answered.height), {200, 100});
+    const auto& quote = one(tree, "quote");
+    EXPECT_EQ(quote.frame.size, answered);
+    const auto* leaf = platform::query::findAll(quote, platform::query::kind("Text")).at(0);
+    EXPECT_EQ(leaf->textSetting.maximumLines, 2);
+    EXPECT_LT(leaf->textSetting.scale, 1.0);
+}

@@ -1,13 +1,134 @@
 #include "widgets/lockscreen/LockedForWidget.hpp"
 
+#include "shared/TimerText.hpp"
+#include "shared/WidgetDatabase.hpp"
+#include "widgets/lockscreen/LockScreenSupport.hpp"
+#include "widgets/lockscreen/TextStyles.hpp"
+#include "widgets/shell/WidgetAssets.hpp"
 #include "widgets/shell/WidgetDeclaration.hpp"
 
 namespace dorvane {
 
+namespace ui = platform::ui;
+using platform::HorizontalAlignment;
+using platform::Text;
+using platform::VerticalAlignment;
+using platform::View;
+using platform::WidgetFamily;
+using Entry = LockedForWidget::Entry;
+using EntryView = LockedForWidget::EntryView;
+
+Entry Entry::make(platform::Date date) {
+    return Entry{date, WidgetDatabase::lastestLockTime(), WidgetDatabase::lastestUnlockTime().value_or(date)};
+}
+
+Entry LockedForWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
+    return Entry::make(platform::Date::now());
+}
+
+void LockedForWidget::Provider::getSnapshot(const platform::TimelineProviderContext&,
+                                            std::function<void(Entry)> completion) const {
+    completion(Entry::make(platform::Date::now()));
+}
+
+void LockedForWidget::Provider::getTimeline(const platform::TimelineProviderContext&,
+                                            std::function<void(platform::Timeline<Entry>)> completion) const {
+    completion({{Entry::make(platform::Date::now())}, platform::TimelineReloadPolicy::never()});
+}
+
+Text EntryView::timerLine() const {
+    const char* key = entry.isLockedFor() ? "LockedForWidget.LockedFor%@" : "LockedForWidget.PickUpFor%@";
+    return WidgetAssets::text(key, {bareTimer()});
+}
+
+Text EntryView::sinceLine() const {
+    return WidgetAssets::text("LockedForWidget.%@ToNow",
+                              {Text::date(entry.referenceTime(), Text::DateStyle::Style::time)});
+}
+
+Text EntryView::bareTimer() const {
+    return Text::timer(entry.referenceTime());
+}
+
+Text EntryView::circularTimer() const {
+    if (entry.lockTime) return TimerText::interval(*entry.lockTime, std::nullopt, 0, false);
+    return bareTimer();
+}
+
+std::string EntryView::smallIconName() const {
+    return entry.isLockedFor() ? "lockscreen.lockfor.vibrant.15" : "lockscreen.pickups.vibrant.15";
+}
+
+std::string EntryView::largeIconName() const {
+    return entry.isLockedFor() ? "lockscreen.lockfor.vibrant.22" : "lockscreen.pickups.vibrant.22";
+}
+
+View EntryView::circularView() const {
+    return ui::ZStack({ui::AccessoryWidgetBackground(),
+                       ui::VStack(HorizontalAlignment::center, 0,
+                                  {lockscreen::image(smallIconName()),
+                                   circularTimer().font(textstyle::body()).view().identifier("timer")})
+                           .monospacedDigit()
+                           .multilineTextAlignment(platform::TextAlignment::center)
+                           .minimumScaleFactor(0.7)
+                           .lineLimit(1)
+                           .padding(platform::Edges::horizontal, 2)});
+}
+
+View EntryView::rectangularView() const {
+    return ui::HStack(VerticalAlignment::center, std::nullopt,
+                      {ui::VStack(HorizontalAlignment::leading, std::nullopt,
+                                  {timerLine()
+                                       .font(textstyle::headline())
+                                       .view()
+                                       .lineLimit(2)
+                                       .identifier("timerLine")
+                                       .widgetAccentable(true),
+                                   sinceLine().font(textstyle::body()).view().identifier("sinceLine")})
+                           .layoutPriority(1),  // the spacer only pushes the texts to the leading edge
+                       ui::Spacer(0)});
+}
+
+View EntryView::inlineView() const {
+    return ui::ViewThatFits({timerLine().view().identifier("inline.long"),
+                             ui::HStack(VerticalAlignment::center, std::nullopt,
+                                        {lockscreen::inlineImage(largeIconName()), bareTimer().view()})
+                                 .identifier("inline.short")});
+}
+
+URLScheme EntryView::link(const platform::EnvironmentValues& env) const {
+    return URLScheme::openFromWidget(lockscreen::widgetContext("LockedForWidget", env));
+}
+
+View EntryView::body(const platform::EnvironmentValues& env) const {
+    if (!env.widgetFamily) return ui::EmptyView();
+    View family;
+    switch (*env.widgetFamily) {
+        case WidgetFamily::accessoryCircular:
+            family = circularView();
+            break;
+        case WidgetFamily::accessoryRectangular:
+            family = rectangularView();
+            break;
+        case WidgetFamily::accessoryInline:
+            family = inlineView();
+            break;
+        default:
+            return ui::EmptyView();
+    }
+    return family.widgetURL(link(env).url());
+}
+
 platform::WidgetConfiguration LockedForWidget::body() const {
-    return declaredWidget(kind, std::nullopt, accessoryFamilies())
+    return platform::StaticConfiguration(kind, std::make_shared<const Provider>(),
+                                         [](const Entry& entry) {
+                                             return lockscreen::content(
+                                                 ui::Component("LockedForWidget.EntryView", EntryView{entry},
+                                                               {{"mode", entry.isLockedFor() ? "lockedFor" : "pickedUpFor"}}));
+                                         })
         .configurationDisplayName("LockedForWidget.Name")
-        .description("LockedForWidget.Description");
+        .description("LockedForWidget.Description")
+        .supportedFamilies(accessoryFamilies());
 }
 
 }  // namespace dorvane

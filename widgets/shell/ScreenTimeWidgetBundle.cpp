@@ -8,7 +8,7 @@
 #include "widgets/focus/StartFocusWidget.hpp"
 #include "widgets/liveactivity/LAFocusActivityWidget.hpp"
 #include "widgets/liveactivity/LAQuellaneActivityWidget.hpp"
-#include "widgets/lockscreen/LSFocusSpecificTagWidget.hpp"
+#include "widgets/focus/LSFocusSpecificTagWidget.hpp"
 #include "widgets/lockscreen/LSFocusSummaryWidget.hpp"
 #include "widgets/lockscreen/LSScreenTimeDataWidget.hpp"
 #include "widgets/lockscreen/LSStartFocusWidget.hpp"
