@@ -218,5 +218,25 @@ std::shared_ptr<T> StateObject(const std::string& name, Make make) {
     return object;
 }
 
+// The view observes `object` (it has `objectWillChange()`): while the view is on
+// screen, each change the object announces re-evaluates the views. The object is
+// kept alive as long as it is observed.
+template <typename T>
+View observedObject(const View& view, std::shared_ptr<T> object) {
+    return onReceive(
+        view,
+        [object](std::function<void()> deliver) -> std::shared_ptr<void> {
+            struct Kept {
+                std::shared_ptr<T> object;
+                std::unique_ptr<ObservableObjectPublisher::Subscription> subscription;
+            };
+            auto kept = std::make_shared<Kept>();
+            kept->object = object;
+            kept->subscription = object->objectWillChange().sink(std::move(deliver));
+            return kept;
+        },
+        nullptr);
+}
+
 }  // namespace ui
 }  // namespace platform
