@@ -161,7 +161,8 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
             bar.push_back(title->font(Font::systemFont(16, Font::Weight::semibold, Font::Design::rounded))
                               .foregroundColor(Color::white())
                               .lineLimit(1)
-                              .minimumScaleFactor(0.7));
+                              .minimumScaleFactor(0.7)
+                              .layoutPriority(1));
         bar.push_back(ui::Spacer(0));
         for (const auto& item : trailing) bar.push_back(item.frame(30, 30));
         column.push_back(ui::HStack(VerticalAlignment::center, 6, bar)

@@ -159,6 +159,8 @@ View ChartView::body(const platform::EnvironmentValues&) const {
                return ui::ZStack(platform::Alignment::topLeading, std::move(layers))
                    .frame(size.width, size.height, platform::Alignment::topLeading);
            })
+        // A chart is not squeezed below a readable height by the spacers around it.
+        .frame({.minHeight = 64, .maxHeight = ui::inf})
         .identifier("chartView");
 }
 
