@@ -53,7 +53,9 @@ View WheelPicker(Binding<int> selection, std::vector<std::pair<int, View>> rows)
     }
     // The wheel shows the chosen row in the middle with its neighbours faded above and below.
     auto row = [&](long at, double opacity) -> View {
-        if (at < 0 || at >= static_cast<long>(rows.size())) return ui::ColorView(Color::clear()).frame(std::nullopt, 0);
+        // Past either end the wheel shows empty space of a row's height.
+        if (at < 0 || at >= static_cast<long>(rows.size()))
+            return rows.empty() ? ui::EmptyView() : rows.front().second.opacity(0);
         return rows[static_cast<std::size_t>(at)].second.opacity(opacity);
     };
     long middle = index == rows.size() ? -1 : static_cast<long>(index);

@@ -167,7 +167,7 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
         for (const auto& item : trailing) bar.push_back(item.frame(30, 30));
         column.push_back(ui::HStack(VerticalAlignment::center, 6, bar)
                              .padding(EdgeInsets{4, 10, 0, 10})
-                             .frame(std::nullopt, 34)
+                             .frame(std::nullopt, 28)
                              .identifier("host.titleBar"));
     }
     column.push_back(ui::EmptyView().identifier("host.content"));

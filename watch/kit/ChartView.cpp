@@ -34,7 +34,7 @@ ChartView::DataSource ChartView::DataSource::week(std::vector<AxisLabel> yLabels
 
 namespace {
 
-constexpr double kYLabelColumn = 28;
+constexpr double kYLabelColumn = 36;
 constexpr double kXLabelRow = 14;
 
 platform::Paint paint(const platform::Color& color) {
@@ -108,18 +108,19 @@ View ChartView::body(const platform::EnvironmentValues&) const {
                    std::vector<platform::Point> screen;
                    for (const auto& p : points) screen.push_back({xOf(p.x), yOf(p.y)});
                    if (!screen.empty()) {
-                       platform::Shape area = platform::Shape::path("LineArea", [screen, plot](const Rect&) {
+                       // Both shapes fill the chart's frame: points are moved to where it stands.
+                       platform::Shape area = platform::Shape::path("LineArea", [screen, plot](const Rect& r) {
                            platform::Path path;
-                           path.moveTo({screen.front().x, plot.maxY()});
-                           for (const auto& p : screen) path.lineTo(p);
-                           path.lineTo({screen.back().x, plot.maxY()});
+                           path.moveTo({r.minX() + screen.front().x, r.minY() + plot.maxY()});
+                           for (const auto& p : screen) path.lineTo({r.minX() + p.x, r.minY() + p.y});
+                           path.lineTo({r.minX() + screen.back().x, r.minY() + plot.maxY()});
                            path.close();
                            return path;
                        });
-                       platform::Shape stroke = platform::Shape::path("Line", [screen](const Rect&) {
+                       platform::Shape stroke = platform::Shape::path("Line", [screen](const Rect& r) {
                            platform::Path path;
-                           path.moveTo(screen.front());
-                           for (const auto& p : screen) path.lineTo(p);
+                           path.moveTo({r.minX() + screen.front().x, r.minY() + screen.front().y});
+                           for (const auto& p : screen) path.lineTo({r.minX() + p.x, r.minY() + p.y});
                            return path;
                        });
                        platform::StrokeStyle style;
@@ -144,6 +145,7 @@ View ChartView::body(const platform::EnvironmentValues&) const {
                platform::Color yColor = chartView.style.yAxisLabelColor.value_or(platform::Color::white(1, 0.6));
                for (const auto& label : source.yLabels)
                    layers.push_back(at(ui::Verbatim(label.text).font(yFont).foregroundColor(yColor).view().lineLimit(1)
+                                           .minimumScaleFactor(0.6)
                                            .frame(column - 2, 12, platform::Alignment::leading)
                                            .identifier("chart.y." + label.text),
                                        plot.maxX() + 2, yOf(label.value) - 6, column - 2, 12));
@@ -160,7 +162,7 @@ View ChartView::body(const platform::EnvironmentValues&) const {
                    .frame(size.width, size.height, platform::Alignment::topLeading);
            })
         // A chart is not squeezed below a readable height by the spacers around it.
-        .frame({.minHeight = 64, .maxHeight = ui::inf})
+        .frame({.minHeight = 44, .maxHeight = ui::inf})
         .identifier("chartView");
 }
 

@@ -53,6 +53,7 @@ platform::View NumberStepper::body(const platform::EnvironmentValues&) const {
                                 .view()
                                 .minimumScaleFactor(0.5)
                                 .lineLimit(1)
+                                .layoutPriority(1)
                                 .identifier("stepper.value");
     platform::View row =
         ui::HStack(platform::VerticalAlignment::center, std::nullopt, {minus, ui::Spacer(), number, ui::Spacer(), plus})
