@@ -17,9 +17,6 @@ std::optional<int> NumberStepper::crownNumber(double crownValue, int step, int m
 
 platform::View NumberStepper::body(const platform::EnvironmentValues&) const {
     auto crownValue = ui::State<double>("crownValue", static_cast<double>(value.get()));
-    // The crown's value reaches the number at every evaluation.
-    if (auto number = crownNumber(crownValue.get(), step, minValue, maxValue); number && *number != value.get())
-        value.set(*number);
 
     auto circleButton = [&](const char* image, std::function<void()> action) {
         platform::View label = ui::resizable(ui::Image(image))
@@ -58,8 +55,16 @@ platform::View NumberStepper::body(const platform::EnvironmentValues&) const {
     platform::View row =
         ui::HStack(platform::VerticalAlignment::center, std::nullopt, {minus, ui::Spacer(), number, ui::Spacer(), plus})
             .frame(std::nullopt, 63);
-    return ui::digitalCrownRotation(ui::focusable(row), crownValue, minValue, maxValue, step,
-                                    platform::interactions::CrownSensitivity::medium, false, true);
+    platform::View stepper = ui::digitalCrownRotation(ui::focusable(row), crownValue, minValue, maxValue, step,
+                                                      platform::interactions::CrownSensitivity::medium, false, true);
+    // The crown's value reaches the number each time it moves; a caller's initial
+    // number stays as given until the crown or a button moves it.
+    auto binding = value;
+    int stepBy = step, lowest = minValue, highest = maxValue;
+    return ui::onChange(stepper, std::to_string(crownValue.get()), [binding, crownValue, stepBy, lowest, highest] {
+        if (auto number = crownNumber(crownValue.get(), stepBy, lowest, highest); number && *number != binding.get())
+            binding.set(*number);
+    });
 }
 
 platform::View NumberStepper::view() const {
