@@ -170,7 +170,8 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
                              .frame(std::nullopt, 28)
                              .identifier("host.titleBar"));
     }
-    column.push_back(ui::EmptyView().identifier("host.content"));
+    // The content takes the screen's height between the bars, centred in it.
+    column.push_back(ui::EmptyView().identifier("host.content").frame({.maxWidth = ui::inf, .maxHeight = ui::inf}));
     if (!bottom.empty()) {
         std::vector<View> bar;
         for (std::size_t i = 0; i < bottom.size(); ++i) {
