@@ -6,7 +6,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/ui/EnvironmentValues.hpp"
 #include "watch/app/WatchStrings.hpp"
-#include "watch/kit/ChartView.hpp"
+#include "watch/screentime/ScreenTimeChart.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 using namespace dorvane;
@@ -99,14 +99,14 @@ TEST_F(ScreenTimeFiguresTest, ReadingADayAndAveraging) {
 }
 
 TEST_F(ScreenTimeFiguresTest, ChartOfScreenTimeWithoutDataAndGoal) {
-    ChartView chart(ScreenTimeProperty::screenTime, {day(1), day(2), day(3)});
-    EXPECT_TRUE(chart.isBar());
-    EXPECT_EQ(chart.dataSource.yAxis, std::make_pair(0.0, 600.0));
+    ChartView chart = makeChartView(ScreenTimeProperty::screenTime, {day(1), day(2), day(3)});
+    EXPECT_TRUE((chart.chart.barConfiguration() != nullptr));
+    EXPECT_EQ(chart.dataSource.yAxis, (ChartView::ClosedRange{0.0, 600.0}));
     EXPECT_EQ(labelTexts(chart), (std::vector<std::string>{"0s", "5m", "10m"}));
     EXPECT_EQ(chart.dataSource.baseline, 0.0);
     EXPECT_EQ(chart.dataSource.averageLine, 0.0);
     EXPECT_TRUE(chart.dataSource.values.empty());
-    EXPECT_EQ(chart.dataSource.xAxis, std::make_pair(1.0, 7.0));
+    EXPECT_EQ(chart.dataSource.xAxis, (ChartView::ClosedRange{1.0, 7.0}));
     EXPECT_EQ(chart.dataSource.xPlaceholders.size(), 7u);
 }
 
@@ -115,25 +115,25 @@ TEST_F(ScreenTimeFiguresTest, ChartsOfScreenTimePickupsAndFirstPickup) {
     auto a = day(1), b = day(2);
     a.screenTime = 5400;
     b.screenTime = 1200;
-    ChartView screenTime(ScreenTimeProperty::screenTime, {a, b});
-    EXPECT_EQ(screenTime.dataSource.yAxis, std::make_pair(0.0, 10800.0));
+    ChartView screenTime = makeChartView(ScreenTimeProperty::screenTime, {a, b});
+    EXPECT_EQ(screenTime.dataSource.yAxis, (ChartView::ClosedRange{0.0, 10800.0}));
     EXPECT_EQ(labelTexts(screenTime), (std::vector<std::string>{"0s", "1h", "2h"}));
 
     settings().pickupGoal.setWrappedValue(40);
     a.pickupTimes = 12;
     b.pickupTimes = 30;
-    ChartView pickups(ScreenTimeProperty::pickups, {a, b});
-    EXPECT_EQ(pickups.dataSource.yAxis, std::make_pair(0.0, 60.0));
+    ChartView pickups = makeChartView(ScreenTimeProperty::pickups, {a, b});
+    EXPECT_EQ(pickups.dataSource.yAxis, (ChartView::ClosedRange{0.0, 60.0}));
     EXPECT_EQ(labelTexts(pickups), (std::vector<std::string>{"0", "20", "40"}));
-    auto bar = std::get<ChartView::BarChartViewConfiguration>(pickups.chart);
+    auto bar = *pickups.chart.barConfiguration();
     EXPECT_EQ(bar.barSpacing, 12);
     EXPECT_EQ(bar.barCornerRadiusPercent, 0.5);
 
     a.firstPickupDate = a.startOfDay + 25200;
     b.firstPickupDate = b.startOfDay + 25200;
-    ChartView first(ScreenTimeProperty::firstPickup, {a, b});
-    EXPECT_FALSE(first.isBar());
-    EXPECT_EQ(first.dataSource.yAxis, std::make_pair(25200.0 - 1800, 25200.0 + 1800));
+    ChartView first = makeChartView(ScreenTimeProperty::firstPickup, {a, b});
+    EXPECT_FALSE((first.chart.barConfiguration() != nullptr));
+    EXPECT_EQ(first.dataSource.yAxis, (ChartView::ClosedRange{25200.0 - 1800, 25200.0 + 1800}));
     EXPECT_EQ(labelTexts(first), (std::vector<std::string>{"06:30", "07:00", "07:30"}));
     EXPECT_EQ(first.dataSource.values.size(), 2u);
 }
@@ -143,13 +143,13 @@ TEST_F(ScreenTimeFiguresTest, PointsStandAtTheirWeekdayForEitherWeekStart) {
     sunday.screenTime = 100;
     auto wednesday = day(1);
     wednesday.screenTime = 50;
-    ChartView mondayFirst(ScreenTimeProperty::screenTime, {wednesday, sunday});
+    ChartView mondayFirst = makeChartView(ScreenTimeProperty::screenTime, {wednesday, sunday});
     ASSERT_EQ(mondayFirst.dataSource.values.size(), 2u);
     EXPECT_EQ(mondayFirst.dataSource.values[0].x, 3);
     EXPECT_EQ(mondayFirst.dataSource.values[1].x, 7);
     EXPECT_EQ(mondayFirst.dataSource.xLabels.front().text, "M");
     settings().weekStartsFromMonday.setWrappedValue(false);
-    ChartView sundayFirst(ScreenTimeProperty::screenTime, {wednesday, sunday});
+    ChartView sundayFirst = makeChartView(ScreenTimeProperty::screenTime, {wednesday, sunday});
     EXPECT_EQ(sundayFirst.dataSource.values[0].x, 4);
     EXPECT_EQ(sundayFirst.dataSource.values[1].x, 1);
     EXPECT_EQ(sundayFirst.dataSource.xLabels.front().text, "S");
@@ -159,16 +159,16 @@ TEST_F(ScreenTimeFiguresTest, LabelsReadTheValueItselfOnADaylightSavingDay) {
     platform::TimeZone::setCurrent(platform::TimeZone("America/New_York"));
     clock->set(platform::Date::fromUnix(1710072000));  // 2024-03-10 12:00 UTC: clocks went forward at 2:00
     auto duration = ScreenTimeValue::timeInterval(std::nullopt);
-    EXPECT_EQ(ChartView::AxisLabel(1, duration, 10800, 0).text, "3h");
-    EXPECT_EQ(ChartView::AxisLabel(1, duration, 5400, 0).text, "1.5h");
-    EXPECT_EQ(ChartView::AxisLabel(1, duration, 90000, 0).text, "25h") << "a day or more does not wrap";
-    EXPECT_EQ(ChartView::AxisLabel(0, duration, 0, 45).text, "45s");
+    EXPECT_EQ(makeYLabel(1, duration, 10800, 0).text, "3h");
+    EXPECT_EQ(makeYLabel(1, duration, 5400, 0).text, "1.5h");
+    EXPECT_EQ(makeYLabel(1, duration, 90000, 0).text, "25h") << "a day or more does not wrap";
+    EXPECT_EQ(makeYLabel(0, duration, 0, 45).text, "45s");
     auto timeOfDay = ScreenTimeValue::dateOffset(std::nullopt);
-    EXPECT_EQ(ChartView::AxisLabel(0, timeOfDay, 1800, 10800).text, "03:00");
+    EXPECT_EQ(makeYLabel(0, timeOfDay, 1800, 10800).text, "03:00");
     settings().using24HoursFormat.setWrappedValue(false);
-    EXPECT_EQ(ChartView::AxisLabel(0, timeOfDay, 1800, 48600).text, "1:30PM");
-    EXPECT_EQ(ChartView::AxisLabel(0, timeOfDay, 1800, 86400).text, "12:00AM");
-    auto count = ChartView::AxisLabel(0, ScreenTimeValue::times(std::nullopt), 2.5, 7.9);
+    EXPECT_EQ(makeYLabel(0, timeOfDay, 1800, 48600).text, "1:30PM");
+    EXPECT_EQ(makeYLabel(0, timeOfDay, 1800, 86400).text, "12:00AM");
+    auto count = makeYLabel(0, ScreenTimeValue::times(std::nullopt), 2.5, 7.9);
     EXPECT_EQ(count.text, "7");
     EXPECT_EQ(count.value, 7);
 }

@@ -10,7 +10,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/ui/Builder.hpp"
-#include "watch/kit/WeekdaySymbols.hpp"
+#include "platform/foundation/CalendarSymbols.hpp"
 
 namespace dorvane {
 
@@ -142,7 +142,7 @@ platform::View WeekChartView<Value>::body(const platform::EnvironmentValues&) co
     std::vector<platform::charts::ChartMark> marks;
     std::vector<std::string> categories;
     std::vector<std::string> letters;
-    auto symbols = veryShortWeekdaySymbols();
+    auto symbols = platform::veryShortWeekdaySymbols(platform::Calendar::current());
     double domainTop = 0;
     for (const auto& point : points) {
         std::string key = "day." + std::to_string(point.id());

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/foundation/Calendar.hpp"
-#include "watch/kit/ChartView.hpp"
+#include "watch/screentime/ScreenTimeChart.hpp"
 #include "watch/kit/Palette.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
@@ -32,8 +32,9 @@ std::string durationLabel(double v) {
 
 }  // namespace
 
-ChartView::AxisLabel::AxisLabel(int index, const ScreenTimeValue& valueType, double step, double lower) {
-    value = index * step + lower;
+ChartView::AxisLabel makeYLabel(int index, const ScreenTimeValue& valueType, double step, double lower) {
+    double value = index * step + lower;
+    std::string text;
     switch (valueType.kind()) {
         case ScreenTimeValue::Kind::timeInterval:
             text = durationLabel(value);
@@ -48,20 +49,20 @@ ChartView::AxisLabel::AxisLabel(int index, const ScreenTimeValue& valueType, dou
             text = timeOfDayText(value, WatchDatabase::shared().using24HoursFormat());
             break;
     }
+    return ChartView::AxisLabel(text, value);
 }
 
-std::vector<ChartView::AxisLabel> ChartView::AxisLabel::makeYLabels(const ScreenTimeValue& valueType, int count,
-                                                                    double step, double lower, double upper) {
-    std::vector<AxisLabel> labels;
+std::vector<ChartView::AxisLabel> makeYLabels(const ScreenTimeValue& valueType, int count, double step, double lower,
+                                              double upper) {
+    std::vector<ChartView::AxisLabel> labels;
     for (int i = 0; i < count; ++i) {
-        AxisLabel label(i, valueType, step, lower);
+        ChartView::AxisLabel label = makeYLabel(i, valueType, step, lower);
         if (label.value <= upper) labels.push_back(label);
     }
     return labels;
 }
 
-ChartView::ChartView(ScreenTimeProperty property, const std::vector<ScreenTimeData>& screenTimeDatas)
-    : chart(BarChartViewConfiguration{}) {
+ChartView makeChartView(ScreenTimeProperty property, const std::vector<ScreenTimeData>& screenTimeDatas) {
     auto average = averageValue(property, screenTimeDatas);
     auto range = valueRangs(property, screenTimeDatas);
     auto limit = limitValue(property);
@@ -92,8 +93,8 @@ ChartView::ChartView(ScreenTimeProperty property, const std::vector<ScreenTimeDa
         }
     }
     double grid = unit * std::max(1.0, std::ceil(std::max(0.0, upper - lower) / 3 / unit));
-    std::pair<double, double> yAxis{grid * std::floor(lower / grid), grid * std::ceil(upper / grid)};
-    auto labels = AxisLabel::makeYLabels(type, 3, grid, yAxis.first, yAxis.second);
+    ChartView::ClosedRange yAxis{grid * std::floor(lower / grid), grid * std::ceil(upper / grid)};
+    auto labels = makeYLabels(type, 3, grid, yAxis.lowerBound, yAxis.upperBound);
 
     bool mondayFirst = WatchDatabase::shared().weekStartsFromMonday();
     auto calendar = platform::Calendar::current();
@@ -107,26 +108,29 @@ ChartView::ChartView(ScreenTimeProperty property, const std::vector<ScreenTimeDa
     }
     std::optional<double> averageLine = average ? average->cgFloat() : std::nullopt;
     std::optional<double> baseline = limit ? limit->cgFloat() : std::nullopt;
-    dataSource = DataSource::week(labels, averageLine, baseline, points, yAxis);
+    auto dataSource = ChartView::DataSource::week(labels, averageLine, baseline, points, yAxis, mondayFirst);
 
+    ChartView::Style style;
     style.xAxisLabelFont = platform::Font::systemFont(10, platform::Font::Weight::medium);
     style.xAxisLabelColor = UIColor::hex676767();
     style.averageLineColor = platform::Color::white(1, 0.5);
     style.baselineColor = UIColor::hexFE9A6B().withAlpha(0.8);
     if (line) {
-        platform::LinearGradient gradient;
-        gradient.stops = {{platform::DynamicColor(UIColor::hex659EF0().withAlpha(0.6)), 0},
-                          {platform::DynamicColor(UIColor::hex659EF0().withAlpha(0.05)), 1}};
-        chart = LineViewConfiguration{UIColor::hex659EF0(), gradient};
-    } else {
-        chart = BarChartViewConfiguration{UIColor::hex659EF0(),
-                                          UIColor::hexFE9A6B(),
-                                          false,
-                                          platform::Color::white(1, 0.1),
-                                          BarBackgroundHeight::maximum,
-                                          12,
-                                          0.5};
+        ChartView::LineViewConfiguration configuration;
+        configuration.lineColor = UIColor::hex659EF0();
+        configuration.fillGradient = {{platform::DynamicColor(UIColor::hex659EF0().withAlpha(0.6)), 0},
+                                      {platform::DynamicColor(UIColor::hex659EF0().withAlpha(0.05)), 1}};
+        return ChartView(dataSource, style, ChartView::ChartType::line(configuration));
     }
+    ChartView::BarChartViewConfiguration configuration;
+    configuration.barColor = UIColor::hex659EF0();
+    configuration.barHighlightColor = UIColor::hexFE9A6B();
+    configuration.highlightIfEqualToBaseline = false;
+    configuration.barBackgroundColor = platform::Color::white(1, 0.1);
+    configuration.barBackgroundHeight = ChartView::BarBackgroundHeight::maximum;
+    configuration.barSpacing = 12;
+    configuration.barCornerRadiusPercent = 0.5;
+    return ChartView(dataSource, style, ChartView::ChartType::bar(configuration));
 }
 
 }  // namespace dorvane

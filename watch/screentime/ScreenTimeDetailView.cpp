@@ -2,7 +2,7 @@
 
 #include "platform/ui/Builder.hpp"
 #include "watch/app/WatchStrings.hpp"
-#include "watch/kit/ChartView.hpp"
+#include "watch/screentime/ScreenTimeChart.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 namespace dorvane {
@@ -70,7 +70,9 @@ View ScreenTimeDetailView::body(const platform::EnvironmentValues& env) const {
                           .view()
                           .identifier("detail.average"));
     View page = ui::VStack(platform::HorizontalAlignment::leading, 0,
-                           {ui::Spacer(0), today, ui::Spacer(0), ChartView(property, model.screenTimeOfWeek).view(),
+                           {ui::Spacer(0), today, ui::Spacer(0), // The spacers would share the height equally with the chart and squeeze
+                            // it flat on a small screen: it keeps a readable height.
+                            makeChartView(property, model.screenTimeOfWeek).view().frame({.minHeight = 56}),
                             ui::Spacer(0),
                             ui::HStack(platform::VerticalAlignment::center, std::nullopt, columns)
                                 .padding(platform::Edges::top, 7),
