@@ -29,12 +29,12 @@ View Toggle(const std::string& titleKey, Binding<bool> isOn) {
     bool on = isOn.get();
     // The switch: a capsule track with its knob at the leading (off) or trailing (on) end.
     View knob = ui::Circle().foregroundStyle(Paint(DynamicColor(Color::white()))).frame(22, 22).padding(2);
-    View track = ui::ZStack(on ? Alignment::trailing : Alignment::leading,
-                            {ui::Capsule()
-                                 .foregroundStyle(Paint(DynamicColor(on ? Color::rgb(0.2, 0.78, 0.35)
-                                                                        : Color::white(1, 0.25))))
-                                 .frame(44, 26),
-                             knob});
+    View track =
+        ui::ZStack(on ? Alignment::trailing : Alignment::leading,
+                   {ui::Capsule()
+                        .foregroundStyle(Paint(DynamicColor(on ? Color::rgb(0.2, 0.78, 0.35) : Color::white(1, 0.25))))
+                        .frame(44, 26),
+                    knob});
     View row = ui::HStack(VerticalAlignment::center, 8, {Key(titleKey).view(), ui::Spacer(0), track});
     interactions::Toggle spec;
     spec.isOn = std::move(isOn);

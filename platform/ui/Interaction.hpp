@@ -154,8 +154,7 @@ View containerBackground(const View& view, View background, interactions::Contai
 View navigationTitle(const View& view, Text title);
 View onAppear(const View& view, std::function<void()> action);
 View onChange(const View& view, std::string value, std::function<void()> action);
-View onReceive(const View& view,
-               std::function<std::shared_ptr<void>(std::function<void()> deliver)> subscribe,
+View onReceive(const View& view, std::function<std::shared_ptr<void>(std::function<void()> deliver)> subscribe,
                std::function<void()> action);
 // A horizontal stack laid out in a direction: right-to-left places the first child at the trailing end.
 View HStack(interactions::LayoutDirection direction, VerticalAlignment alignment, std::optional<double> spacing,

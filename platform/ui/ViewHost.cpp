@@ -145,7 +145,7 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
     if (auto titles = all<I::NavigationTitle>(top); !titles.empty()) title = titles.front().second->title;
     std::vector<View> leading, trailing, bottom;
     for (const auto& [node, item] : all<I::ToolbarItem>(top)) {
-        auto& into = item->placement == I::ToolbarPlacement::bottomBar        ? bottom
+        auto& into = item->placement == I::ToolbarPlacement::bottomBar       ? bottom
                      : item->placement == I::ToolbarPlacement::topBarLeading ? leading
                                                                              : trailing;
         into.insert(into.end(), item->items.begin(), item->items.end());
@@ -178,8 +178,9 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
             if (i > 0) bar.push_back(ui::Spacer(0));
             bar.push_back(bottom[i]);
         }
-        column.push_back(
-            ui::HStack(VerticalAlignment::bottom, 0, bar).padding(EdgeInsets{0, 10, 6, 10}).identifier("host.bottomBar"));
+        column.push_back(ui::HStack(VerticalAlignment::bottom, 0, bar)
+                             .padding(EdgeInsets{0, 10, 6, 10})
+                             .identifier("host.bottomBar"));
     }
     View skeleton = ui::ZStack({background, ui::VStack(HorizontalAlignment::center, 0, column)});
     ResolvedNode screen = resolve(skeleton, env);
@@ -390,7 +391,8 @@ bool ViewHost::drag(const std::string& target, double dx, double dy) {
             if (!drag->simultaneous) exclusive = true;
         }
         // The wheel scrolls with the drag unless a gesture of its own took it.
-        if (wheel && !exclusive && !isDisabled(*node)) took = moveWheel(*wheel, static_cast<int>(std::lround(-dy / wheel->rowHeight))) || took;
+        if (wheel && !exclusive && !isDisabled(*node))
+            took = moveWheel(*wheel, static_cast<int>(std::lround(-dy / wheel->rowHeight))) || took;
     }
     if (!took) return false;
     *impl_->dirty = true;

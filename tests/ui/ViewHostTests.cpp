@@ -87,9 +87,9 @@ TEST_F(ViewHostTest, CrownTurnsTheFocusedWheelAndDragsScrollOrSelect) {
         drag.minimumDistance = 10;
         drag.simultaneous = true;
         drag.onChanged = [dragged](double, double) { ++*dragged; };
-        return ui::HStack({ui::focused(ui::WheelPicker(first, rows(0)), Binding<bool>::constant(false)).identifier("w1"),
-                           ui::gesture(ui::focused(ui::WheelPicker(second, rows(20)), focusSecond), drag)
-                               .identifier("w2")});
+        return ui::HStack(
+            {ui::focused(ui::WheelPicker(first, rows(0)), Binding<bool>::constant(false)).identifier("w1"),
+             ui::gesture(ui::focused(ui::WheelPicker(second, rows(20)), focusSecond), drag).identifier("w2")});
     });
     EXPECT_TRUE(screen->rotateCrown(1));
     EXPECT_EQ(second.get(), 21);
@@ -132,9 +132,9 @@ struct SheetPage {
         View body(const EnvironmentValues&) const {
             auto value = ui::State<int>("value", 1);
             auto dismiss = ui::dismissAction();
-            View content = ui::VStack({ui::Verbatim("value " + std::to_string(value.get())).view().identifier("value"),
-                                       ui::Button("More", [value] { value.set(value.get() + 1); }),
-                                       ui::Button("Close", dismiss)});
+            View content =
+                ui::VStack({ui::Verbatim("value " + std::to_string(value.get())).view().identifier("value"),
+                            ui::Button("More", [value] { value.set(value.get() + 1); }), ui::Button("Close", dismiss)});
             return ui::toolbar(ui::navigationTitle(content, Text::verbatim("Editor")), I::ToolbarPlacement::bottomBar,
                                {ui::Verbatim("bar").view().identifier("barItem")});
         }
@@ -160,9 +160,8 @@ TEST_F(ViewHostTest, SheetsShowOverTheScreenAndLoseTheirStateWhenClosed) {
 TEST_F(ViewHostTest, ItemSheetClosesBySettingTheItemToNone) {
     auto item = Binding<std::optional<std::string>>::variable(std::string("x"));
     auto screen = host([item] {
-        return ui::sheet(ui::EmptyView(), item, [](std::string value) {
-            return ui::Button("Done " + value, ui::dismissAction());
-        });
+        return ui::sheet(ui::EmptyView(), item,
+                         [](std::string value) { return ui::Button("Done " + value, ui::dismissAction()); });
     });
     EXPECT_EQ(screen->presentationDepth(), 1);
     EXPECT_TRUE(screen->tap("Done x"));

@@ -46,14 +46,22 @@ TEST_F(ScreenTimeFiguresTest, ValueTexts) {
         ScreenTimeValue value;
         std::string text;
     } cases[] = {
-        {ScreenTimeValue::timeInterval(0), "0m"},         {ScreenTimeValue::timeInterval(59), "0m"},
-        {ScreenTimeValue::timeInterval(2700), "45m"},     {ScreenTimeValue::timeInterval(3599), "59m"},
-        {ScreenTimeValue::timeInterval(3600), "1h0m"},    {ScreenTimeValue::timeInterval(7200), "2h0m"},
-        {ScreenTimeValue::timeInterval(9000), "2h30m"},   {ScreenTimeValue::timeInterval(-1000), ""},
-        {ScreenTimeValue::times(42), "42"},               {ScreenTimeValue::times(std::nullopt), "--"},
-        {ScreenTimeValue::dateOffset(28800), "08:00"},    {ScreenTimeValue::dateOffset(28780), "08:00"},
-        {ScreenTimeValue::dateOffset(28750), "07:59"},    {ScreenTimeValue::dateOffset(-600), "23:50"},
-        {ScreenTimeValue::dateOffset(std::nullopt), "--"}, {ScreenTimeValue::timeInterval(std::nullopt), "--"},
+        {ScreenTimeValue::timeInterval(0), "0m"},
+        {ScreenTimeValue::timeInterval(59), "0m"},
+        {ScreenTimeValue::timeInterval(2700), "45m"},
+        {ScreenTimeValue::timeInterval(3599), "59m"},
+        {ScreenTimeValue::timeInterval(3600), "1h0m"},
+        {ScreenTimeValue::timeInterval(7200), "2h0m"},
+        {ScreenTimeValue::timeInterval(9000), "2h30m"},
+        {ScreenTimeValue::timeInterval(-1000), ""},
+        {ScreenTimeValue::times(42), "42"},
+        {ScreenTimeValue::times(std::nullopt), "--"},
+        {ScreenTimeValue::dateOffset(28800), "08:00"},
+        {ScreenTimeValue::dateOffset(28780), "08:00"},
+        {ScreenTimeValue::dateOffset(28750), "07:59"},
+        {ScreenTimeValue::dateOffset(-600), "23:50"},
+        {ScreenTimeValue::dateOffset(std::nullopt), "--"},
+        {ScreenTimeValue::timeInterval(std::nullopt), "--"},
     };
     for (const auto& c : cases) EXPECT_EQ(shown(c.value.valueText(35, 17)), c.text);
     // Digits in the value font, units in the unit font.
@@ -70,7 +78,8 @@ TEST_F(ScreenTimeFiguresTest, ValueTexts) {
 
 TEST_F(ScreenTimeFiguresTest, ReadingADayAndAveraging) {
     ScreenTimeData empty = day(1);
-    for (auto property : ScreenTimeProperty::allCases()) EXPECT_EQ(shown(value(empty, property).valueText(35, 23)), "--");
+    for (auto property : ScreenTimeProperty::allCases())
+        EXPECT_EQ(shown(value(empty, property).valueText(35, 23)), "--");
     ScreenTimeData walked = day(1);
     walked.walkingLife = 4000;
     walked.screenTime = 3000;
@@ -90,7 +99,8 @@ TEST_F(ScreenTimeFiguresTest, ReadingADayAndAveraging) {
     EXPECT_EQ(pickups({2, 3}), ScreenTimeValue::times(3)) << "2.5 rounds away from zero";
     EXPECT_EQ(pickups({}), std::nullopt);
     EXPECT_EQ(pickups({std::nullopt, std::nullopt}), ScreenTimeValue::times(0));
-    EXPECT_EQ(averageValue(ScreenTimeProperty::firstPickup, {day(1), day(2)}), ScreenTimeValue::dateOffset(std::nullopt));
+    EXPECT_EQ(averageValue(ScreenTimeProperty::firstPickup, {day(1), day(2)}),
+              ScreenTimeValue::dateOffset(std::nullopt));
     EXPECT_EQ(averageValue(ScreenTimeProperty::sleepTime, {day(1)}), ScreenTimeValue::timeInterval(0));
     EXPECT_FALSE(valueRangs(ScreenTimeProperty::screenTime, {day(1)}).has_value());
     EXPECT_EQ(limitValue(ScreenTimeProperty::walkingLife), std::nullopt);

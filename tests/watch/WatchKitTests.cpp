@@ -120,9 +120,8 @@ TEST_F(WatchKitTest, WeekChartScales) {
 }
 
 TEST_F(WatchKitTest, TimeAxisText) {
-    std::pair<double, const char*> cases[] = {{0, "0S"},      {45, "45S"},   {90, "1M"},      {300, "5M"},
-                                              {3600, "1H"},   {3630, "1H"},  {5400, "1H30M"}, {7200, "2H"},
-                                              {-90, "-1M"}};
+    std::pair<double, const char*> cases[] = {{0, "0S"},    {45, "45S"},     {90, "1M"},   {300, "5M"}, {3600, "1H"},
+                                              {3630, "1H"}, {5400, "1H30M"}, {7200, "2H"}, {-90, "-1M"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(timeAxisText(seconds), text) << seconds;
     EXPECT_EQ(roundedTimeMaximum(1799), 1800);
     EXPECT_EQ(roundedTimeMaximum(7201), 14400);
@@ -130,8 +129,8 @@ TEST_F(WatchKitTest, TimeAxisText) {
 
 TEST_F(WatchKitTest, WeekChartMarks) {
     Color tint = colorFromHex("#3399FF"), highlight = colorFromHex("#FF7121");
-    std::vector<WeekChartData<double>> datas{{dayFromToday(-2), 3600}, {dayFromToday(-1), 0},
-                                             {dayFromToday(0), 3601}, {dayFromToday(1), 0}};
+    std::vector<WeekChartData<double>> datas{
+        {dayFromToday(-2), 3600}, {dayFromToday(-1), 0}, {dayFromToday(0), 3601}, {dayFromToday(1), 0}};
     auto screen = host([&] { return WeekChartView<double>{datas, 3600.0, 1800, tint, highlight}.view(); });
     const ResolvedNode& tree = screen->screen();
     auto id = [&](int offset) {

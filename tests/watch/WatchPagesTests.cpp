@@ -2,11 +2,11 @@
 // page, the detail view and its carousel, the donations, and every page drawn.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "WatchTestSupport.hpp"
 #include "core/Intents/Intents.hpp"
@@ -93,13 +93,15 @@ TEST_F(WatchPagesTest, GoalEditorsLoadAndSet) {
         std::string wheels;  // hour:minute or the count, as loaded and corrected
         double saved;
     } cases[] = {
-        {"goal.screenTime", std::nullopt, "0:10", 600},  {"goal.screenTime", 19500, "5:20", 19200},
+        {"goal.screenTime", std::nullopt, "0:10", 600},
+        {"goal.screenTime", 19500, "5:20", 19200},
         {"goal.sleepTime", 75600, "20:0", 72000},
         // Two hours is no row of the wheel: it is kept, and shown on no row.
         {"goal.sleepTime", 7200, "-:0", 7200},
         {"goal.sleepTime", 27120, "7:30", 27000},
         // 30 and 0 are no rows either: kept as they are.
-        {"goal.pickups", 30, "-", 30},                   {"goal.pickups", 0, "-", 0},
+        {"goal.pickups", 30, "-", 30},
+        {"goal.pickups", 0, "-", 0},
         {"goal.pickups", 140, "140", 140},
     };
     for (const auto& c : cases) {
@@ -109,7 +111,8 @@ TEST_F(WatchPagesTest, GoalEditorsLoadAndSet) {
             if (pickups)
                 settings.pickupGoal.setWrappedValue(static_cast<std::int64_t>(*c.stored));
             else
-                (c.page == "goal.sleepTime" ? settings.sleepTimeGoal : settings.screenTimeGoal).setWrappedValue(*c.stored);
+                (c.page == "goal.sleepTime" ? settings.sleepTimeGoal : settings.screenTimeGoal)
+                    .setWrappedValue(*c.stored);
         }
         auto screen = page(c.page);
         const ResolvedNode& tree = screen->screen();
@@ -124,9 +127,9 @@ TEST_F(WatchPagesTest, GoalEditorsLoadAndSet) {
         }
         EXPECT_EQ(shownWheels, c.wheels) << c.page;
         EXPECT_TRUE(screen->tap("Set"));
-        double saved = pickups ? static_cast<double>(settings.pickupGoal.wrappedValue())
-                               : (c.page == "goal.sleepTime" ? settings.sleepTimeGoal : settings.screenTimeGoal)
-                                     .wrappedValue();
+        double saved =
+            pickups ? static_cast<double>(settings.pickupGoal.wrappedValue())
+                    : (c.page == "goal.sleepTime" ? settings.sleepTimeGoal : settings.screenTimeGoal).wrappedValue();
         EXPECT_EQ(saved, c.saved) << c.page;
     }
     EXPECT_EQ(db().linkActivity().messagesSent, 0u) << "no phone: nothing sent";
@@ -175,13 +178,12 @@ TEST_F(WatchPagesTest, TabAveragesLeaveOutEmptyDaysAndTheHeaderShowsToday) {
     auto screen = page("tab.pickups");
     EXPECT_EQ(shown(*screen, "tab.today"), "--");
     fillStore();
-    db().applyReceivedData({{"screentime", platform::PlistDictionary{
-                                               {"Watch.screenTime.dataTimestamp", 5.0},
-                                               {"Watch.screenTime.screenTimeOfToday", [&] {
-                                                    auto today = day(1);
-                                                    today.pickupTimes = 22;
-                                                    return today.rawValue();
-                                                }()}}}});
+    db().applyReceivedData({{"screentime", platform::PlistDictionary{{"Watch.screenTime.dataTimestamp", 5.0},
+                                                                     {"Watch.screenTime.screenTimeOfToday", [&] {
+                                                                          auto today = day(1);
+                                                                          today.pickupTimes = 22;
+                                                                          return today.rawValue();
+                                                                      }()}}}});
     EXPECT_EQ(shown(*screen, "tab.today"), "22") << "a screen-time payload redraws the page";
 }
 
@@ -222,9 +224,9 @@ TEST_F(WatchPagesTest, CarouselFollowsTheFigureOrder) {
     auto model = std::make_shared<ScreenTimeDetailPageView::ViewModel>(ScreenTimeProperty::screenTime);
     std::vector<std::string> order;
     for (auto property : model->properties) order.push_back(property.id());
-    EXPECT_EQ(order, (std::vector<std::string>{"screenTime", "pickups", "checkingEvery", "walkingLife", "firstPickup",
-                                               "lastPickup", "bestBreak", "continuouslyUsage", "indoorLife",
-                                               "sleepTime"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"screenTime", "pickups", "checkingEvery", "walkingLife", "firstPickup",
+                                        "lastPickup", "bestBreak", "continuouslyUsage", "indoorLife", "sleepTime"}));
     auto screen = host([model] { return ScreenTimeDetailPageView{model}.view(); });
     EXPECT_TRUE(has(*screen, "page.screenTime"));
     EXPECT_TRUE(screen->rotateCrown(1));
@@ -319,8 +321,8 @@ TEST_F(WatchPagesTest, ReferencePicturesMatchWithinATolerance) {
     for (const auto& c : cases) {
         auto file = renderWatchPage(c.page, c.options, root() / "renders");
         auto reference = references / file.filename();
-        if (std::getenv("DORVANE_UPDATE_REFERENCES")) std::filesystem::copy_file(file, reference,
-                                                                                  std::filesystem::copy_options::overwrite_existing);
+        if (std::getenv("DORVANE_UPDATE_REFERENCES"))
+            std::filesystem::copy_file(file, reference, std::filesystem::copy_options::overwrite_existing);
         auto expected = platform::Image::fromPNGFile(reference);
         ASSERT_TRUE(expected.has_value()) << reference;
         EXPECT_LT(difference(*platform::Image::fromPNGFile(file), *expected), 0.01) << c.page;

@@ -39,28 +39,33 @@ std::vector<platform::Date> thisWeek() {
 }
 
 View control(const std::string& name) {
-    if (name == "stepper")
-        return NumberStepper{ui::State<int>("value", 25), 5, 5, 60, ViewColor::hexFF7E35()}.view();
+    if (name == "stepper") return NumberStepper{ui::State<int>("value", 25), 5, 5, 60, ViewColor::hexFF7E35()}.view();
     if (name == "numberPicker") {
-        NumberPicker picker{0,
-                            ui::State<int>("selectedPicker", 0),
-                            ui::State<int>("number", 40),
-                            {10, 20, 40, 60, 80},
-                            "%02d",
-                            platform::Font::systemFont(31, platform::Font::Weight::medium, platform::Font::Design::rounded),
-                            std::string("MIN"),
-                            12,
-                            platform::Color::black(),
-                            ViewColor::hex3CE0C5(),
-                            true};
+        NumberPicker picker{
+            0,
+            ui::State<int>("selectedPicker", 0),
+            ui::State<int>("number", 40),
+            {10, 20, 40, 60, 80},
+            "%02d",
+            platform::Font::systemFont(31, platform::Font::Weight::medium, platform::Font::Design::rounded),
+            std::string("MIN"),
+            12,
+            platform::Color::black(),
+            ViewColor::hex3CE0C5(),
+            true};
         return picker.view().frame(80, 120);
     }
     if (name == "durationPicker") {
         std::vector<int> hours, minutes;
         for (int h = 0; h < 24; ++h) hours.push_back(h);
         for (int m = 0; m < 60; m += 5) minutes.push_back(m);
-        return TimeDurationPicker{ui::State<int>("hour", 1), ui::State<int>("minute", 25), hours, minutes,
-                                  std::make_pair(0, 10), std::nullopt, ViewColor::hexB266FF()}
+        return TimeDurationPicker{ui::State<int>("hour", 1),
+                                  ui::State<int>("minute", 25),
+                                  hours,
+                                  minutes,
+                                  std::make_pair(0, 10),
+                                  std::nullopt,
+                                  ViewColor::hexB266FF()}
             .view();
     }
     if (name == "weekChart.seconds" || name == "weekChart.count") {

@@ -38,7 +38,8 @@ platform::Paint paint(const platform::Color& color) {
 }
 }  // namespace
 
-platform::View PickerBorderModifier::apply(const platform::View& content, const platform::EnvironmentValues& env) const {
+platform::View PickerBorderModifier::apply(const platform::View& content,
+                                           const platform::EnvironmentValues& env) const {
     bool selected = selectedPicker.get() == id;
     auto inner = platform::Shape::roundedRectangle(cornerRadius, true);
     double blackRadius = env.isSystemAtLeast(10) ? 10 : 8;
@@ -46,16 +47,13 @@ platform::View PickerBorderModifier::apply(const platform::View& content, const 
     thick.lineWidth = 6;
     platform::StrokeStyle border;
     border.lineWidth = selected ? 2 : 1;
-    platform::View framed =
-        content.clipShape(inner)
-            .overlay(ui::Stroke(platform::Shape::roundedRectangle(blackRadius, true), paint(platform::Color::black()),
-                                thick))
-            .background(paint(platform::Color::black()))
-            .clipShape(inner)
-            .overlay(ui::Stroke(inner, paint(selected ? highlightColor : normalColor), border));
-    auto select = [binding = selectedPicker, id = id] {
-        ui::withAnimation("linear(0.1)", [&] { binding.set(id); });
-    };
+    platform::View framed = content.clipShape(inner)
+                                .overlay(ui::Stroke(platform::Shape::roundedRectangle(blackRadius, true),
+                                                    paint(platform::Color::black()), thick))
+                                .background(paint(platform::Color::black()))
+                                .clipShape(inner)
+                                .overlay(ui::Stroke(inner, paint(selected ? highlightColor : normalColor), border));
+    auto select = [binding = selectedPicker, id = id] { ui::withAnimation("linear(0.1)", [&] { binding.set(id); }); };
     framed = ui::onTapGesture(framed, select);
     if (canUpdateByDrag) {
         platform::interactions::DragGesture drag;
@@ -85,8 +83,8 @@ platform::View NumberPicker::body(const platform::EnvironmentValues& env) const 
                                       .minimumScaleFactor(0.5)
                                       .lineLimit(1));
     platform::View wheel = ui::WheelPicker(selectedNumber, rows);
-    PickerBorderModifier border{pickerID,     selectedPicker, cornerRadius,   coverColor,
-                                platform::Color::white(), highlightColor, canUpdateByDrag};
+    PickerBorderModifier border{pickerID,       selectedPicker, cornerRadius, coverColor, platform::Color::white(),
+                                highlightColor, canUpdateByDrag};
     wheel = border.apply(wheel, env);
     wheel = NumberPickerFocuedModifier{pickerID == selectedPicker.get()}.apply(wheel);
     std::vector<platform::View> column{wheel};

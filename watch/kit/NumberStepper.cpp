@@ -28,22 +28,24 @@ platform::View NumberStepper::body(const platform::EnvironmentValues&) const {
     auto self = *this;
     platform::View minus = ui::disabled(circleButton("focus.timer.pomodoro.minus30",
                                                      [self, crownValue] {
-                                                         int next = std::max(self.value.get() - self.step, self.minValue);
+                                                         int next =
+                                                             std::max(self.value.get() - self.step, self.minValue);
                                                          self.value.set(next);
                                                          crownValue.set(next);
                                                      })
                                             .padding(platform::Edges::leading, 2),
                                         value.get() == minValue)
-                                .identifier("stepper.minus");
+                               .identifier("stepper.minus");
     platform::View plus = ui::disabled(circleButton("focus.timer.pomodoro.plus30",
                                                     [self, crownValue] {
-                                                        int next = std::min(self.value.get() + self.step, self.maxValue);
+                                                        int next =
+                                                            std::min(self.value.get() + self.step, self.maxValue);
                                                         self.value.set(next);
                                                         crownValue.set(next);
                                                     })
                                            .padding(platform::Edges::trailing, 2),
                                        value.get() == maxValue)
-                               .identifier("stepper.plus");
+                              .identifier("stepper.plus");
     platform::View number = ui::Key("%lld", {ui::Verbatim(std::to_string(value.get()))})
                                 .font(Font::systemFont(52, Font::Weight::medium, Font::Design::rounded))
                                 .foregroundColor(platform::Color::white())

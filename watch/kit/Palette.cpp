@@ -47,7 +47,10 @@ std::uint64_t scanHex(std::string_view text) {
     std::uint64_t value = 0;
     for (; at < text.size(); ++at) {
         char c = text[at];
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
         if (digit < 0) break;
         value = value * 16 + static_cast<std::uint64_t>(digit);  // wraps like the scanner's overflow
     }
@@ -77,8 +80,8 @@ platform::Color colorFromHex(std::string_view hex) {
     }
 }
 
-#define DORVANE_PALETTE_COLOR(Owner, name, make)  \
-    const platform::Color& Owner::name() {        \
+#define DORVANE_PALETTE_COLOR(Owner, name, make)   \
+    const platform::Color& Owner::name() {         \
         static const platform::Color color = make; \
         return color;                              \
     }

@@ -30,8 +30,9 @@ platform::View NavigationBackButton::body(const platform::EnvironmentValues&) co
                                .foregroundColor(tintColor)
                                .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf});
     platform::View button = ui::buttonStyle(ui::Button(label, dismiss), "plain");
-    return button.background(ui::Circle().foregroundStyle(platform::Paint(platform::DynamicColor(
-                                 platform::Color::white(1, 0.12)))))
+    return button
+        .background(
+            ui::Circle().foregroundStyle(platform::Paint(platform::DynamicColor(platform::Color::white(1, 0.12)))))
         .identifier("navigation.back");
 }
 
@@ -78,7 +79,8 @@ platform::Shape TopRoundedCorner::shape() const {
 platform::View navigationContainerBackground(const platform::View& view, const platform::Color& color,
                                              const platform::EnvironmentValues& env) {
     if (!env.isSystemAtLeast(10)) return view;
-    return ui::containerBackground(view, ui::ColorView(color), platform::interactions::ContainerBackgroundPlacement::navigation);
+    return ui::containerBackground(view, ui::ColorView(color),
+                                   platform::interactions::ContainerBackgroundPlacement::navigation);
 }
 
 }  // namespace dorvane

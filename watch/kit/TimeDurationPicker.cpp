@@ -25,8 +25,9 @@ platform::View TimeDurationPicker::body(const platform::EnvironmentValues&) cons
     auto selectedPicker = ui::State<int>("selectedPicker", 1);
     Font wheelFont = Font::systemFont(31, Font::Weight::medium, Font::Design::rounded);
     auto wheel = [&](int id, platform::Binding<int> number, const std::vector<int>& entries, const char* unitKey) {
-        NumberPicker picker{id,       selectedPicker, number, entries, "%02d", wheelFont, watchLocalized(unitKey),
-                            12,       platform::Color::black(), highlightColor, true};
+        NumberPicker picker{
+            id, selectedPicker,           number,         entries, "%02d", wheelFont, watchLocalized(unitKey),
+            12, platform::Color::black(), highlightColor, true};
         return ui::defaultWheelPickerItemHeight(picker.view(), 37).frame({.minHeight = 76, .maxHeight = 90});
     };
     platform::View colon = ui::Verbatim(watchLocalized(":"))
@@ -34,14 +35,13 @@ platform::View TimeDurationPicker::body(const platform::EnvironmentValues&) cons
                                .foregroundColor(platform::Color::white())
                                .view()
                                .padding(platform::EdgeInsets{0, 4, 20, 4});
-    platform::View row = ui::HStack(platform::interactions::LayoutDirection::rightToLeft,
-                                    platform::VerticalAlignment::center, std::nullopt,
-                                    {wheel(1, currentMinute, minutes, "MIN"), colon,
-                                     wheel(0, currentHour, hours, "HOUR")});
+    platform::View row = ui::HStack(
+        platform::interactions::LayoutDirection::rightToLeft, platform::VerticalAlignment::center, std::nullopt,
+        {wheel(1, currentMinute, minutes, "MIN"), colon, wheel(0, currentHour, hours, "HOUR")});
     auto self = *this;
     auto check = [self] {
-        if (auto limit = correction(self.currentHour.get(), self.currentMinute.get(), self.minDuration,
-                                    self.maxDuration)) {
+        if (auto limit =
+                correction(self.currentHour.get(), self.currentMinute.get(), self.minDuration, self.maxDuration)) {
             self.currentHour.set(limit->first);
             self.currentMinute.set(limit->second);
         }

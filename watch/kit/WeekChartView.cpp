@@ -8,9 +8,9 @@
 
 #include "platform/charts/Chart.hpp"
 #include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/CalendarSymbols.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/ui/Builder.hpp"
-#include "platform/foundation/CalendarSymbols.hpp"
 
 namespace dorvane {
 

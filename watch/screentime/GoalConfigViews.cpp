@@ -38,11 +38,13 @@ View editor(View picker, const std::string& titleKey, const platform::Color& acc
                      .lineLimit(1)
                      .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf})
                      .background(ui::Capsule().foregroundStyle(platform::Paint(platform::DynamicColor(accent))));
-    View button = ui::supportDoubleTap(ui::buttonStyle(ui::Button(label, std::move(set)), "plain").frame({.maxHeight = 44}))
-                      .identifier("goal.set");
+    View button =
+        ui::supportDoubleTap(ui::buttonStyle(ui::Button(label, std::move(set)), "plain").frame({.maxHeight = 44}))
+            .identifier("goal.set");
     View stack = ui::VStack(platform::HorizontalAlignment::center, 0,
                             {ui::Spacer(0), picker, ui::Spacer(0), button, ui::Spacer()});
-    stack = ui::ignoresSafeArea(stack).opacity(env.isLuminanceReduced ? 0.5 : 1).padding(platform::Edges::horizontal, 7);
+    stack =
+        ui::ignoresSafeArea(stack).opacity(env.isLuminanceReduced ? 0.5 : 1).padding(platform::Edges::horizontal, 7);
     stack = ui::navigationTitle(stack, platform::Text::localized(titleKey).foregroundColor(accent));
     stack = ui::onAppear(stack, std::move(load));
     return navigationContainerBackground(stack, platform::Color::black(), env);
@@ -71,8 +73,8 @@ View durationEditor(const DurationEditor& spec, int initialHours, int initialMin
     auto hours = ui::State<int>("hours", initialHours);
     auto minutes = ui::State<int>("minutes", initialMinutes);
     auto dismiss = ui::dismissAction();
-    TimeDurationPicker picker{hours,           minutes,         spec.hourEntries, spec.minuteEntries,
-                              spec.minDuration, spec.maxDuration, spec.accent};
+    TimeDurationPicker picker{
+        hours, minutes, spec.hourEntries, spec.minuteEntries, spec.minDuration, spec.maxDuration, spec.accent};
     auto set = [spec, hours, minutes, dismiss] {
         auto& db = WatchDatabase::shared();
         (db.settings().*spec.goal).setWrappedValue(static_cast<double>(hours.get()) * 3600 + minutes.get() * 60.0);
@@ -80,7 +82,8 @@ View durationEditor(const DurationEditor& spec, int initialHours, int initialMin
         dismiss();
     };
     auto load = [spec, hours, minutes] {
-        auto loaded = loadDurationGoal((WatchDatabase::shared().settings().*spec.goal).wrappedValue(), spec.stepSeconds);
+        auto loaded =
+            loadDurationGoal((WatchDatabase::shared().settings().*spec.goal).wrappedValue(), spec.stepSeconds);
         hours.set(loaded.first);
         minutes.set(loaded.second);
     };
@@ -149,8 +152,8 @@ View PickupGoalConfigView::body(const platform::EnvironmentValues& env) const {
     auto load = [goalState] {
         auto stored = WatchDatabase::shared().settings().pickupGoal.wrappedValue();
         // A count beyond what the wheel's integers hold reads as the largest one.
-        goalState.set(static_cast<int>(std::clamp<std::int64_t>(stored, std::numeric_limits<int>::min(),
-                                                                std::numeric_limits<int>::max())));
+        goalState.set(static_cast<int>(
+            std::clamp<std::int64_t>(stored, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     };
     return editor(wheel, "Pickup.SetLimit.Title", ViewColor::hexFF7E35(), set, load, env);
 }

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "platform/foundation/Calendar.hpp"
-#include "watch/screentime/ScreenTimeChart.hpp"
 #include "watch/kit/Palette.hpp"
+#include "watch/screentime/ScreenTimeChart.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 namespace dorvane {

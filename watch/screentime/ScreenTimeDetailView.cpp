@@ -41,7 +41,8 @@ View ScreenTimeDetailView::VerticalText::body(const platform::EnvironmentValues&
                                     .lineLimit(1),
                                 ui::Spacer()});
     View number = value ? value->valueText(27, 19).foregroundColor(platform::Color::white()).view()
-                        : ui::Key("--").font(Font::systemFont(27, Font::Weight::medium))
+                        : ui::Key("--")
+                              .font(Font::systemFont(27, Font::Weight::medium))
                               .foregroundColor(platform::Color::white())
                               .view();
     return ui::VStack(platform::HorizontalAlignment::leading, std::nullopt,
@@ -65,19 +66,21 @@ View ScreenTimeDetailView::body(const platform::EnvironmentValues& env) const {
                      .identifier("detail.today");
     std::vector<View> columns;
     if (auto limit = limitValue(property))
-        columns.push_back(VerticalText{watchLocalized("ScreenTime.Detail.Limit"), limit}.view().identifier("detail.limit"));
-    columns.push_back(VerticalText{watchLocalized("ScreenTime.Detail.Avg"), averageValue(property, model.screenTimeOfWeek)}
-                          .view()
-                          .identifier("detail.average"));
-    View page = ui::VStack(platform::HorizontalAlignment::leading, 0,
-                           {ui::Spacer(0), today, ui::Spacer(0), // The spacers would share the height equally with the chart and squeeze
-                            // it flat on a small screen: it keeps a readable height.
-                            makeChartView(property, model.screenTimeOfWeek).view().frame({.minHeight = 56}),
-                            ui::Spacer(0),
-                            ui::HStack(platform::VerticalAlignment::center, std::nullopt, columns)
-                                .padding(platform::Edges::top, 7),
-                            ui::Spacer(0)})
-                    .padding(platform::Edges::horizontal, 10);
+        columns.push_back(
+            VerticalText{watchLocalized("ScreenTime.Detail.Limit"), limit}.view().identifier("detail.limit"));
+    columns.push_back(
+        VerticalText{watchLocalized("ScreenTime.Detail.Avg"), averageValue(property, model.screenTimeOfWeek)}
+            .view()
+            .identifier("detail.average"));
+    View page =
+        ui::VStack(
+            platform::HorizontalAlignment::leading, 0,
+            {ui::Spacer(0), today, ui::Spacer(0),  // The spacers would share the height equally with the chart and
+                                                   // squeeze it flat on a small screen: it keeps a readable height.
+             makeChartView(property, model.screenTimeOfWeek).view().frame({.minHeight = 56}), ui::Spacer(0),
+             ui::HStack(platform::VerticalAlignment::center, std::nullopt, columns).padding(platform::Edges::top, 7),
+             ui::Spacer(0)})
+            .padding(platform::Edges::horizontal, 10);
     page = ui::navigationTitle(page, platform::Text::verbatim(property.title()));
     return ui::observedObject(page.opacity(env.isLuminanceReduced ? 0.5 : 1), viewModel);
 }
@@ -97,11 +100,11 @@ void ScreenTimeDetailPageView::ViewModel::setCurrentProperty(ScreenTimeProperty 
 
 View ScreenTimeDetailPageView::body(const platform::EnvironmentValues&) const {
     auto model = viewModel;
-    platform::Binding<std::string> selection(
-        [model] { return model->currentProperty.id(); },
-        [model](const std::string& raw) {
-            if (auto property = ScreenTimeProperty::fromRawValue(raw)) model->setCurrentProperty(*property);
-        });
+    platform::Binding<std::string> selection([model] { return model->currentProperty.id(); },
+                                             [model](const std::string& raw) {
+                                                 if (auto property = ScreenTimeProperty::fromRawValue(raw))
+                                                     model->setCurrentProperty(*property);
+                                             });
     std::vector<std::pair<std::string, View>> pages;
     // Each page's model is made anew whenever the carousel builds its pages.
     for (auto property : model->properties)

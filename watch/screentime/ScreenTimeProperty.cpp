@@ -74,7 +74,9 @@ platform::Text ScreenTimeValue::valueText(double valueFontSize, double unitFontS
     Font valueFont = Font::systemFont(valueFontSize, Font::Weight::semibold, Font::Design::rounded);
     Font unitFont = Font::systemFont(unitFontSize, Font::Weight::medium, Font::Design::rounded);
     if (!value_) return Text::localized("--").font(valueFont);
-    auto number = [&](long long n) { return Text::localized("%lld", {Text::verbatim(std::to_string(n))}).font(valueFont); };
+    auto number = [&](long long n) {
+        return Text::localized("%lld", {Text::verbatim(std::to_string(n))}).font(valueFont);
+    };
     switch (kind_) {
         case Kind::times:
             return number(static_cast<long long>(*count_));
