@@ -8,6 +8,7 @@
 #include "platform/ui/ViewHost.hpp"
 #include "platform/ui/ViewQuery.hpp"
 #include "watch/app/WatchPages.hpp"
+#include "watch/kit/NumberPicker.hpp"
 #include "watch/kit/NumberStepper.hpp"
 #include "watch/kit/Palette.hpp"
 #include "watch/kit/SmallControls.hpp"
@@ -230,6 +231,14 @@ TEST_F(WatchKitTest, DurationPickerSelectsByTapAndDragAndTurnsTheSelectedWheel) 
     EXPECT_TRUE(screen->rotateCrown(-2));
     EXPECT_EQ(hour.get(), 0);
     EXPECT_EQ(minute.get(), 10);
+}
+
+TEST_F(WatchKitTest, RowFormatsAreCheckedBeforeUse) {
+    EXPECT_EQ(formatNumber("%02d", 5), "05");
+    EXPECT_EQ(formatNumber("%d min", 40), "40 min");
+    EXPECT_EQ(formatNumber("100%% %d", 3), "100% 3");
+    // A format that would read an argument it was not given shows the number plainly.
+    for (const char* bad : {"%s", "%d %d", "no number", "%f", "%n"}) EXPECT_EQ(formatNumber(bad, 5), "5") << bad;
 }
 
 TEST_F(WatchKitTest, DurationLimits) {
