@@ -39,7 +39,9 @@ constexpr const char* kUsage =
     "                                                   prints the watch store\n"
     "  watch show                                       the watch store, without the phone's data\n"
     "  watch finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
-    "                                                   a focus session finished on the watch, sent to the phone\n";
+    "                                                   a focus session finished on the watch, sent to the phone\n"
+    "  watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
+    "                                                   the watch's screen-time pages drawn from its store to PNG\n";
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/ui/Identity.hpp"
 #include "platform/ui/ResolvedTree.hpp"
 #include "platform/ui/Text.hpp"
 
@@ -168,6 +169,8 @@ ResolvedNode resolveNode(const View& view, Context context) {
 
     if (const auto* component = std::get_if<nodes::Component>(&node.data)) {
         inner.stackAxis = context.stackAxis;
+        // The body and what it holds stand at the component's place, for a host to keep their state.
+        identity::Scope scope(component->name);
         node.children.push_back(resolveNode(component->body ? component->body(*context.env) : View(), inner));
         return node;
     }

@@ -28,6 +28,7 @@ namespace platform {
 struct ViewNode;
 class Text;
 class View;
+struct Interaction;  // Interaction.hpp
 
 // How a widget's accentable image is drawn in accented rendering.
 enum class AccentedImageMode { accented, desaturated, accentedDesaturated, fullColor };
@@ -173,6 +174,11 @@ struct Identifier {
 struct Animation {  // animations and content transitions: kept, draw nothing in a still picture
     std::string description;
 };
+// Buttons, gestures, pickers, sheets, hooks… (Interaction.hpp): callbacks a view host runs.
+struct Interactive {
+    std::string role;
+    std::shared_ptr<const Interaction> interaction;
+};
 
 }  // namespace nodes
 
@@ -184,7 +190,7 @@ using NodeData =
                  nodes::Decoration, nodes::ContainerBackground, nodes::ContentMarginsDisabled, nodes::Opacity,
                  nodes::Clip, nodes::Offset, nodes::Position, nodes::Scale, nodes::Rotation, nodes::Shadow,
                  nodes::EnvironmentOverride, nodes::Link, nodes::Button, nodes::Accentable, nodes::AccentedImage,
-                 nodes::PrivacySensitive, nodes::Identifier, nodes::Animation>;
+                 nodes::PrivacySensitive, nodes::Identifier, nodes::Animation, nodes::Interactive>;
 
 // The modifiers every view has, written once for View and Text (whose own text
 // modifiers – font, colour, kerning – return a Text and hide these).

@@ -13,9 +13,11 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/SystemInfo.hpp"
 #include "platform/watch/WCSession.hpp"
 #include "platform/watch/WatchDevice.hpp"
 #include "watch/app/TextHelpers.hpp"
+#include "watch/app/WatchPages.hpp"
 #include "watch/app/WatchStrings.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
@@ -30,6 +32,9 @@ constexpr const char* kUsage =
     "  show     print the store\n"
     "  finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
     "           a focus session finished now; sent to the phone when it can be reached\n"
+    "  render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
+    "           draws a screen-time page, editor or control from the store to PNG and prints its path\n"
+    "           (pages: detail.FIGURE, tab.FIGURE, goal.FIGURE, control.NAME; `render --list` names them)\n"
     "for tests: DORVANE_WATCH_LINK_FAULT=drop|fail|unanswered acts on the first send;\n"
     "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30)\n";
 
@@ -161,6 +166,45 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     return 0;
 }
 
+int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && args[0] == "--list") {
+        for (const auto& name : watchPageNames()) out << name << "\n";
+        return 0;
+    }
+    if (args.empty()) {
+        err << "dorvane-watch: render needs a page name or all\n" << kUsage;
+        return 2;
+    }
+    WatchRenderOptions options;
+    std::filesystem::path folder = platform::Container::root() / "Renders";
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (option == "--dimmed") {
+            options.dimmed = true;
+        } else if (option == "--size" && hasValue && (args[i + 1] == "small" || args[i + 1] == "large")) {
+            options.large = args[++i] == "large";
+        } else if (option == "--system" && hasValue && (args[i + 1] == "9" || args[i + 1] == "10")) {
+            options.system = std::stoi(args[++i]);
+        } else if (option == "--out" && hasValue && !args[i + 1].empty()) {
+            folder = args[++i];
+        } else {
+            err << "dorvane-watch: render: bad option " << option << "\n" << kUsage;
+            return 2;
+        }
+    }
+    std::vector<std::string> pages = args[0] == "all" ? watchPageNames() : std::vector<std::string>{args[0]};
+    const auto known = watchPageNames();
+    for (const auto& page : pages)
+        if (std::find(known.begin(), known.end(), page) == known.end()) {
+            err << "dorvane-watch: render: unknown page \"" << page << "\" (see render --list)\n";
+            return 2;
+        }
+    platform::SystemInfo::setSystem("watchOS", platform::OperatingSystemVersion{options.system, 0, 0});
+    for (const auto& page : pages) out << renderWatchPage(page, options, folder).string() << "\n";
+    return 0;
+}
+
 void applyTestKnobs(platform::WCSession& session) {
     if (const char* fault = std::getenv("DORVANE_WATCH_LINK_FAULT")) {
         const std::string name = fault;
@@ -201,6 +245,8 @@ int main(int argc, char** argv) {
             printStore(db, std::cout);
             return 0;
         }
+        if (args[0] == "render")
+            return runRender(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "finish")
             return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     } catch (const std::exception& error) {
