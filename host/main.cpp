@@ -8,6 +8,7 @@
 #include "host/DemoCommand.hpp"
 #include "host/IntentCommand.hpp"
 #include "host/SchedulesCommand.hpp"
+#include "host/SyncCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -21,7 +22,9 @@ constexpr const char* kUsage =
     "  schedules                                        blocking groups, shields and today's breaks\n"
     "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
     "  schedules remove NAME\n"
-    "  schedules break start SECONDS | break stop       take or end a break from the shields\n";
+    "  schedules break start SECONDS | break stop       take or end a break from the shields\n"
+    "  sync                                             one pull and push against the local cloud of\n"
+    "                                                   DORVANE_CLOUD: account, states, records sent and received\n";
 }
 
 int main(int argc, char** argv) {
@@ -50,6 +53,9 @@ int main(int argc, char** argv) {
         if (args[0] == "schedules")
             return dorvane::host::runSchedulesCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                       std::cerr);
+        if (args[0] == "sync")
+            return dorvane::host::runSyncCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                 std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);

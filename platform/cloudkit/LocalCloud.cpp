@@ -1,5 +1,7 @@
 #include "platform/cloudkit/LocalCloud.hpp"
 
+#include "platform/foundation/NotificationCenter.hpp"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -158,6 +160,8 @@ CKAccountStatus LocalCloud::accountStatus(const std::optional<std::string>& devi
 
 void LocalCloud::setAccountStatus(CKAccountStatus status, const std::optional<std::string>& device) {
     store().setAccountStatus(device.value_or(currentDevice()), status);
+    // This process hears of its own device's change (another process of the device asks again).
+    if (!device || *device == currentDevice()) NotificationCenter::defaultCenter().post(CKAccountChangedNotification);
 }
 
 void LocalCloud::setUser(const std::string& userName, const std::optional<std::string>& device) {

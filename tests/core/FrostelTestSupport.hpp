@@ -61,6 +61,8 @@ public:
     const platform::CKContainer& container() const override { return container_; }
     const std::vector<std::shared_ptr<dorvane::Syncable>>& syncObjects() const override { return objects_; }
     void fetchChangesInDatabase(Completion) override { ++fetches; }
+    void createCustomZonesIfAllowed() override {}
+    void createDatabaseSubscriptionIfHaveNot() override {}
 
     std::atomic<int> fetches{0};
 
