@@ -108,6 +108,10 @@ void SyncObject::handleChange(const platform::ResultsChange& change) {
         if (position < count) objects.push_back(observed_->at(position));
     }
     if (objects.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& object : objects) fromCloud_.erase(CloudRecordConvertible::recordID(object).recordName);
+    }
     if (paused_) {
         // Held, not dropped: resume() sends their state then.
         std::lock_guard lock(mutex_);
@@ -185,6 +189,7 @@ void SyncObject::add(const CKRecord& record) {
     });
     std::lock_guard lock(mutex_);
     ++traffic_.receivedRecords;
+    fromCloud_.insert(record.recordID().recordName);
 }
 
 void SyncObject::deleteRecord(const CKRecordID& recordID) {
@@ -215,9 +220,17 @@ void SyncObject::resolvePendingRelationships() {
 std::vector<CKRecord> SyncObject::liveRecords() const {
     auto store = ObjectStore::open(storeConfiguration_);
     store->refresh();
+    std::set<std::string> fromCloud;
+    {
+        std::lock_guard lock(mutex_);
+        fromCloud = fromCloud_;
+    }
     std::vector<CKRecord> records;
     for (const auto& object : store->objects(schema_->className())) {
-        if (!isSoftDeleted(object)) records.push_back(CloudRecordConvertible::record(object, store.get()));
+        if (isSoftDeleted(object)) continue;
+        auto id = CloudRecordConvertible::recordID(object);
+        if (fromCloud.count(id.recordName)) continue;
+        records.push_back(CloudRecordConvertible::record(object, store.get()));
     }
     return records;
 }

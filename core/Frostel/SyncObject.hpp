@@ -67,7 +67,8 @@ public:
     // Lifts the pause and hands over what changed while paused (records to save,
     // ids to delete), instead of sending it through the pipe.
     std::pair<std::vector<platform::CKRecord>, std::vector<platform::CKRecordID>> resumeTakingHeldChanges();
-    // The cloud records of every record that is not soft-deleted, read now.
+    // The cloud records of every record that is not soft-deleted, read now (records
+    // this process took from the cloud and did not change are left out).
     std::vector<platform::CKRecord> liveRecords() const;
     // What this process exchanged with the cloud: records and deletions the cloud
     // confirmed, records written and removed from it.
@@ -98,6 +99,9 @@ private:
     std::set<std::string> heldWhilePaused_;
     std::set<std::string> failed_;
     std::set<std::string> confirmedDeletions_;
+    // Written from the cloud in this process and not changed here since: the
+    // cloud has them, so a push of everything leaves them out.
+    std::set<std::string> fromCloud_;
     bool retryScheduled_ = false;
     Traffic traffic_;
 

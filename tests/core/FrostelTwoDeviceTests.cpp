@@ -96,7 +96,11 @@ protected:
             std::string out = action ? action() : std::string();
             settle();
             for (const auto& message : captured->messages()) {
-                if (message.rfind("☁️ Sync State Changed", 0) == 0) out += "state: " + message + "\n";
+                if (message.rfind("☁️ Sync State Changed", 0) == 0) {
+                    out += "state: " + message + "\n";
+                } else if (message.rfind("☁️", 0) == 0) {
+                    out += "log: " + message + "\n";
+                }
             }
             return out;
         });
@@ -118,7 +122,7 @@ TEST_F(FrostelTwoDeviceTest, TheFirstStartMakesEveryZoneAndTheSubscriptionOnce) 
         fetch->recordZoneFetchCompletionBlock = [&](const auto& zone, const auto&, const auto&, bool,
                                                     const auto& error) {
             std::lock_guard lock(mutex);
-            found += zone.zoneName + (error ? "(missing) " : " ");
+            found += zone.zoneName + (error ? "(" + error->description() + ") " : " ");
         };
         fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { done = true; };
         platform::CKContainer(CloudService::containerIdentifier()).privateCloudDatabase().add(fetch);

@@ -291,10 +291,12 @@ void CloudService::start() {
     auto configuration = Database::storeConfiguration();
     std::vector<std::shared_ptr<Syncable>> objects;
     for (const auto& className : syncedRecordClassNames()) {
+        // A configuration that lists no classes holds every registered one.
         std::shared_ptr<const platform::ObjectSchema> schema;
         for (const auto& candidate : configuration.objectClasses) {
             if (candidate->className() == className) schema = candidate;
         }
+        if (!schema && configuration.objectClasses.empty()) schema = platform::ObjectSchema::registeredClass(className);
         if (!schema) continue;
         // Focus sessions keep syncing while the app is in the background.
         objects.push_back(std::make_shared<SyncObject>(configuration, schema, className != "Focus"));
