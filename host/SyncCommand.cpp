@@ -94,6 +94,8 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
         total.sentRecords += traffic.sentRecords;
         total.receivedRecords += traffic.receivedRecords;
     }
+    // The application ends: deletions the cloud confirmed are purged from the store.
+    center.post("UIApplicationWillTerminateNotification");
     auto last = Settings::cloudKitLastSyncDate();
     out << "  last sync " << (last ? last->description() : std::string("never")) << "\n";
     stateToken.reset();

@@ -138,7 +138,8 @@ void SyncEngine::pushAll(Completion completionHandler) {
             object->pushLocalObjectsToCloudKit();
             continue;
         }
-        uploads.push_back({object, syncObject->liveRecords(), {}});
+        // Deletions an earlier process could not send go again: nothing is lost on the way out.
+        uploads.push_back({object, syncObject->liveRecords(), syncObject->softDeletedRecordIDs()});
     }
     sendAll(std::move(uploads), std::move(completionHandler));
 }

@@ -37,7 +37,8 @@ public:
     void pull(Completion completionHandler = {});
     // Every live record of every type, again.
     void pushAll();
-    // Every live record of every type, in one request per type; the completion
+    // Every live record of every type, and the deletions of the soft-deleted ones
+    // still in the store, in one request per type; the completion
     // (main queue) once all ended, with the first error.
     void pushAll(Completion completionHandler);
     // The given records (soft-deleted ones as deletions) in one request.

@@ -235,6 +235,16 @@ std::vector<CKRecord> SyncObject::liveRecords() const {
     return records;
 }
 
+std::vector<CKRecordID> SyncObject::softDeletedRecordIDs() const {
+    if (!schema_->property("isDeleted")) return {};
+    auto store = ObjectStore::open(storeConfiguration_);
+    store->refresh();
+    std::vector<CKRecordID> ids;
+    for (const auto& object : store->objects(schema_->className()).filter("isDeleted == true"))
+        ids.push_back(CloudRecordConvertible::recordID(object));
+    return ids;
+}
+
 void SyncObject::pushLocalObjectsToCloudKit() {
     auto records = liveRecords();
     Pipe pipe = pipeToEngine();

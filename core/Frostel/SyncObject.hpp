@@ -76,6 +76,9 @@ public:
         std::size_t sentRecords = 0, sentDeletions = 0, receivedRecords = 0, receivedDeletions = 0;
     };
     Traffic traffic() const;
+    // The ids of the soft-deleted records still in the store: deletions the cloud
+    // may not have yet (a purge removes those it confirmed).
+    std::vector<platform::CKRecordID> softDeletedRecordIDs() const;
     // Record names waiting to be sent (held while paused, or failed), for tests.
     std::set<std::string> pendingRecordNames() const;
 
