@@ -41,8 +41,8 @@ struct World {
 
     World() {
         static int counter = 0;
-        folder = std::filesystem::temp_directory_path() / ("dorvane-sync-bench-" + std::to_string(getpid()) + "-" +
-                                                           std::to_string(counter++));
+        folder = std::filesystem::temp_directory_path() /
+                 ("dorvane-sync-bench-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(folder / "cloud");
         platform::Container::setRoot(folder / "root");
         LocalCloud::setFolder(folder / "cloud");
@@ -119,7 +119,8 @@ void SyncPickupsAToB(benchmark::State& state) {
         if (platform::ObjectStore::open(world.b)->objects("Pickup").count() != kPickups)
             throw std::runtime_error("B did not receive every pickup");
         std::size_t modify = 0;
-        for (const auto& request : LocalCloud::shared().requests()) modify += request.kind == CKOperationKind::modifyRecords;
+        for (const auto& request : LocalCloud::shared().requests())
+            modify += request.kind == CKOperationKind::modifyRecords;
         state.counters["requests"] = static_cast<double>(LocalCloud::shared().requests().size());
         state.counters["modifyRequests"] = static_cast<double>(modify);
         sender.reset();
@@ -154,7 +155,8 @@ void Baseline(benchmark::State& state) {
         }
         for (const auto& request : requests) {
             std::atomic<bool> done{false};
-            auto modify = std::make_shared<platform::CKModifyRecordsOperation>(request, std::vector<platform::CKRecordID>{});
+            auto modify =
+                std::make_shared<platform::CKModifyRecordsOperation>(request, std::vector<platform::CKRecordID>{});
             modify->savePolicy = platform::CKModifyRecordsOperation::SavePolicy::changedKeys;
             modify->modifyRecordsCompletionBlock = [&](const auto&, const auto&, const auto&) { done = true; };
             roundTrip(modify, done);
@@ -179,7 +181,8 @@ void Baseline(benchmark::State& state) {
         });
 
         state.PauseTiming();
-        if (fetched.size() != static_cast<std::size_t>(kPickups)) throw std::runtime_error("the zone fetch lost records");
+        if (fetched.size() != static_cast<std::size_t>(kPickups))
+            throw std::runtime_error("the zone fetch lost records");
         state.ResumeTiming();
     }
 }

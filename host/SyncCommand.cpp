@@ -39,10 +39,9 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     out << "Dorvane sync: " << platform::Container::root().string() << "\n";
     out << "  cloud " << platform::LocalCloud::folder().string() << "\n";
 
-    auto stateToken = center.addObserver(CloudService::NotificationName::syncStateDidChange(), nullptr,
-                                         [&](const platform::Notification&) {
-                                             out << "  state " << CloudService::syncState().description() << "\n";
-                                         });
+    auto stateToken = center.addObserver(
+        CloudService::NotificationName::syncStateDidChange(), nullptr,
+        [&](const platform::Notification&) { out << "  state " << CloudService::syncState().description() << "\n"; });
 
     std::optional<CKAccountStatus> status;
     CloudService::getAccountStatus([&](CKAccountStatus received) {
@@ -54,8 +53,7 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     }
     out << "  account " << platform::ckAccountStatusName(*status) << "\n";
     if (*status != CKAccountStatus::available) {
-        err << "dorvane sync: the iCloud account is not available (" << platform::ckAccountStatusName(*status)
-            << ")\n";
+        err << "dorvane sync: the iCloud account is not available (" << platform::ckAccountStatusName(*status) << ")\n";
         return 1;
     }
     if (!Settings::syncToCloudKit()) {

@@ -153,11 +153,11 @@ void DatabaseManager::connectSyncObjectPipes() {
             std::vector<CKRecordID> saved;
             for (const auto& record : records) saved.push_back(record.recordID());
             // The sync object learns how its upload ended, so that it can keep what failed.
-            self->syncRecordsToCloudKit(
-                std::move(records), ids, [weak, weakObject, saved, ids](const std::optional<CKError>& error) {
-                    if (auto object = weakObject.lock()) object->uploadEnded(saved, ids, error);
-                    if (auto self = weak.lock(); self && error) self->uploadFailed(*error);
-                });
+            self->syncRecordsToCloudKit(std::move(records), ids,
+                                        [weak, weakObject, saved, ids](const std::optional<CKError>& error) {
+                                            if (auto object = weakObject.lock()) object->uploadEnded(saved, ids, error);
+                                            if (auto self = weak.lock(); self && error) self->uploadFailed(*error);
+                                        });
         });
     }
 }

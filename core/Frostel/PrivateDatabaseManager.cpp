@@ -18,8 +18,12 @@ using Kind = ErrorHandler::Outcome::Kind;
 
 namespace {
 
-std::string databaseTokenKey() { return FrostelKey(FrostelKey::databaseChangesTokenKey).userDefaultsKey(); }
-std::string subscriptionKey() { return FrostelKey(FrostelKey::subscriptionIsLocallyCachedKey).userDefaultsKey(); }
+std::string databaseTokenKey() {
+    return FrostelKey(FrostelKey::databaseChangesTokenKey).userDefaultsKey();
+}
+std::string subscriptionKey() {
+    return FrostelKey(FrostelKey::subscriptionIsLocallyCachedKey).userDefaultsKey();
+}
 
 std::optional<CKServerChangeToken> storedDatabaseToken() {
     auto stored = platform::UserDefaults::standard()->object(databaseTokenKey());
@@ -96,7 +100,8 @@ void PrivateDatabaseManager::fetchChangesInDatabase(Completion callback) {
                 self->fetchChangesInZones(callback);
                 return;
             case Kind::retry:
-                ErrorHandler::retry(outcome.afterSeconds(), [self, callback] { self->fetchChangesInDatabase(callback); });
+                ErrorHandler::retry(outcome.afterSeconds(),
+                                    [self, callback] { self->fetchChangesInDatabase(callback); });
                 return;
             case Kind::recoverableError:
                 if (outcome.reason() == ErrorHandler::CKOperationFailReason::changeTokenExpired) {
@@ -130,14 +135,13 @@ void PrivateDatabaseManager::fetchChangesInZones(Completion callback) {
     std::weak_ptr<DatabaseManager> weakBase = weak_from_this();
     auto lockSelf = [weakBase] { return std::static_pointer_cast<PrivateDatabaseManager>(weakBase.lock()); };
 
-    operation->recordZoneChangeTokensUpdatedBlock = [lockSelf, state](const CKRecordZoneID& zoneID,
-                                                                      const std::optional<CKServerChangeToken>& token,
-                                                                      const auto&) {
-        auto self = lockSelf();
-        if (!self) return;
-        auto object = self->syncObject(zoneID);
-        if (object && !state->hasFailed(zoneID)) object->setZoneChangesToken(token);
-    };
+    operation->recordZoneChangeTokensUpdatedBlock =
+        [lockSelf, state](const CKRecordZoneID& zoneID, const std::optional<CKServerChangeToken>& token, const auto&) {
+            auto self = lockSelf();
+            if (!self) return;
+            auto object = self->syncObject(zoneID);
+            if (object && !state->hasFailed(zoneID)) object->setZoneChangesToken(token);
+        };
     operation->recordChangedBlock = [lockSelf, state](const platform::CKRecord& record) {
         auto self = lockSelf();
         if (!self) return;

@@ -6,9 +6,7 @@ namespace dorvane {
 
 PublicDatabaseManager::PublicDatabaseManager(std::vector<std::shared_ptr<Syncable>> objects,
                                              platform::CKContainer container)
-    : container_(std::move(container)),
-      database_(container_.publicCloudDatabase()),
-      syncObjects_(std::move(objects)) {}
+    : container_(std::move(container)), database_(container_.publicCloudDatabase()), syncObjects_(std::move(objects)) {}
 
 void PublicDatabaseManager::createDatabaseSubscriptionIfHaveNot() {
     using platform::CKSubscription;

@@ -46,9 +46,13 @@ SyncObject::~SyncObject() {
     }
 }
 
-std::string SyncObject::recordType() const { return schema_->className(); }
+std::string SyncObject::recordType() const {
+    return schema_->className();
+}
 
-platform::CKRecordZoneID SyncObject::zoneID() const { return CloudRecordConvertible::zoneID(*schema_); }
+platform::CKRecordZoneID SyncObject::zoneID() const {
+    return CloudRecordConvertible::zoneID(*schema_);
+}
 
 std::optional<platform::CKServerChangeToken> SyncObject::zoneChangesToken() const {
     auto stored = platform::UserDefaults::standard()->object(
@@ -122,7 +126,7 @@ void SyncObject::handleChange(const platform::ResultsChange& change) {
 }
 
 std::pair<std::vector<CKRecord>, std::vector<CKRecordID>> SyncObject::changesOf(const std::vector<Object>& objects,
-                                                                              ObjectStore& store) const {
+                                                                                ObjectStore& store) const {
     std::pair<std::vector<CKRecord>, std::vector<CKRecordID>> changes;
     for (const auto& object : objects) {
         if (isSoftDeleted(object)) {
@@ -270,9 +274,11 @@ void SyncObject::cleanUp() {
             if (purge.empty()) return;
             platform::CommitOptions options;
             if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
-            store.write([&] {
-                for (const auto& object : purge) store.remove(object);
-            }, options);
+            store.write(
+                [&] {
+                    for (const auto& object : purge) store.remove(object);
+                },
+                options);
         } catch (const std::exception& error) {
             log().error(std::string("☁️ Purging deleted records failed: ") + error.what());
         }

@@ -63,13 +63,11 @@ std::optional<bool> runResult(const std::function<void(std::function<void(bool)>
 class FrostelCloudServiceTest : public frosteltest::FrostelTest {
 protected:
     // Runs the body in a child process; it returns what went wrong, or nothing.
-    void inOwnProcess(const std::function<std::string()>& body) {
-        EXPECT_EQ(testsupport::inChildProcess(body), "");
-    }
+    void inOwnProcess(const std::function<std::string()>& body) { EXPECT_EQ(testsupport::inChildProcess(body), ""); }
 };
 
-#define REQUIRE(condition)                                                      \
-    do {                                                                        \
+#define REQUIRE(condition)                                                    \
+    do {                                                                      \
         if (!(condition)) return std::string("failed: ") + #condition + "\n"; \
     } while (false)
 
@@ -100,7 +98,8 @@ TEST_F(FrostelCloudServiceTest, APushWhoseUploadsFailReportsTheFailureAndKeepsTh
         auto lastSync = Settings::cloudKitLastSyncDate();
         REQUIRE(lastSync);
         clock->advance(3600);
-        LocalCloud::shared().injectFault({CKErrorCode::networkFailure, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
+        LocalCloud::shared().injectFault(
+            {CKErrorCode::networkFailure, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
         auto result = runResult([](auto done) { CloudService::pushAll(done); });
         REQUIRE(result && !*result);
         REQUIRE(CloudService::syncState().kind == Kind::failed);

@@ -78,7 +78,8 @@ protected:
                 LocalCloud::shared().setSeed(seed * 7919 + static_cast<unsigned>(step));
                 LocalCloud::shared().injectFault({CKErrorCode::networkFailure, 0.2, std::nullopt, 0, std::nullopt});
                 LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 0.1, std::nullopt, 5, std::nullopt});
-                LocalCloud::shared().injectFault({CKErrorCode::serviceUnavailable, 0.05, std::nullopt, 5, std::nullopt});
+                LocalCloud::shared().injectFault(
+                    {CKErrorCode::serviceUnavailable, 0.05, std::nullopt, 5, std::nullopt});
             }
             Database::start();
             driveUntil([] {

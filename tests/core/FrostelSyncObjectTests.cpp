@@ -21,11 +21,12 @@ protected:
         FrostelTest::SetUp();
         store = openStore();
         pickups = std::make_shared<SyncObject>(store->configuration(), store->schema("Pickup"), true);
-        pickups->setPipeToEngine([this](std::vector<platform::CKRecord> records, std::vector<platform::CKRecordID> ids) {
-            std::lock_guard lock(mutex);
-            for (const auto& record : records) saved.push_back(record.recordID().recordName);
-            for (const auto& id : ids) deleted.push_back(id.recordName);
-        });
+        pickups->setPipeToEngine(
+            [this](std::vector<platform::CKRecord> records, std::vector<platform::CKRecordID> ids) {
+                std::lock_guard lock(mutex);
+                for (const auto& record : records) saved.push_back(record.recordID().recordName);
+                for (const auto& id : ids) deleted.push_back(id.recordName);
+            });
     }
     void TearDown() override {
         pickups.reset();
@@ -195,7 +196,8 @@ TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
     settle();
     ASSERT_EQ(cloudWrites().second, 1u);
 
-    LocalCloud::shared().injectFault({CKErrorCode::networkFailure, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
+    LocalCloud::shared().injectFault(
+        {CKErrorCode::networkFailure, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
     std::string unconfirmed = addPickup();
     softDelete(unconfirmed);
     settle();

@@ -128,8 +128,8 @@ TEST_F(FrostelTwoDeviceTest, TheFirstStartMakesEveryZoneAndTheSubscriptionOnce) 
         platform::CKContainer(CloudService::containerIdentifier()).privateCloudDatabase().add(fetch);
         platform::RunLoop::main().runUntil([&] { return done.load(); }, 20);
         std::lock_guard lock(mutex);
-        return "zones: " + found + "\nsubscriptions: " +
-               std::to_string(requestsOf(CKOperationKind::modifySubscriptions)) + "\n";
+        return "zones: " + found +
+               "\nsubscriptions: " + std::to_string(requestsOf(CKOperationKind::modifySubscriptions)) + "\n";
     });
     EXPECT_NE(first.find("zones: DevicesZone TagsZone FocussZone PickupsZone WalksZone \n"), std::string::npos)
         << first;
@@ -139,8 +139,8 @@ TEST_F(FrostelTwoDeviceTest, TheFirstStartMakesEveryZoneAndTheSubscriptionOnce) 
               std::string::npos)
         << first;
 
-    std::string second =
-        launch(a, [] { return "subscriptions: " + std::to_string(requestsOf(CKOperationKind::modifySubscriptions)) + "\n"; });
+    std::string second = launch(
+        a, [] { return "subscriptions: " + std::to_string(requestsOf(CKOperationKind::modifySubscriptions)) + "\n"; });
     EXPECT_NE(second.find("subscriptions: 0\n"), std::string::npos) << second;
 }
 

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "HostProgram.hpp"
-#include "support/TestSupport.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
+#include "support/TestSupport.hpp"
 
 namespace {
 

@@ -51,7 +51,9 @@ const platform::CKContainer& container() {
     return shared;
 }
 
-void onMain(std::function<void()> block) { platform::DispatchQueue::main()->async(std::move(block)); }
+void onMain(std::function<void()> block) {
+    platform::DispatchQueue::main()->async(std::move(block));
+}
 
 // Calls the waiter on the main queue once the engine is ready.
 void whenEngineReady(EngineWaiter waiter) {
@@ -92,7 +94,9 @@ void setAccountStatus(CKAccountStatus status) {
         state().accountStatus = status;
     }
     log().debug(std::string("☁️ Account Status Changed from ") + statusRaw(old) + " to " + statusRaw(status));
-    onMain([] { platform::NotificationCenter::defaultCenter().post(CloudService::NotificationName::accountStatusDidChange()); });
+    onMain([] {
+        platform::NotificationCenter::defaultCenter().post(CloudService::NotificationName::accountStatusDidChange());
+    });
 }
 
 void setSyncState(const CloudService::SyncState& newState) {
@@ -112,7 +116,9 @@ void setSyncState(const CloudService::SyncState& newState) {
         }
         Database::refreshEventsOfToday();
     }
-    onMain([] { platform::NotificationCenter::defaultCenter().post(CloudService::NotificationName::syncStateDidChange()); });
+    onMain([] {
+        platform::NotificationCenter::defaultCenter().post(CloudService::NotificationName::syncStateDidChange());
+    });
 }
 
 std::string localizedDescription(const CKError& error) {
@@ -371,7 +377,9 @@ void CloudService::pushAll(std::function<void(bool)> completion) {
         std::move(completion));
 }
 
-void CloudService::sync(std::function<void(bool)> completion) { startSync(pullThenPushAll, std::move(completion)); }
+void CloudService::sync(std::function<void(bool)> completion) {
+    startSync(pullThenPushAll, std::move(completion));
+}
 
 void CloudService::enterBackground() {
     whenEngineReady([](const std::shared_ptr<SyncEngine>& engine) {
