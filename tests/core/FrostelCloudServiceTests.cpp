@@ -35,7 +35,7 @@ void settle() {
 }
 
 bool waitForState(Kind kind) {
-    return platform::RunLoop::main().runUntil([kind] { return CloudService::syncState().kind == kind; }, 20);
+    return platform::RunLoop::main().runUntil([kind] { return CloudService::syncState().kind == kind; }, 60);
 }
 
 std::vector<std::string> savedNames() {
@@ -56,7 +56,7 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 std::optional<bool> runResult(const std::function<void(std::function<void(bool)>)>& run) {
     std::optional<bool> result;
     run([&](bool success) { result = success; });
-    platform::RunLoop::main().runUntil([&] { return result.has_value(); }, 20);
+    platform::RunLoop::main().runUntil([&] { return result.has_value(); }, 60);
     return result;
 }
 

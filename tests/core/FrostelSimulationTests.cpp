@@ -46,6 +46,18 @@ std::string liveState() {
     return out.str();
 }
 
+// Lets the rounds' worth of clock time pass (10 s each), running what falls due.
+void advance(int rounds) {
+    auto& loop = platform::RunLoop::main();
+    for (int round = 0; round < rounds; ++round) {
+        loop.runUntilIdle();
+        BackgroundWorker::shared().run([] {});
+        LocalCloud::shared().waitForCloudThread();
+        loop.runFor(10);
+    }
+    loop.runUntilIdle();
+}
+
 // Pulls and pushes until a run succeeds.
 bool syncUntilSuccess() {
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -107,11 +119,15 @@ protected:
                                       std::nullopt);
                     out << "rename " << id << "=" << title << "\n";
                 }
-                driveUntil([] { return false; }, 3);
+                advance(3);
                 LocalCloud::shared().clearFaults();
             }
             if (syncUntilSuccess()) out << "synced\n";
             platform::NotificationCenter::defaultCenter().post("UIApplicationWillTerminateNotification");
+            // The app ends once its requests have answered.
+            advance(1);
+            LocalCloud::shared().waitForCloudThread();
+            platform::RunLoop::main().runUntilIdle();
             if (final) out << liveState();
             return out.str();
         });

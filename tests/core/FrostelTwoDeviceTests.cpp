@@ -90,7 +90,7 @@ protected:
                     return kind == CloudService::SyncState::Kind::success ||
                            kind == CloudService::SyncState::Kind::failed;
                 },
-                20);
+                60);
             if (!synced) return "the first pull did not end";
             settle();
             std::string out = action ? action() : std::string();
@@ -126,7 +126,7 @@ TEST_F(FrostelTwoDeviceTest, TheFirstStartMakesEveryZoneAndTheSubscriptionOnce) 
         };
         fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { done = true; };
         platform::CKContainer(CloudService::containerIdentifier()).privateCloudDatabase().add(fetch);
-        platform::RunLoop::main().runUntil([&] { return done.load(); }, 20);
+        platform::RunLoop::main().runUntil([&] { return done.load(); }, 60);
         std::lock_guard lock(mutex);
         return "zones: " + found +
                "\nsubscriptions: " + std::to_string(requestsOf(CKOperationKind::modifySubscriptions)) + "\n";

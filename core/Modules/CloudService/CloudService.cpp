@@ -175,6 +175,7 @@ void startSync(Block block, std::function<void(bool)> done) {
         std::mutex mutex;
         std::shared_ptr<SyncEngine> engine;
         std::optional<CKAccountStatus> status;
+        bool proceeded = false;
     };
     auto gathering = std::make_shared<Gathering>();
     auto finish = [done](bool success) {
@@ -190,7 +191,9 @@ void startSync(Block block, std::function<void(bool)> done) {
         CKAccountStatus status;
         {
             std::lock_guard lock(gathering->mutex);
-            if (!gathering->engine || !gathering->status) return;
+            // Both answers are needed, and the run goes on once, whichever came last.
+            if (!gathering->engine || !gathering->status || gathering->proceeded) return;
+            gathering->proceeded = true;
             engine = gathering->engine;
             status = *gathering->status;
         }
