@@ -22,6 +22,16 @@ bool isSoftDeleted(const Object& object) {
     return object.objectSchema().property("isDeleted") && object.value("isDeleted") == platform::PropertyValue(true);
 }
 
+// What a record holds, to tell whether a commit changed it.
+std::string fingerprint(const Object& object) {
+    std::string text;
+    for (std::size_t index = 0; index < object.objectSchema().properties().size(); ++index) {
+        text += object.value(index).description();
+        text += '\x1f';
+    }
+    return text;
+}
+
 }  // namespace
 
 SyncObject::SyncObject(platform::ObjectStoreConfiguration storeConfiguration,
@@ -87,6 +97,7 @@ void SyncObject::registerLocalDatabase() {
         notificationToken_.reset();
         if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
         observed_ = workerStore_->objects(schema_->className());
+        rememberAll();
         notificationToken_ = observed_->observe(
             [weak](const platform::ResultsChange& change) {
                 if (auto self = weak.lock()) self->handleChange(change);
@@ -102,14 +113,25 @@ void SyncObject::unregisterLocalDatabase() {
     });
 }
 
+void SyncObject::rememberAll() {
+    known_.clear();
+    for (const auto& object : workerStore_->objects(schema_->className()))
+        known_[CloudRecordConvertible::recordID(object).recordName] = fingerprint(object);
+}
+
 void SyncObject::handleChange(const platform::ResultsChange& change) {
     if (change.kind != platform::ResultsChange::Kind::update || !observed_ || !notificationToken_) return;
-    std::vector<std::size_t> positions = change.insertions;
-    positions.insert(positions.end(), change.modifications.begin(), change.modifications.end());
-    std::size_t count = observed_->count();
+    if (change.insertions.empty() && change.modifications.empty()) return;
+    // The records that differ from what this object last saw, found by content rather
+    // than by position: positions go stale when commits this object skips remove rows.
     std::vector<Object> objects;
-    for (std::size_t position : positions) {
-        if (position < count) objects.push_back(observed_->at(position));
+    for (const auto& object : *observed_) {
+        auto name = CloudRecordConvertible::recordID(object).recordName;
+        auto print = fingerprint(object);
+        auto known = known_.find(name);
+        if (known != known_.end() && known->second == print) continue;
+        known_[name] = print;
+        objects.push_back(object);
     }
     if (objects.empty()) return;
     {
@@ -190,6 +212,11 @@ void SyncObject::add(const CKRecord& record) {
         platform::CommitOptions options;
         if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
         store.write([&] { store.add(object, ObjectStore::UpdatePolicy::modified); }, options);
+        if (notificationToken_) {
+            if (auto stored = store.object(schema_->className(),
+                                           *CloudRecordRecoverable::primaryKeyValue(record.recordID(), *schema_)))
+                known_[record.recordID().recordName] = fingerprint(*stored);
+        }
     });
     std::lock_guard lock(mutex_);
     ++traffic_.receivedRecords;
@@ -210,6 +237,7 @@ void SyncObject::deleteRecord(const CKRecordID& recordID) {
         platform::CommitOptions options;
         if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
         store.write([&] { store.remove(*object); }, options);
+        known_.erase(recordID.recordName);
         std::lock_guard lock(mutex_);
         ++traffic_.receivedDeletions;
     });

@@ -18,6 +18,7 @@
 // store handle; uploadEnded on the main queue. The pending sets are guarded.
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -84,6 +85,7 @@ public:
 
 private:
     void handleChange(const platform::ResultsChange& change);
+    void rememberAll();
     void send(const std::vector<platform::Object>& objects, platform::ObjectStore& store);
     std::pair<std::vector<platform::CKRecord>, std::vector<platform::CKRecordID>> changesOf(
         const std::vector<platform::Object>& objects, platform::ObjectStore& store) const;
@@ -112,6 +114,7 @@ private:
     std::shared_ptr<platform::ObjectStore> workerStore_;
     std::optional<platform::Results> observed_;
     std::unique_ptr<platform::NotificationToken> notificationToken_;
+    std::map<std::string, std::string> known_;  // record name → what it held when last seen
 };
 
 }  // namespace dorvane
