@@ -15,11 +15,13 @@
 #include "core/Extensions/DateRegion.hpp"
 #include "core/Extensions/DateText.hpp"
 #include "core/Extensions/DurationFormatting.hpp"
+#include "core/Extensions/Fonts.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "core/Modules/Database/TagPresentation.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "core/Statistics/EventsCombo.hpp"
 #include "core/Statistics/EventsOfDays.hpp"
+#include "core/Statistics/ScreenTimeDataType.hpp"
 #include "core/Statistics/ScreenTimeToday+Events.hpp"
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 #include "host/DemoRecords.hpp"
@@ -32,6 +34,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
+#include "shared/Localization.hpp"
 #include "shared/WidgetDatabase.hpp"
 
 namespace dorvane::host {
@@ -404,6 +407,31 @@ void printStreaks(std::ostream& out, Date now) {
     }
 }
 
+// Where the texts, images and fonts came from: the resource folders found beside
+// the program, a text, the statistic icons and the registered faces.
+void printResources(std::ostream& out) {
+    out << "\nResources\n";
+    const auto& texts = mirrowelBundle();
+    out << "  texts                "
+        << (texts.resourcePath().empty() ? std::string("(not found)") : texts.resourcePath().string()) << ": \""
+        << localized("Focus.SelectTag") << "\"\n";
+    const auto& framework = Bundle::framework();
+    out << "  images and fonts     " << (framework ? framework->resourcePath().string() : std::string("(not found)"))
+        << "\n";
+    int icons = 0;
+    const auto& kinds = ScreenTimeDataType::allCases();
+    for (const auto& kind : kinds)
+        if (kind.icon()) ++icons;
+    out << "  statistic icons      " << icons << " of " << kinds.size() << "\n";
+    std::size_t fonts = 0;
+    if (framework)
+        for (const auto& file : Fonts::fontFileNames())
+            if (Fonts::fontFilePath(file, *framework)) ++fonts;
+    auto digits = Fonts::hugeDigit();
+    out << "  fonts                " << fonts << " of " << Fonts::fontFileNames().size() << "; digits in "
+        << (digits.isSystemFont() ? "the system font" : digits.familyName()) << "\n";
+}
+
 void printFiles(std::ostream& out) {
     auto root = platform::Container::root();
     out << "\nFiles\n";
@@ -434,9 +462,11 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
         return 2;
     }
 
-    // The phone application's process: its main thread, its bundle, its clock.
+    // The phone application's process: its main thread, its bundle, its clock, the
+    // faces it registers at launch.
     platform::RunLoop::markMainThread();
     platform::Bundle::setMain(platform::Bundle(Bundle::mainIdentifier(), {}));
+    Fonts::registerFonts();
     if (fixedNow) platform::Clock::useVirtual(*fixedNow);
     Date now = Date::now();
 
@@ -459,6 +489,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     printToday(out, now);
     printWeek(out, now);
     printStreaks(out, now);
+    printResources(out);
     printFiles(out);
 
     // Let the store's queue and the main loop finish before the process ends.

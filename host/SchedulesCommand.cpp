@@ -12,6 +12,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UUID.hpp"
+#include "schedules/QuellaneQuotesCenter.hpp"
 #include "schedules/ScheduleCenter.hpp"
 #include "schedules/ScheduleSystem.hpp"
 
@@ -154,8 +155,23 @@ void printStatus(std::ostream& out) {
     if (ongoing->groups.empty()) out << "none";
     for (std::size_t i = 0; i < ongoing->groups.size(); ++i) out << (i ? ", " : "") << ongoing->groups[i].group.name;
     if (auto range = ongoing->closestTimeRange())
-        out << " (" << clockText(range->start) << " to " << clockText(range->end) << ")";
+        out << " (" << clockText(range->start) << " to " << clockText(range->end) << ", "
+            << seconds(ongoing->remainInterval()) << " left)";
+    if (!ongoing->groups.empty()) out << "; blocking " << ongoing->blockedDescription();
     out << "\n";
+
+    out << "Next schedule: ";
+    auto next = center.getNextGroupSchedule();
+    auto nextStart = next ? next->nextStartTime() : std::nullopt;
+    if (next && nextStart) {
+        std::string groupName = next->nextSchedule.groupID;
+        for (const auto& group : center.scheduleGroups())
+            if (group.id == next->nextSchedule.groupID) groupName = group.name;
+        out << groupName << " from " << clockText(*nextStart, "EEE d MMM HH:mm") << " to "
+            << clockText(next->nextInterval()->end(), "HH:mm") << "\n";
+    } else {
+        out << "none\n";
+    }
 
     auto& store = ManagedSettingsStores::screenTimeStore();
     out << "Shields of \"ScreenTime\": applications ";
@@ -172,6 +188,21 @@ void printStatus(std::ostream& out) {
     else
         out << "none";
     out << "\n";
+
+    // The quote the shield extension would dress a shield with now, for the first
+    // app shielded (or, with no shield standing, for the first app of any group).
+    std::optional<platform::Application> shielded;
+    if (auto apps = ongoing->blockedApps(); !apps.empty()) shielded = *apps.begin();
+    if (!shielded)
+        for (const auto& group : center.scheduleGroups())
+            if (!shielded && !group.selection.applications.empty()) shielded = *group.selection.applications.begin();
+    const std::string appName = shielded ? appText(*shielded) : "this app";
+    const std::string quote = QuellaneQuotesCenter().randomQuote(appName);
+    out << (ongoing->groups.empty() ? "A shield for " : "Shield quote for ") << appName
+        << (ongoing->groups.empty() ? " would say: " : ": ") << (quote.empty() ? "(no quote to draw from)" : quote)
+        << "\n";
+
+    out << "Focus schedule: " << (center.focusSchedule().isScheduled() ? "monitored" : "off") << "\n";
 
     out << "Breaks today: " << seconds(center.todayCountedBreakDuration()) << " of "
         << seconds(center.breakDurationLimit()) << " used, " << seconds(center.remainBreakDuration()) << " left\n";

@@ -1,7 +1,8 @@
 #pragma once
 // `dorvane schedules [add|remove|break ...]`: the phone application's schedule
 // screens driving the schedule centre — the groups, which are in force, the
-// shields and today's break allowance; adding and removing groups; taking and
+// next schedule, the shields, the quote a shield would show now and today's
+// break allowance; adding and removing groups; taking and
 // ending a break.
 #include <iosfwd>
 #include <string>

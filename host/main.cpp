@@ -9,6 +9,8 @@
 #include "host/IntentCommand.hpp"
 #include "host/SchedulesCommand.hpp"
 #include "host/SyncCommand.hpp"
+#include "host/WidgetsCommand.hpp"
+#include "host/WatchCommand.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -19,12 +21,21 @@ constexpr const char* kUsage =
     "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n"
     "  intent NAME [PARAM=VALUE ...]                    an intent sent to its handler: options, resolutions,\n"
     "                                                   the response code and the user activity\n"
-    "  schedules                                        blocking groups, shields and today's breaks\n"
+    "  schedules                                        blocking groups, shields, the next schedule, the\n"
+    "                                                   quote a shield shows now and today's breaks\n"
     "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
     "  schedules remove NAME\n"
     "  schedules break start SECONDS | break stop       take or end a break from the shields\n"
     "  sync                                             one pull and push against the local cloud of\n"
-    "                                                   DORVANE_CLOUD: account, states, records sent and received\n";
+    "                                                   DORVANE_CLOUD: account, states, records sent and received\n"
+    "  widgets render [KIND] [--family F] [--scheme light|dark] [--mode M] [--system VERSION] [--out DIR] [--tree]\n"
+    "                                                   draw each widget's timeline to PNG (and the tree as JSON)\n"
+    "  watch sync                                       the watch app (dorvane-watch, root <root>/Watch) runs the\n"
+    "                                                   link's set-up, refresh and sync with this phone and\n"
+    "                                                   prints the watch store\n"
+    "  watch show                                       the watch store, without the phone's data\n"
+    "  watch finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
+    "                                                   a focus session finished on the watch, sent to the phone\n";
 }
 
 int main(int argc, char** argv) {
@@ -56,6 +67,12 @@ int main(int argc, char** argv) {
         if (args[0] == "sync")
             return dorvane::host::runSyncCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                  std::cerr);
+        if (args[0] == "widgets")
+            return dorvane::host::runWidgetsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                    std::cerr);
+        if (args[0] == "watch")
+            return dorvane::host::runWatchCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                  std::cerr);
         if (args[0] == "defaults")
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Calendar.hpp"
 #include "schedules/ScheduleWindow.hpp"
+#include "schedules/SelectionTest.hpp"
 
 namespace dorvane {
 
@@ -22,6 +23,11 @@ platform::DeviceActivitySchedule OldVersionSchedule::activitySchedule() const {
 
 bool OldVersionSchedule::isScheduled() const {
     return ScheduleWindow::isScheduled(id);
+}
+
+bool OldVersionSchedule::containsApp(const platform::Application& app,
+                                     const std::optional<platform::ActivityCategory>& category) const {
+    return dorvane::containsApp(selectionToDiscourage, app, category);
 }
 
 OldVersionSchedule OldVersionSchedule::defaultFocusSchedule() {

@@ -3,6 +3,7 @@
 // legacy schedule list; with the default focus schedule (all day, every day).
 // Plain value, copied on every read. Known to callers as
 // ScheduleCenter::OldVersionSchedule.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct OldVersionSchedule {
     platform::DeviceActivityName activityName() const { return platform::DeviceActivityName(id); }
     platform::DeviceActivitySchedule activitySchedule() const;
     bool isScheduled() const;
+    // Whether selectionToDiscourage covers the app or the category (containsApp).
+    bool containsApp(const platform::Application& app, const std::optional<platform::ActivityCategory>& category) const;
 
     // "Schedule.Focus" from the start of today to its last second, every day, with
     // an empty selection.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "schedules/ScheduleCenter.hpp"
+
 namespace dorvane {
 
 using platform::Date;
@@ -46,6 +48,21 @@ std::optional<OngoingGroups::TimeRange> OngoingGroups::closestTimeRange() const 
     auto next = std::find_if(edges.begin(), edges.end(), [&](Date edge) { return edge >= now; });
     if (next == edges.end() || next == edges.begin()) return std::nullopt;
     return TimeRange{*(next - 1), *next};
+}
+
+double OngoingGroups::remainInterval() const {
+    // The clock first, then the range, so that a range ending now reads 0.
+    const Date now = Date::now();
+    auto range = closestTimeRange();
+    if (!range) return 0;
+    return range->end - now;
+}
+
+std::string OngoingGroups::blockedDescription() const {
+    auto apps = blockedAppTokens();
+    auto categories = blockedCategoryTokens();
+    return ScheduleCenter::blockDescription(apps ? static_cast<std::int64_t>(apps->size()) : 0,
+                                            categories ? static_cast<std::int64_t>(categories->size()) : 0);
 }
 
 }  // namespace dorvane

@@ -7,6 +7,7 @@
 // again). Known to callers as ScheduleCenter::OngoingGroups.
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Date.hpp"
@@ -39,6 +40,11 @@ public:
     // Between the last edge of the windows in force at or before now and the next
     // one at or after it; none when no edge lies on either side.
     std::optional<TimeRange> closestTimeRange() const;
+    // Seconds from now to the end of closestTimeRange(); 0 without a range.
+    double remainInterval() const;
+    // ScheduleCenter::blockDescription() of the numbers of blocked app and
+    // category tokens.
+    std::string blockedDescription() const;
 };
 
 }  // namespace dorvane

@@ -74,7 +74,10 @@ void ScheduleCenter::updateGroup(const ScheduleGroup& group) {
     setScheduleGroups(std::move(groups));
 }
 
-void ScheduleCenter::deleteGroup(const ScheduleGroup& group) {
+void ScheduleCenter::deleteGroup(const ScheduleGroup& given) {
+    // A copy: the caller may hand in one of our own groups, which the new list
+    // below replaces.
+    const ScheduleGroup group = given;
     auto groups = scheduleGroups_;
     auto same = std::find_if(groups.begin(), groups.end(), [&](const ScheduleGroup& g) { return g.id == group.id; });
     if (same == groups.end()) return;

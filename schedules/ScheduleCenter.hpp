@@ -11,6 +11,7 @@
 // Not thread-safe: use the centre from one thread (the main thread wherever a
 // break watcher runs). The break watcher fires on the main run loop; the break
 // setters announce on the main queue.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/screentime/DeviceActivityCenter.hpp"
 #include "platform/ui/ObservableObject.hpp"
+#include "schedules/NextGroupSchedule.hpp"
 #include "schedules/OldVersionSchedule.hpp"
 #include "schedules/OngoingGroups.hpp"
 #include "schedules/RepeatingDays.hpp"
@@ -34,6 +36,7 @@ public:
     using RepeatingDays = dorvane::RepeatingDays;
     using OldVersionSchedule = dorvane::OldVersionSchedule;
     using OngoingGroups = dorvane::OngoingGroups;
+    using NextGroupSchedule = dorvane::NextGroupSchedule;
     using Schedule = ScheduleGroup::Schedule;
     using MonitoringError = platform::DeviceActivityCenter::MonitoringError;
 
@@ -101,6 +104,34 @@ public:
     // Sets the "ScreenTime" application and category shields from the groups in
     // force; none while a break runs. Ends a break when no group is in force.
     void updateScreenTimeStore();
+
+    // --- Next schedule and counts (recomputed on every call).
+    // Of the groups' monitored schedules that have a next window not holding now,
+    // the one whose window starts first; on a tie the earlier group, then the
+    // earlier id of the group. None without such a schedule.
+    std::optional<NextGroupSchedule> getNextGroupSchedule() const;
+    // The localised count text of blocked apps and categories ("Schedule.Cell."
+    // keys); a negative count counts as 0.
+    static std::string blockDescription(std::int64_t appCount, std::int64_t categoryCount);
+
+    // --- The legacy focus schedule and the "Focus" store.
+    // Shields focusSchedule()'s apps and categories on the "Focus" store while
+    // "Schedule.Focus" is monitored (whatever the time of day), and clears those
+    // two shields otherwise; web-domain shields are left alone.
+    void updateFocusStore();
+    // Monitors focusSchedule() (a failure only leaves it unmonitored).
+    void startMonitoringFocusSchedule();
+    // Stops monitoring focusSchedule() and clears the "Focus" store's shields.
+    void stopMonitoringFocusSchedule();
+    // Registers one legacy window; on success refreshes the "Focus" store for
+    // "Schedule.Focus", the "ScreenTime" store for any other id, and announces.
+    // The monitoring error otherwise (its recovery suggestion logged), and nothing
+    // changes.
+    std::optional<MonitoringError> monitoringLegacySchedule(const OldVersionSchedule& schedule);
+    // Nothing for an empty list; otherwise removes them in one call, refreshes the
+    // "Focus" store when the list is the focus schedule alone, else the
+    // "ScreenTime" store, and announces.
+    void stopMonitoringLegacySchedules(const std::vector<OldVersionSchedule>& schedules);
 
     // --- Breaks (values read from and written to the suite on every access).
     bool isBreaking() const;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.hpp"
 #include "schedules/ScheduleCenter.hpp"
 #include "schedules/ScheduleWindow.hpp"
+#include "schedules/SelectionTest.hpp"
 #include "schedules/VantrethBundle.hpp"
 
 namespace dorvane {
@@ -80,6 +81,11 @@ std::vector<ScheduleGroup::Schedule> ScheduleGroup::ongoingSchedules() const {
         if (window && window->contains(now)) ongoing.push_back(schedule);
     }
     return ongoing;
+}
+
+bool ScheduleGroup::containsApp(const platform::Application& app,
+                                const std::optional<platform::ActivityCategory>& category) const {
+    return dorvane::containsApp(selection, app, category);
 }
 
 const std::string& ScheduleGroup::defaultName() {

@@ -62,6 +62,8 @@ public:
     std::vector<Schedule> schedules() const;
     // Those of schedules() that the system monitors and whose window holds now.
     std::vector<Schedule> ongoingSchedules() const;
+    // Whether the group's selection covers the app or the category (containsApp).
+    bool containsApp(const platform::Application& app, const std::optional<platform::ActivityCategory>& category) const;
 
     // The localised "Schedule.Group.DefaultName", read once per process.
     static const std::string& defaultName();

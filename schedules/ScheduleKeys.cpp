@@ -59,4 +59,15 @@ const ScheduleKeys::Key<bool>& ScheduleKeys::isBreaking() {
     return key;
 }
 
+const ScheduleKeys::Key<std::vector<std::string>>& ScheduleKeys::selectedQuotesCategories() {
+    static const Key<std::vector<std::string>> key("Dorvane.quellaneSelectedQuotesCategories",
+                                                   {"inspiration", "productive", "life"}, appGroupSuite());
+    return key;
+}
+
+const ScheduleKeys::Key<std::vector<std::string>>& ScheduleKeys::customQuotes() {
+    static const Key<std::vector<std::string>> key("Dorvane.quellaneCustomQuotes", {}, appGroupSuite());
+    return key;
+}
+
 }  // namespace dorvane

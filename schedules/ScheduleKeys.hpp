@@ -25,6 +25,7 @@ public:
 
 private:
     friend class ScheduleCenter;
+    friend class QuellaneQuotesCenter;
     static const Key<OldVersionSchedule>& focusSchedule();                     // "Dorvane.focusSchedule"
     static const Key<std::vector<OldVersionSchedule>>& screenTimeSchedules();  // "Dorvane.screenTimeSchedules"
     static const Key<double>& totalBreakDuration();          // "Dorvane.quellaneTotalBreakDuration", 1800
@@ -33,6 +34,9 @@ private:
     static const Key<double>& todayBreakDuration();          // "Dorvane.quellaneTodayBreakDuration", 0
     static const Key<double>& lastestBreakDuration();        // "Dorvane.quellaneLastestBreakDuration", 60
     static const Key<bool>& isBreaking();                    // "Dorvane.quellaneIsBreaking", false
+    // "Dorvane.quellaneSelectedQuotesCategories": raw values; inspiration, productive, life.
+    static const Key<std::vector<std::string>>& selectedQuotesCategories();
+    static const Key<std::vector<std::string>>& customQuotes();  // "Dorvane.quellaneCustomQuotes", empty
 };
 
 }  // namespace dorvane

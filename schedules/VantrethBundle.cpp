@@ -14,9 +14,9 @@ const std::string& vantrethBundleIdentifier() {
 const std::optional<platform::Bundle>& vantrethBundle() {
     static const std::optional<platform::Bundle> bundle = []() -> std::optional<platform::Bundle> {
         if (auto registered = platform::Bundle::forIdentifier(vantrethBundleIdentifier())) return registered;
-        std::error_code error;
-        if (!std::filesystem::is_directory(VANTRETH_RESOURCE_DIR, error)) return std::nullopt;
-        platform::Bundle shipped(vantrethBundleIdentifier(), VANTRETH_RESOURCE_DIR);
+        auto resources = platform::Bundle::shippedResourcePath(vantrethBundleIdentifier());
+        if (resources.empty()) return std::nullopt;
+        platform::Bundle shipped(vantrethBundleIdentifier(), resources);
         platform::Bundle::registerBundle(shipped);
         return shipped;
     }();

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Makes the font files that the shared framework Kestrune carries.
 
-The faces the framework names cannot ship, so each file is a subset of a DejaVu
-face (Debian's fonts-dejavu-core) renamed to the face it stands in for: the
-Bitstream Vera licence allows modified copies when they no longer carry the names
-"Bitstream" or "Vera". The file names, PostScript names, weights and widths are
-what the framework looks them up by.
+The faces the framework names cannot ship, so it carries faces of its own in
+their place: subsets of DejaVu faces (Debian's fonts-dejavu-core) under names of
+this project ("Dorvane Display", "Dorvane Wide"...), as the Bitstream Vera
+licence allows for modified copies that no longer carry the names "Bitstream" or
+"Vera". Nothing in the files names the faces they stand in for: the framework's
+font table (core/Extensions/Fonts.cpp) maps those names to these faces, and
+the two lists must agree.
 
 Needs python3-fonttools (Debian). Run from the repository root:
     /usr/bin/python3 scripts/make_replacement_fonts.py
@@ -23,30 +25,22 @@ LICENCE = "/usr/share/doc/fonts-dejavu-core/copyright"
 
 # file name, DejaVu source, family, style, PostScript name, weight class, width class
 FACES = [
-    ("OGJ Type Design - Sequel 100 Wide 75 Wide.otf", "DejaVuSans-Bold.ttf",
-     "Sequel 100 Wide", "75 Wide", "Sequel100Wide-75Wide", 700, 7),
-    ("OGJ Type Design - Sequel 100 Wide 55 Wide.otf", "DejaVuSans.ttf",
-     "Sequel 100 Wide", "55 Wide", "Sequel100Wide-55Wide", 500, 7),
-    ("BebasFuckNeue-Bold.otf", "DejaVuSansCondensed-Bold.ttf",
-     "Bebas Fuck Neue", "Bold", "BebasFuckNeue-Bold", 700, 3),
-    ("SF-Compact-Rounded-Regular-subfont.ttf", "DejaVuSans.ttf",
-     "SF Compact Rounded", "Regular", "SFCompactRounded-Regular", 400, 5),
-    ("SF-Compact-Rounded-Semibold-subfont.ttf", "DejaVuSans-Bold.ttf",
-     "SF Compact Rounded", "Semibold", "SFCompactRounded-Semibold", 600, 5),
-    ("SF-Compact-Rounded-Bold-subfont.ttf", "DejaVuSans-Bold.ttf",
-     "SF Compact Rounded", "Bold", "SFCompactRounded-Bold", 700, 5),
-    ("SFCompactDisplay-Bold-subfont.ttf", "DejaVuSans-Bold.ttf",
-     "SF Compact Display", "Bold", "SFCompactDisplay-Bold", 700, 5),
-    ("SFCompactDisplay-Medium-subfont.ttf", "DejaVuSans.ttf",
-     "SF Compact Display", "Medium", "SFCompactDisplay-Medium", 500, 5),
-    ("SFCompactDisplay-Semibold-Subfont.ttf", "DejaVuSans-Bold.ttf",
-     "SF Compact Display", "Semibold", "SFCompactDisplay-Semibold", 600, 5),
-    ("SFCompactDisplay-Regular-subfont.otf", "DejaVuSans.ttf",
-     "SF Compact Display", "Regular", "SFCompactDisplay-Regular", 400, 5),
-    ("SFCompactDisplay-Light-subfont.ttf", "DejaVuSans-ExtraLight.ttf",
-     "SF Compact Display", "Light", "SFCompactDisplay-Light", 300, 5),
-    ("SFProRounded-Heavy-subfont.otf", "DejaVuSans-Bold.ttf",
-     "SF Pro Rounded", "Heavy", "SFProRounded-Heavy", 800, 5),
+    ("DorvaneWide-Bold.ttf", "DejaVuSans-Bold.ttf", "Dorvane Wide", "Bold", "DorvaneWide-Bold", 700, 7),
+    ("DorvaneWide-Medium.ttf", "DejaVuSans.ttf", "Dorvane Wide", "Medium", "DorvaneWide-Medium", 500, 7),
+    ("DorvaneTall-Bold.ttf", "DejaVuSansCondensed-Bold.ttf", "Dorvane Tall", "Bold", "DorvaneTall-Bold", 700, 3),
+    ("DorvaneRounded-Regular.ttf", "DejaVuSans.ttf", "Dorvane Rounded", "Regular", "DorvaneRounded-Regular", 400, 5),
+    ("DorvaneRounded-Semibold.ttf", "DejaVuSans-Bold.ttf", "Dorvane Rounded", "Semibold", "DorvaneRounded-Semibold",
+     600, 5),
+    ("DorvaneRounded-Bold.ttf", "DejaVuSans-Bold.ttf", "Dorvane Rounded", "Bold", "DorvaneRounded-Bold", 700, 5),
+    ("DorvaneDisplay-Bold.ttf", "DejaVuSans-Bold.ttf", "Dorvane Display", "Bold", "DorvaneDisplay-Bold", 700, 5),
+    ("DorvaneDisplay-Medium.ttf", "DejaVuSans.ttf", "Dorvane Display", "Medium", "DorvaneDisplay-Medium", 500, 5),
+    ("DorvaneDisplay-Semibold.ttf", "DejaVuSans-Bold.ttf", "Dorvane Display", "Semibold", "DorvaneDisplay-Semibold",
+     600, 5),
+    ("DorvaneDisplay-Regular.ttf", "DejaVuSans.ttf", "Dorvane Display", "Regular", "DorvaneDisplay-Regular", 400, 5),
+    ("DorvaneDisplay-Light.ttf", "DejaVuSans-ExtraLight.ttf", "Dorvane Display", "Light", "DorvaneDisplay-Light", 300,
+     5),
+    ("DorvaneRoundedPro-Heavy.ttf", "DejaVuSans-Bold.ttf", "Dorvane Rounded Pro", "Heavy", "DorvaneRoundedPro-Heavy",
+     800, 5),
 ]
 
 # Latin, punctuation, currency and the marks the app's texts use.
@@ -104,6 +98,7 @@ def main():
     for file_name, source, family, style, postscript, weight, width in FACES:
         font = subset_font(os.path.join(SOURCE, source))
         rename(font, family, style, postscript, weight, width)
+        font.recalcTimestamp = False  # the same input gives the same bytes
         font.save(os.path.join(TARGET, file_name))
         TTFont(os.path.join(TARGET, file_name)).close()  # reads back
         print(file_name)

@@ -7,10 +7,11 @@ namespace dorvane {
 const platform::Bundle& mirrowelBundle() {
     // Thread-safe one-time lookup; the bundle lives as long as the process.
 #ifdef DORVANE_WATCH
-    static const platform::Bundle bundle(SuiteIdentifier::dotted("Pellitor"), MIRROWEL_RESOURCE_DIR);
+    static const std::string identifier = SuiteIdentifier::dotted("Pellitor");
 #else
-    static const platform::Bundle bundle(SuiteIdentifier::dotted("Mirrowel"), MIRROWEL_RESOURCE_DIR);
+    static const std::string identifier = SuiteIdentifier::dotted("Mirrowel");
 #endif
+    static const platform::Bundle bundle(identifier, platform::Bundle::shippedResourcePath(identifier));
     return bundle;
 }
 

@@ -1,7 +1,5 @@
 #include "core/Extensions/Bundle.hpp"
 
-#include <filesystem>
-
 #include "platform/foundation/BundleInfo.hpp"
 #include "shared/SuiteIdentifier.hpp"
 
@@ -45,9 +43,9 @@ const std::string& Bundle::frameworkIdentifier() {
 const std::optional<platform::Bundle>& Bundle::framework() {
     static const std::optional<platform::Bundle> bundle = []() -> std::optional<platform::Bundle> {
         if (auto registered = platform::Bundle::forIdentifier(frameworkIdentifier())) return registered;
-        std::error_code error;
-        if (!std::filesystem::is_directory(KESTRUNE_RESOURCE_DIR, error)) return std::nullopt;
-        platform::Bundle shipped(frameworkIdentifier(), KESTRUNE_RESOURCE_DIR);
+        auto resources = platform::Bundle::shippedResourcePath(frameworkIdentifier());
+        if (resources.empty()) return std::nullopt;
+        platform::Bundle shipped(frameworkIdentifier(), resources);
         platform::Bundle::registerBundle(shipped);
         return shipped;
     }();

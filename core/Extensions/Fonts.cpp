@@ -1,5 +1,6 @@
 #include "core/Extensions/Fonts.hpp"
 
+#include <mutex>
 #include <source_location>
 
 #include "core/Extensions/Bundle.hpp"
@@ -18,7 +19,61 @@ void logFailure(const char* message, std::source_location where = std::source_lo
                  static_cast<int>(where.line()));
 }
 
+// The faces the framework carries in place of the ones it names, in the order of
+// fontFileNames(). scripts/make_replacement_fonts.py makes the files; the two
+// lists must agree.
+struct StandIn {
+    const char* fileName;  // the name the framework registers
+    const char* face;      // the PostScript name asked for
+    const char* family;    // the family asked for
+    const char* style;
+    const char* shippedFile;  // what the bundle holds
+    const char* shippedFace;
+    const char* shippedFamily;
+};
+
+constexpr StandIn standIns[] = {
+    {"OGJ Type Design - Sequel 100 Wide 75 Wide.otf", "Sequel100Wide-75Wide", "Sequel 100 Wide", "75 Wide",
+     "DorvaneWide-Bold.ttf", "DorvaneWide-Bold", "Dorvane Wide"},
+    {"OGJ Type Design - Sequel 100 Wide 55 Wide.otf", "Sequel100Wide-55Wide", "Sequel 100 Wide", "55 Wide",
+     "DorvaneWide-Medium.ttf", "DorvaneWide-Medium", "Dorvane Wide"},
+    {"BebasFuckNeue-Bold.otf", "BebasFuckNeue-Bold", "Bebas Fuck Neue", "Bold", "DorvaneTall-Bold.ttf",
+     "DorvaneTall-Bold", "Dorvane Tall"},
+    {"SF-Compact-Rounded-Regular-subfont.ttf", "SFCompactRounded-Regular", "SF Compact Rounded", "Regular",
+     "DorvaneRounded-Regular.ttf", "DorvaneRounded-Regular", "Dorvane Rounded"},
+    {"SF-Compact-Rounded-Semibold-subfont.ttf", "SFCompactRounded-Semibold", "SF Compact Rounded", "Semibold",
+     "DorvaneRounded-Semibold.ttf", "DorvaneRounded-Semibold", "Dorvane Rounded"},
+    {"SF-Compact-Rounded-Bold-subfont.ttf", "SFCompactRounded-Bold", "SF Compact Rounded", "Bold",
+     "DorvaneRounded-Bold.ttf", "DorvaneRounded-Bold", "Dorvane Rounded"},
+    {"SFCompactDisplay-Bold-subfont.ttf", "SFCompactDisplay-Bold", "SF Compact Display", "Bold",
+     "DorvaneDisplay-Bold.ttf", "DorvaneDisplay-Bold", "Dorvane Display"},
+    {"SFCompactDisplay-Medium-subfont.ttf", "SFCompactDisplay-Medium", "SF Compact Display", "Medium",
+     "DorvaneDisplay-Medium.ttf", "DorvaneDisplay-Medium", "Dorvane Display"},
+    {"SFCompactDisplay-Semibold-Subfont.ttf", "SFCompactDisplay-Semibold", "SF Compact Display", "Semibold",
+     "DorvaneDisplay-Semibold.ttf", "DorvaneDisplay-Semibold", "Dorvane Display"},
+    {"SFCompactDisplay-Regular-subfont.otf", "SFCompactDisplay-Regular", "SF Compact Display", "Regular",
+     "DorvaneDisplay-Regular.ttf", "DorvaneDisplay-Regular", "Dorvane Display"},
+    {"SFCompactDisplay-Light-subfont.ttf", "SFCompactDisplay-Light", "SF Compact Display", "Light",
+     "DorvaneDisplay-Light.ttf", "DorvaneDisplay-Light", "Dorvane Display"},
+    {"SFProRounded-Heavy-subfont.otf", "SFProRounded-Heavy", "SF Pro Rounded", "Heavy", "DorvaneRoundedPro-Heavy.ttf",
+     "DorvaneRoundedPro-Heavy", "Dorvane Rounded Pro"},
+};
+
+// The names callers ask for lead the font registry to the faces carried in their
+// place: PostScript, full and family names.
+void addAliases() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const auto& standIn : standIns) {
+            Font::addAlias(standIn.face, standIn.shippedFace);
+            Font::addAlias(std::string(standIn.family) + " " + standIn.style, standIn.shippedFace);
+            Font::addAlias(standIn.family, standIn.shippedFamily);
+        }
+    });
+}
+
 Font named(const char* face, double size, double fallbackSize, Weight fallbackWeight) {
+    addAliases();
     if (auto font = Font::named(face, size)) return *font;
     return Font::systemFont(fallbackSize, fallbackWeight);
 }
@@ -30,21 +85,20 @@ Font named(const char* face, double size, Weight fallbackWeight) {
 }  // namespace
 
 const std::vector<std::string>& Fonts::fontFileNames() {
-    static const std::vector<std::string> names = {
-        "OGJ Type Design - Sequel 100 Wide 75 Wide.otf",
-        "OGJ Type Design - Sequel 100 Wide 55 Wide.otf",
-        "BebasFuckNeue-Bold.otf",
-        "SF-Compact-Rounded-Regular-subfont.ttf",
-        "SF-Compact-Rounded-Semibold-subfont.ttf",
-        "SF-Compact-Rounded-Bold-subfont.ttf",
-        "SFCompactDisplay-Bold-subfont.ttf",
-        "SFCompactDisplay-Medium-subfont.ttf",
-        "SFCompactDisplay-Semibold-Subfont.ttf",
-        "SFCompactDisplay-Regular-subfont.otf",
-        "SFCompactDisplay-Light-subfont.ttf",
-        "SFProRounded-Heavy-subfont.otf",
-    };
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> result;
+        for (const auto& standIn : standIns) result.emplace_back(standIn.fileName);
+        return result;
+    }();
     return names;
+}
+
+std::optional<std::filesystem::path> Fonts::fontFilePath(const std::string& filenameString,
+                                                         const platform::Bundle& bundle) {
+    if (auto path = bundle.pathForResource(filenameString, "")) return path;
+    for (const auto& standIn : standIns)
+        if (filenameString == standIn.fileName) return bundle.pathForResource(standIn.shippedFile, "");
+    return std::nullopt;
 }
 
 void Fonts::registerFonts() {
@@ -54,7 +108,8 @@ void Fonts::registerFonts() {
 }
 
 void Fonts::registerFont(const std::string& filenameString, const platform::Bundle& bundle) {
-    auto path = bundle.pathForResource(filenameString, "");
+    addAliases();
+    auto path = fontFilePath(filenameString, bundle);
     if (!path) return logFailure("UIFont+:  Failed to register font - path for resource not found.");
     try {
         Font::registerFontFile(*path);

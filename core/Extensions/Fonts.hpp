@@ -3,6 +3,8 @@
 // files the framework carries, the named type scale, and trait and digit-spacing
 // changes. Every member builds a new font per call; nothing is cached.
 // Registration is process-wide and lasts for the process. Any thread.
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,15 @@ namespace dorvane {
 struct Fonts {
     // The font files of Bundle::framework(), in registration order, spelled as
     // they stand ("SFCompactDisplay-Semibold-Subfont.ttf" with its capital S).
+    // Those faces cannot ship: the framework carries faces of its own in their
+    // place ("DorvaneDisplay-Bold.ttf", face "DorvaneDisplay-Bold", family
+    // "Dorvane Display"...), and the names above, file, face and family, lead to
+    // them (fontFilePath, and the font registry's aliases).
     static const std::vector<std::string>& fontFileNames();
+    // The file registerFont reads for `filenameString`: the bundle's resource of
+    // exactly that name, else the face the framework carries in its place.
+    static std::optional<std::filesystem::path> fontFilePath(const std::string& filenameString,
+                                                             const platform::Bundle& bundle);
 
     // `UIFont.registerFonts()`: registers fontFileNames() in order from
     // Bundle::framework(); nothing (and nothing logged) when that bundle is absent.

@@ -243,7 +243,7 @@ std::string realDescription(double value) {
     std::string sign = value < 0 ? "-" : "";
     if (exponent < -4 || std::fabs(value) >= 9007199254740992.0) {  // 2^53
         std::string mantissa = digits.substr(0, 1);
-        if (digits.size() > 1) mantissa += "." + digits.substr(1);
+        if (digits.size() > 1) mantissa.append(".").append(digits, 1);
         char exponentText[16];
         std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         return sign + mantissa + exponentText;

@@ -85,12 +85,12 @@ ScreenFlag& smallFlag() {
 View frame(const View& view, platform::Alignment alignment, bool width, bool height) {
     View::Attributes attributes{{"alignment", platform::alignmentName(alignment)}};
     if (width) {
-        attributes["minWidth"] = "0";
-        attributes["maxWidth"] = "inf";
+        attributes.emplace("minWidth", "0");
+        attributes.emplace("maxWidth", "inf");
     }
     if (height) {
-        attributes["minHeight"] = "0";
-        attributes["maxHeight"] = "inf";
+        attributes.emplace("minHeight", "0");
+        attributes.emplace("maxHeight", "inf");
     }
     return view.modified("frame", std::move(attributes));
 }

@@ -281,6 +281,27 @@ void Bundle::setMain(Bundle bundle) {
     r.mains.push_back(std::move(bundle));
 }
 
+std::filesystem::path Bundle::shippedResourcePath(const std::string& identifier) {
+    if (!isSafeName(identifier)) return {};
+    std::error_code error;
+    // The program's own file, not the path it was started by: a link to it
+    // elsewhere still finds its resources.
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        SystemLog::write(LogLevel::warning, "cannot tell where the running program is: " + error.message());
+        return {};
+    }
+    auto folder = program.parent_path();
+    for (int level = 0; level < 3 && folder.has_relative_path(); ++level) {
+        folder = folder.parent_path();
+        auto candidate = folder / "share" / "dorvane" / identifier;
+        if (std::filesystem::is_directory(candidate, error)) return candidate;
+    }
+    SystemLog::write(LogLevel::warning, "no resources for " + identifier + " beside " + program.string() +
+                                            " (looked for share/dorvane/" + identifier + " above it)");
+    return {};
+}
+
 const std::string& Bundle::identifier() const {
     return state_->identifier;
 }
@@ -297,8 +318,13 @@ std::optional<std::filesystem::path> Bundle::pathForResource(std::string_view na
     if (extension.starts_with('.')) extension.remove_prefix(1);
     if (resourcePath().empty() || !isSafeName(name)) return std::nullopt;
     if (!extension.empty() && !isSafeName(extension)) return std::nullopt;
+    // Appended piecewise: `"." + std::string(extension)` trips a false -Wrestrict
+    // in GCC 12 at -O3.
     std::string file(name);
-    if (!extension.empty()) file += "." + std::string(extension);
+    if (!extension.empty()) {
+        file += '.';
+        file += extension;
+    }
     return existingFile(resourcePath() / file);
 }
 

@@ -39,6 +39,14 @@ public:
     static const Bundle& main();
     static void setMain(Bundle bundle);
 
+    // The resource folder laid out for a deliverable beside the running program:
+    // "<prefix>/share/dorvane/<identifier>", where <prefix> is the nearest of the
+    // program's folder's ancestors (up to three levels up) holding such a folder. An
+    // installed tree has the programs in <prefix>/bin; the build tree lays the same
+    // folders out at its top, above the folders of its programs and tests. Empty
+    // (and a warning logged) when there is none; looked up afresh on each call.
+    static std::filesystem::path shippedResourcePath(const std::string& identifier);
+
     const std::string& identifier() const;
     const std::filesystem::path& resourcePath() const;
 

@@ -85,7 +85,10 @@ std::string cFormat(const Specifier& spec, const char* length) {
         format.push_back(flag);
     }
     if (spec.width) format += std::to_string(*spec.width);
-    if (spec.precision) format += "." + std::to_string(*spec.precision);
+    if (spec.precision) {
+        format += '.';  // appended piecewise: "." + string trips a false GCC 12 -Wrestrict at -O3
+        format += std::to_string(*spec.precision);
+    }
     format += length;
     format.push_back(spec.conversion);
     return format;

@@ -114,7 +114,8 @@ std::optional<UUID> storedVendorIdentifier() {
     if (auto existing = readVendorIdentifier(path)) return existing;
     std::string fresh = UUID::make().uuidString();
     auto temporary = path;
-    temporary += "." + std::to_string(::getpid()) + ".tmp";
+    temporary += ".";  // piecewise: "." + string trips a false GCC 12 -Wrestrict at -O3
+    temporary += std::to_string(::getpid()) + ".tmp";
     if (PrivateFiles::prepareFile(temporary)) {
         std::ofstream stream(temporary, std::ios::trunc);
         stream << fresh << "\n";

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <iterator>
 #include <stdexcept>
 
@@ -140,7 +141,7 @@ std::optional<PropertyList> readValue(sqlite3_stmt* statement, int typeColumn, s
 // Binds type and value as parameters 2 and 3; the bound bytes stay owned by value or
 // by holder until the statement has run. Returns the first failing bind's result;
 // throws for a value that must not be stored (text that is not UTF-8, a value
-// nested too deeply to read back).
+// nested too deeply to read back, a NaN).
 int bindValue(sqlite3_stmt* statement, const PropertyList& value, std::string& holder) {
     using T = PropertyList::Type;
     auto bind = [&](int tag, int valueResult) {
@@ -151,13 +152,18 @@ int bindValue(sqlite3_stmt* statement, const PropertyList& value, std::string& h
         case T::null: return bind(kNull, sqlite3_bind_null(statement, 3));
         case T::boolean: return bind(kBool, sqlite3_bind_int64(statement, 3, *value.boolValue() ? 1 : 0));
         case T::integer: return bind(kInteger, sqlite3_bind_int64(statement, 3, *value.integerValue()));
-        case T::real: return bind(kReal, sqlite3_bind_double(statement, 3, *value.realValue()));
+        case T::real:
+            // SQLite keeps a NaN as NULL, which would read back as a different value.
+            if (std::isnan(*value.realValue())) throw std::invalid_argument("a real that is not a number");
+            return bind(kReal, sqlite3_bind_double(statement, 3, *value.realValue()));
         case T::string: {
             const std::string& text = *value.stringValue();
             if (!isValidUtf8(text)) throw std::invalid_argument("string value is not valid UTF-8");
             return bind(kString, sqlite3_bind_text64(statement, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
         }
         case T::date:
+            if (std::isnan(value.dateValue()->timeIntervalSinceReferenceDate()))
+                throw std::invalid_argument("a date that is not a number");
             return bind(kDate, sqlite3_bind_double(statement, 3, value.dateValue()->timeIntervalSinceReferenceDate()));
         case T::data: {
             const Data& data = *value.dataValue();

@@ -18,6 +18,8 @@ namespace platform {
 struct TextAttributes {
     std::optional<Font> font;
     std::optional<Color> foregroundColor;
+    std::optional<double> kerning = std::nullopt;         // extra points after each character
+    std::optional<double> baselineOffset = std::nullopt;  // points the run is raised by
     bool operator==(const TextAttributes&) const = default;
 };
 

@@ -3,8 +3,12 @@
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <tuple>
 
 #include "platform/graphics/AttributedString.hpp"
@@ -96,7 +100,31 @@ FontFace faceOf(PangoFont* font) {
     return face;
 }
 
+std::string lowercased(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+struct Aliases {
+    std::shared_mutex mutex;
+    std::map<std::string, std::string> names;  // lower-cased alias -> name
+};
+
+Aliases& aliases() {
+    static Aliases instance;
+    return instance;
+}
+
 }  // namespace
+
+void Font::addAlias(std::string_view alias, std::string_view name) {
+    if (alias.empty() || name.empty()) return;
+    auto& a = aliases();
+    std::unique_lock lock(a.mutex);
+    a.names.insert_or_assign(lowercased(alias), std::string(name));
+}
 
 Font Font::systemFont(double size, Weight weight, Design design) {
     Font font;
@@ -111,6 +139,11 @@ Font Font::systemFont(double size, Weight weight, Design design) {
 std::optional<Font> Font::named(std::string_view name, double size) {
     if (name.empty()) return std::nullopt;
     std::string wanted(name);
+    {
+        auto& a = aliases();
+        std::shared_lock lock(a.mutex);
+        if (auto found = a.names.find(lowercased(name)); found != a.names.end()) wanted = found->second;
+    }
     auto config = tb::currentConfig();
 
     // A face named exactly: PostScript name first, then full name.

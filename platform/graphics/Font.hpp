@@ -76,7 +76,12 @@ public:
     static Font systemFont(double size, Weight weight = Weight::regular, Design design = Design::standard);
     // The face with that family, PostScript or full name, among installed and
     // registered fonts; none when no face has it. A family name gives its regular face.
+    // A name given to addAlias is looked up as the name it stands for.
     static std::optional<Font> named(std::string_view name, double size);
+    // Makes `alias` (any case) another name of the face or family named `name`, for
+    // faces shipped under names of their own in place of the ones callers ask for.
+    // A later call for the same alias replaces the earlier one; aliases do not chain.
+    static void addAlias(std::string_view alias, std::string_view name);
 
     // Makes the faces of a font file available to this process and returns their
     // family names in the file's order, without repeats. Throws FontRegistrationError.

@@ -67,7 +67,10 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 std::string scaleSuffix(int scale) {
-    return "@" + std::to_string(scale) + "x";
+    std::string suffix = "@";  // built piecewise: "@" + string trips a false GCC 12 -Wrestrict at -O3
+    suffix += std::to_string(scale);
+    suffix += 'x';
+    return suffix;
 }
 
 }  // namespace

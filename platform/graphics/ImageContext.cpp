@@ -150,6 +150,45 @@ void ImageContext::stroke(const Path& path, const Color& color, double lineWidth
     cairo_stroke(state_->cr);
 }
 
+void ImageContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
+    cairo_t* cr = state_->cr;
+    cairo_save(cr);
+    tracePath(cr, path);
+    setSource(cr, color, state_->alpha());
+    cairo_set_line_width(cr, std::max(style.lineWidth, 0.0));
+    cairo_set_line_cap(cr, style.lineCap == StrokeStyle::LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                           : style.lineCap == StrokeStyle::LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                            : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, style.lineJoin == StrokeStyle::LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                            : style.lineJoin == StrokeStyle::LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                                              : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, style.miterLimit);
+    // cairo puts a context in an error state for a pattern of only zeros or a negative length.
+    bool usable = !style.dash.empty();
+    double total = 0;
+    for (double length : style.dash) {
+        if (!(length >= 0) || !std::isfinite(length)) usable = false;
+        total += length;
+    }
+    if (usable && total > 0)
+        cairo_set_dash(cr, style.dash.data(), static_cast<int>(style.dash.size()), style.dashPhase);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void ImageContext::fillRadialGradient(const Path& path, const std::vector<GradientStop>& stops, Point center,
+                                      double startRadius, double endRadius) {
+    cairo_pattern_t* gradient = cairo_pattern_create_radial(center.x, center.y, std::max(startRadius, 0.0), center.x,
+                                                            center.y, std::max(endRadius, 0.0));
+    for (const auto& stop : stops)
+        cairo_pattern_add_color_stop_rgba(gradient, std::clamp(stop.location, 0.0, 1.0), stop.color.red,
+                                          stop.color.green, stop.color.blue, stop.color.alpha * state_->alpha());
+    tracePath(state_->cr, path);
+    cairo_set_source(state_->cr, gradient);
+    cairo_fill(state_->cr);
+    cairo_pattern_destroy(gradient);
+}
+
 void ImageContext::fillLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start,
                                       Point end) {
     cairo_pattern_t* gradient = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
@@ -217,6 +256,18 @@ void ImageContext::draw(const AttributedString& string, const Rect& rect) {
     cairo_restore(cr);
 }
 
+void ImageContext::draw(const AttributedString& string, Point origin, const TextFrameOptions& options) {
+    if (string.empty()) return;
+    cairo_t* cr = state_->cr;
+    withAlpha(cr, state_->alpha(), [&] {
+        auto context = tb::makeContext();
+        pango_cairo_update_context(cr, context.get());
+        auto layout = tb::makeFrameLayout(context.get(), string, options);
+        cairo_move_to(cr, origin.x, origin.y);
+        pango_cairo_show_layout(cr, layout.get());
+    });
+}
+
 void ImageContext::draw(const Image& image, const Rect& rect) {
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty()) return;
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.pixelWidth());
@@ -261,6 +312,11 @@ void ImageContext::translate(double dx, double dy) {
 void ImageContext::scaleBy(double sx, double sy) {
     if (sx == 0 || sy == 0 || !std::isfinite(sx) || !std::isfinite(sy)) return;  // cairo cannot invert it
     cairo_scale(state_->cr, sx, sy);
+}
+
+void ImageContext::rotate(double radians) {
+    if (!std::isfinite(radians)) return;
+    cairo_rotate(state_->cr, radians);
 }
 
 void ImageContext::clip(const Path& path) {

@@ -13,12 +13,26 @@
 #include "platform/graphics/Geometry.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/graphics/Path.hpp"
+#include "platform/graphics/TextFrame.hpp"
 
 namespace platform {
 
 struct GradientStop {
     double location = 0;  // 0 at the start point, 1 at the end point
     Color color;
+};
+
+// How a path is stroked: width, caps, joins and an optional dash pattern.
+struct StrokeStyle {
+    enum class LineCap { butt, round, square };
+    enum class LineJoin { miter, round, bevel };
+    double lineWidth = 1;
+    LineCap lineCap = LineCap::butt;
+    LineJoin lineJoin = LineJoin::miter;
+    double miterLimit = 10;
+    std::vector<double> dash;  // lengths on, off, on, …; empty: a solid line
+    double dashPhase = 0;
+    bool operator==(const StrokeStyle&) const = default;
 };
 
 class ImageContext {
@@ -47,8 +61,12 @@ public:
     void fill(const Path& path, const Color& color);
     void fillRoundedRect(const Rect& rect, double cornerRadius, const Color& color);
     void stroke(const Path& path, const Color& color, double lineWidth);
+    void stroke(const Path& path, const Color& color, const StrokeStyle& style);
     // Fills the path with colours blended along the line from start to end.
     void fillLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start, Point end);
+    // Fills the path with colours blended outwards from the centre, stop 0 at the start radius.
+    void fillRadialGradient(const Path& path, const std::vector<GradientStop>& stops, Point center,
+                            double startRadius, double endRadius);
     // Makes the rectangle transparent (black in an opaque context).
     void clear(const Rect& rect);
 
@@ -56,6 +74,9 @@ public:
     void draw(const AttributedString& string, Point point);
     // The text wrapped at the rectangle's width from its top-left, clipped to it.
     void draw(const AttributedString& string, const Rect& rect);
+    // The text laid out as TextFrameOptions says (measureTextFrame), the top-left of
+    // its first line at `origin`; not clipped.
+    void draw(const AttributedString& string, Point origin, const TextFrameOptions& options);
     // The image scaled to fill the rectangle.
     void draw(const Image& image, const Rect& rect);
 
@@ -64,6 +85,8 @@ public:
     void restoreState();
     void translate(double dx, double dy);
     void scaleBy(double sx, double sy);
+    // Turns what is drawn after it by `radians`, clockwise on screen, about the origin.
+    void rotate(double radians);
     void clip(const Path& path);
     // The opacity applied to everything drawn after it (0…1).
     void setAlpha(double alpha);

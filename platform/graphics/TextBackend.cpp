@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/graphics/AttributedString.hpp"
 #include "platform/graphics/Font.hpp"
 
@@ -23,14 +24,27 @@ struct Registry {
     std::vector<std::filesystem::path> files;
     std::set<std::string> postscriptNames;
 
-    // Starts from fontconfig's default configuration, made here before pango's font
-    // maps ask for it (on a thread of their own) so that it is parsed only once.
+    // Starts from our own font configuration (the same fonts and options on every
+    // machine), made here before pango's font maps ask for one (on a thread of their
+    // own) so that it is parsed only once and becomes fontconfig's current one.
     Registry() {
-        config = FcInit() ? FcConfigReference(nullptr) : nullptr;
-        if (!config) config = FcConfigCreate();  // no configuration files: no fonts rather than a crash
+        config = loadSystemConfig();
+        FcConfigSetCurrent(config);
     }
 
+    // Our configuration file when it is there, else fontconfig's default one; an
+    // empty configuration (no fonts rather than a crash) when neither loads.
     static FcConfig* loadSystemConfig() {
+        auto resources = platform::Bundle::shippedResourcePath("app.dorvane.platform.graphics");
+        auto file = resources.empty() ? std::filesystem::path() : resources / "fonts.conf";
+        std::error_code error;
+        if (!file.empty() && std::filesystem::exists(file, error)) {
+            FcConfig* own = FcConfigCreate();
+            if (FcConfigParseAndLoad(own, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) &&
+                FcConfigBuildFonts(own))
+                return own;
+            FcConfigDestroy(own);
+        }
         FcConfig* loaded = FcInitLoadConfigAndFonts();
         return loaded ? loaded : FcConfigCreate();
     }
@@ -182,7 +196,8 @@ GObjectPtr<PangoLayout> makeLayout(PangoContext* context, const AttributedString
     std::string text = string.string();
     if (mode.singleLine) {
         // One line: line breaks read as spaces (pango would draw a symbol for them).
-        std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        std::replace_if(
+            text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
     } else if (mode.wrapWidth > 0 && std::isfinite(mode.wrapWidth)) {
         pango_layout_set_width(layout.get(), static_cast<int>(std::min(mode.wrapWidth * PANGO_SCALE, 1e9)));
@@ -207,6 +222,10 @@ GObjectPtr<PangoLayout> makeLayout(PangoContext* context, const AttributedString
         add(pango_attr_foreground_new(channel(color.red), channel(color.green), channel(color.blue)), run);
         // Alpha 0 would mean "unset" to pango; the smallest step draws nothing visible.
         add(pango_attr_foreground_alpha_new(std::max<std::uint16_t>(channel(color.alpha), 1)), run);
+        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning))
+            add(pango_attr_letter_spacing_new(static_cast<int>(*run.attributes.kerning * PANGO_SCALE)), run);
+        if (run.attributes.baselineOffset && std::isfinite(*run.attributes.baselineOffset))
+            add(pango_attr_rise_new(static_cast<int>(*run.attributes.baselineOffset * PANGO_SCALE)), run);
     }
     pango_layout_set_attributes(layout.get(), attributes);
     pango_attr_list_unref(attributes);

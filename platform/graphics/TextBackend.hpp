@@ -15,6 +15,7 @@ namespace platform {
 
 class AttributedString;
 class Font;
+struct TextFrameOptions;
 
 namespace text_backend {
 
@@ -57,6 +58,9 @@ struct LineMode {
     double wrapWidth = 0;
 };
 GObjectPtr<PangoLayout> makeLayout(PangoContext* context, const AttributedString& string, LineMode mode);
+// A layout for TextFrameOptions (wrap width, line limit with "…", alignment).
+GObjectPtr<PangoLayout> makeFrameLayout(PangoContext* context, const AttributedString& string,
+                                        const TextFrameOptions& options);
 
 }  // namespace text_backend
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
 
@@ -32,15 +33,15 @@ using Statement = std::unique_ptr<sqlite3_stmt, Finalizer>;
 // One short-lived connection per call: donations are rare, and processes share the file.
 Connection open() {
     auto path = Container::system("Intents") / "donations.sqlite";
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Connection db(raw);
-    if (rc != SQLITE_OK) fail(raw, "open");
-    sqlite3_busy_timeout(db.get(), 5000);
     const char* schema =
         "CREATE TABLE IF NOT EXISTS donation (id INTEGER PRIMARY KEY, intentClass TEXT NOT NULL, identifier TEXT, "
         "date REAL NOT NULL, intent TEXT NOT NULL, response TEXT)";
-    if (sqlite3_exec(db.get(), schema, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db.get(), "schema");
+    // Private, and created safely when several processes donate at once.
+    sqlite3* raw = nullptr;
+    std::string message;
+    if (SqliteFile::open(path, &raw, 0, 5000, schema, &message) != SQLITE_OK)
+        throw std::runtime_error("donations: open " + path.string() + ": " + message);
+    Connection db(raw);
     return db;
 }
 
@@ -51,10 +52,10 @@ Statement prepare(sqlite3* db, const char* sql) {
 }
 
 void bindText(sqlite3_stmt* statement, int index, const std::optional<std::string>& text) {
-    if (text)
-        sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_null(statement, index);
+    int rc = text ? sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8)
+                  : sqlite3_bind_null(statement, index);
+    // A value SQLite refuses is never stored as something else.
+    if (rc != SQLITE_OK) throw std::runtime_error(std::string("donations: bind: ") + sqlite3_errstr(rc));
 }
 
 std::optional<std::string> columnText(sqlite3_stmt* row, int column) {

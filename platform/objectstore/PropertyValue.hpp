@@ -34,9 +34,7 @@ public:
     PropertyValue(std::vector<std::int64_t> value) : storage_(std::move(value)) {}
     PropertyValue(std::vector<std::string> value) : storage_(std::move(value)) {}
     template <class T>
-    PropertyValue(std::optional<T> value) {
-        if (value) *this = PropertyValue(std::move(*value));
-    }
+    PropertyValue(std::optional<T> value) : storage_(value ? PropertyValue(std::move(*value)).storage_ : Storage()) {}
 
     Kind kind() const { return static_cast<Kind>(storage_.index()); }
     bool isNull() const { return kind() == Kind::null; }
@@ -55,9 +53,9 @@ public:
     static const char* kindName(Kind kind);
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, Date, Data, std::vector<std::int64_t>,
-                 std::vector<std::string>>
-        storage_;
+    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Date, Data,
+                                 std::vector<std::int64_t>, std::vector<std::string>>;
+    Storage storage_;
 };
 
 }  // namespace platform

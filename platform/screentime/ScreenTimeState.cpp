@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
 namespace {
@@ -77,20 +78,12 @@ sqlite3* database() {
     auto path = Container::system("ScreenTime") / "state.sqlite";
     if (connection.db && connection.owner == getpid() && connection.path == path) return connection.db;
     dropConnection();
+    // Opened like every other file of the system: private, and created safely when
+    // several processes start at once.
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(db);
+    std::string message;
+    if (platform::SqliteFile::open(path, &db, SQLITE_OPEN_NOMUTEX, 5000, openingSql, &message) != SQLITE_OK)
         throw ScreenTimeState::Error("Screen-Time state: open " + path.string() + ": " + message);
-    }
-    sqlite3_busy_timeout(db, 5000);
-    if (sqlite3_exec(db, openingSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(db);
-        sqlite3_close_v2(db);
-        throw ScreenTimeState::Error("Screen-Time state: open " + path.string() + ": " + message);
-    }
     connection = {db, getpid(), path};
     return db;
 }

@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <mutex>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -121,17 +125,30 @@ TEST_F(FontsTests, NamedFacesFallBackBeforeRegistration) {
 TEST_F(FontsTests, RegisteredFacesAreFoundByTheirNames) {
     ASSERT_TRUE(dorvane::Bundle::framework());
     for (const auto& file : Fonts::fontFileNames())
-        EXPECT_TRUE(dorvane::Bundle::framework()->pathForResource(file, "")) << file;
+        EXPECT_TRUE(Fonts::fontFilePath(file, *dorvane::Bundle::framework())) << file;
 
     Fonts::registerFonts();
     EXPECT_TRUE(loggedMessages().empty());
 
-    for (const char* face : {"Sequel100Wide-75Wide", "Sequel100Wide-55Wide", "BebasFuckNeue-Bold",
-                             "SFCompactDisplay-Bold", "SFCompactDisplay-Medium", "SFCompactDisplay-Semibold",
-                             "SFCompactDisplay-Regular", "SFCompactDisplay-Light", "SFProRounded-Heavy"}) {
-        auto font = Font::named(face, 20);
-        ASSERT_TRUE(font) << face;
-        EXPECT_EQ(faceOf(*font), face);
+    // The names asked for lead to the faces carried in their place.
+    for (auto [asked, face] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Sequel100Wide-75Wide", "DorvaneWide-Bold"},
+             {"Sequel100Wide-55Wide", "DorvaneWide-Medium"},
+             {"BebasFuckNeue-Bold", "DorvaneTall-Bold"},
+             {"SFCompactDisplay-Bold", "DorvaneDisplay-Bold"},
+             {"SFCompactDisplay-Medium", "DorvaneDisplay-Medium"},
+             {"SFCompactDisplay-Semibold", "DorvaneDisplay-Semibold"},
+             {"SFCompactDisplay-Regular", "DorvaneDisplay-Regular"},
+             {"SFCompactDisplay-Light", "DorvaneDisplay-Light"},
+             {"SFProRounded-Heavy", "DorvaneRoundedPro-Heavy"},
+             {"sfcompactdisplay-bold", "DorvaneDisplay-Bold"},
+             {"SF Compact Display Semibold", "DorvaneDisplay-Semibold"},
+             {"Sequel 100 Wide", "DorvaneWide-Medium"},
+             {"DorvaneDisplay-Light", "DorvaneDisplay-Light"},
+         }) {
+        auto font = Font::named(asked, 20);
+        ASSERT_TRUE(font) << asked;
+        EXPECT_EQ(faceOf(*font), face) << asked;
     }
 
     struct Case {
@@ -140,21 +157,21 @@ TEST_F(FontsTests, RegisteredFacesAreFoundByTheirNames) {
         double size;
         const char* face;
     } cases[] = {
-        {"code", Fonts::code(), 60, "BebasFuckNeue-Bold"},
-        {"largeNavigation", Fonts::largeNavigation(), 30, "Sequel100Wide-75Wide"},
-        {"proLargeTitle", Fonts::proLargeTitle(), 30, "Sequel100Wide-55Wide"},
-        {"proTitle", Fonts::proTitle(), 16, "Sequel100Wide-75Wide"},
-        {"copyright", Fonts::copyright(), 10, "Sequel100Wide-75Wide"},
-        {"hugeDigit", Fonts::hugeDigit(), 48, "SFCompactDisplay-Bold"},
-        {"largeDigit", Fonts::largeDigit(), 36, "SFCompactDisplay-Bold"},
-        {"largeHeadlineBold", Fonts::largeHeadlineBold(), 30, "SFCompactDisplay-Bold"},
-        {"compactDisplayBold", Fonts::compactDisplayBold(11), 11, "SFCompactDisplay-Bold"},
-        {"compactDisplaySemibold", Fonts::compactDisplaySemibold(12), 12, "SFCompactDisplay-Semibold"},
-        {"compactDisplayMedium", Fonts::compactDisplayMedium(13), 13, "SFCompactDisplay-Medium"},
-        {"compactDisplayRegular", Fonts::compactDisplayRegular(14), 14, "SFCompactDisplay-Regular"},
-        {"compactDisplayLight", Fonts::compactDisplayLight(15), 15, "SFCompactDisplay-Light"},
-        {"sequel55Wide", Fonts::sequel55Wide(16), 16, "Sequel100Wide-55Wide"},
-        {"sequel75Wide", Fonts::sequel75Wide(17), 17, "Sequel100Wide-75Wide"},
+        {"code", Fonts::code(), 60, "DorvaneTall-Bold"},
+        {"largeNavigation", Fonts::largeNavigation(), 30, "DorvaneWide-Bold"},
+        {"proLargeTitle", Fonts::proLargeTitle(), 30, "DorvaneWide-Medium"},
+        {"proTitle", Fonts::proTitle(), 16, "DorvaneWide-Bold"},
+        {"copyright", Fonts::copyright(), 10, "DorvaneWide-Bold"},
+        {"hugeDigit", Fonts::hugeDigit(), 48, "DorvaneDisplay-Bold"},
+        {"largeDigit", Fonts::largeDigit(), 36, "DorvaneDisplay-Bold"},
+        {"largeHeadlineBold", Fonts::largeHeadlineBold(), 30, "DorvaneDisplay-Bold"},
+        {"compactDisplayBold", Fonts::compactDisplayBold(11), 11, "DorvaneDisplay-Bold"},
+        {"compactDisplaySemibold", Fonts::compactDisplaySemibold(12), 12, "DorvaneDisplay-Semibold"},
+        {"compactDisplayMedium", Fonts::compactDisplayMedium(13), 13, "DorvaneDisplay-Medium"},
+        {"compactDisplayRegular", Fonts::compactDisplayRegular(14), 14, "DorvaneDisplay-Regular"},
+        {"compactDisplayLight", Fonts::compactDisplayLight(15), 15, "DorvaneDisplay-Light"},
+        {"sequel55Wide", Fonts::sequel55Wide(16), 16, "DorvaneWide-Medium"},
+        {"sequel75Wide", Fonts::sequel75Wide(17), 17, "DorvaneWide-Bold"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +182,8 @@ TEST_F(FontsTests, RegisteredFacesAreFoundByTheirNames) {
     // The rounded faces are registered too, though nothing names them.
     auto rounded = Font::named("SF Compact Rounded", 12);
     ASSERT_TRUE(rounded);
-    EXPECT_EQ(faceOf(*rounded), "SFCompactRounded-Regular");
+    EXPECT_EQ(faceOf(*rounded), "DorvaneRounded-Regular");
+    EXPECT_EQ(rounded->familyName(), "Dorvane Rounded");
 }
 
 TEST_F(FontsTests, RegisteringAgainLogsEachFileAndKeepsTheFirstRegistration) {
@@ -173,14 +191,14 @@ TEST_F(FontsTests, RegisteringAgainLogsEachFileAndKeepsTheFirstRegistration) {
     ASSERT_TRUE(loggedMessages().empty());
     Fonts::registerFonts();
     EXPECT_EQ(loggedMessages(), std::vector<std::string>(12, alreadyRegistered));
-    EXPECT_EQ(faceOf(Fonts::code()), "BebasFuckNeue-Bold");
+    EXPECT_EQ(faceOf(Fonts::code()), "DorvaneTall-Bold");
 }
 
 TEST_F(FontsTests, EachFailureLogsItsStepAndEndsTheCall) {
     auto resources = root() / "Fonts";
     std::filesystem::create_directories(resources / "folder.ttf");
     std::ofstream(resources / "notes.ttf") << "not a font";
-    std::filesystem::copy_file(dorvane::Bundle::framework()->resourcePath() / "SFCompactDisplay-Bold-subfont.ttf",
+    std::filesystem::copy_file(dorvane::Bundle::framework()->resourcePath() / "DorvaneDisplay-Bold.ttf",
                                resources / "copy.ttf");
     platform::Bundle bundle("test.fonts", resources);
 
@@ -197,7 +215,7 @@ TEST_F(FontsTests, EachFailureLogsItsStepAndEndsTheCall) {
                                     "UIFont+:  Failed to register font - font could not be loaded.",
                                     alreadyRegistered,
                                 }));
-    EXPECT_EQ(faceOf(Fonts::hugeDigit()), "SFCompactDisplay-Bold");
+    EXPECT_EQ(faceOf(Fonts::hugeDigit()), "DorvaneDisplay-Bold");
     // A face of the same name from the framework's own file is the same face again.
     Fonts::registerFont("SFCompactDisplay-Bold-subfont.ttf", *dorvane::Bundle::framework());
     EXPECT_EQ(loggedMessages(), std::vector<std::string>{alreadyRegistered});
@@ -238,5 +256,23 @@ TEST_F(FontsTests, ProRoundedHeavyBySystemVersion) {
     EXPECT_EQ(Fonts::proRoundedHeavy(22).design(), Font::Design::standard);
     Fonts::registerFonts();
     EXPECT_FALSE(Fonts::proRoundedHeavy(22).isSystemFont());
-    EXPECT_EQ(faceOf(Fonts::proRoundedHeavy(22)), "SFProRounded-Heavy");
+    EXPECT_EQ(faceOf(Fonts::proRoundedHeavy(22)), "DorvaneRoundedPro-Heavy");
+}
+
+TEST_F(FontsTests, ShippedFacesCarryNamesOfTheirOwnBesideTheirLicence) {
+    const auto& bundle = dorvane::Bundle::framework();
+    ASSERT_TRUE(bundle);
+    auto files = bundle->fontPaths();
+    ASSERT_EQ(files.size(), Fonts::fontFileNames().size());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.string());
+        EXPECT_TRUE(file.filename().string().starts_with("Dorvane"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(file.parent_path() / "Fonts-LICENSE-DejaVu.txt"));
+        for (const auto& family : Font::registerFontFile(file)) EXPECT_TRUE(family.starts_with("Dorvane ")) << family;
+    }
+    // None of the faces asked for is there under its own name.
+    auto families = Font::familyNames();
+    for (const char* family :
+         {"Sequel 100 Wide", "Bebas Fuck Neue", "SF Compact Rounded", "SF Compact Display", "SF Pro Rounded"})
+        EXPECT_EQ(std::find(families.begin(), families.end(), family), families.end()) << family;
 }

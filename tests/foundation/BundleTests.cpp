@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -220,4 +221,21 @@ TEST_F(BundleTests, RegisteredBundlesAreFoundByIdentifier) {
     Bundle replacement("app.dorvane.widgets", resources / "other");
     Bundle::registerBundle(replacement);
     EXPECT_EQ(Bundle::forIdentifier("app.dorvane.widgets")->resourcePath(), resources / "other");
+}
+
+TEST_F(BundleTests, ShippedResourcesAreFoundBesideTheRunningProgram) {
+    // This program runs from a folder of the build tree, which lays the resource
+    // folders out at its top as an installed tree does above bin/.
+    auto program = std::filesystem::read_symlink("/proc/self/exe");
+    auto kestrune = Bundle::shippedResourcePath("app.dorvane.Kestrune");
+    ASSERT_FALSE(kestrune.empty());
+    EXPECT_EQ(kestrune.filename(), "app.dorvane.Kestrune");
+    EXPECT_EQ(kestrune.parent_path().parent_path().filename(), "share");
+    EXPECT_TRUE(program.string().starts_with(kestrune.parent_path().parent_path().parent_path().string()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(kestrune / "Info.json"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(Bundle::shippedResourcePath("app.dorvane.Mirrowel") / "en.lproj" /
+                                                 "Localizable.strings"));
+
+    for (const char* identifier : {"app.dorvane.Nothing", "", "..", "../dorvane/app.dorvane.Kestrune", "a/b"})
+        EXPECT_TRUE(Bundle::shippedResourcePath(identifier).empty()) << identifier;
 }

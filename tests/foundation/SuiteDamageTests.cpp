@@ -2,6 +2,8 @@
 // file by another program, or left by older builds), and writes SQLite refuses.
 #include <sqlite3.h>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/DefaultsKey.hpp"
@@ -234,8 +236,13 @@ TEST_F(SuiteDamageTests, WritesThatCouldNotBeReadBackAreRefused) {
     EXPECT_FALSE(suite->set("k", "caf\xe9"));
     EXPECT_FALSE(suite->set("k", platform::PlistDictionary{{"caf\xe9", 1}}));
     EXPECT_FALSE(suite->set("caf\xe9", 1));
+    // SQLite would keep a NaN as NULL.
+    EXPECT_FALSE(suite->set("k", std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(suite->set("k", platform::Date(std::numeric_limits<double>::quiet_NaN())));
     EXPECT_EQ(suite->object("k"), PropertyList("before"));
-    EXPECT_EQ(logged.size(), 5u);
+    EXPECT_EQ(logged.size(), 7u);
+    ASSERT_TRUE(suite->set("k", std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(suite->object("k"), PropertyList(std::numeric_limits<double>::infinity()));
 
     // The deepest value that is stored reads back.
     PropertyList deepest = 1;

@@ -80,6 +80,31 @@ TEST(FontTests, NamedFacesByPostScriptFullOrFamilyName) {
     EXPECT_FALSE(Font::named("", 30));
 }
 
+TEST(FontTests, AliasesLeadToTheFaceOrFamilyTheyName) {
+    EXPECT_FALSE(Font::named("Stand-In Bold", 20));
+    Font::addAlias("Stand-In Bold", "DejaVuSans-Bold");
+    Font::addAlias("Stand-In", "DejaVu Serif");
+    Font::addAlias("Missing Face", "NoSuchFace-Regular");
+
+    auto bold = Font::named("stand-in bold", 20);  // aliases ignore case
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold->resolvedFace().postscriptName, "DejaVuSans-Bold");
+    EXPECT_EQ(bold->familyName(), "DejaVu Sans");
+    EXPECT_EQ(bold->weight(), Weight::bold);
+    auto family = Font::named("Stand-In", 12);
+    ASSERT_TRUE(family);
+    EXPECT_EQ(family->familyName(), "DejaVu Serif");
+    EXPECT_EQ(family->weight(), Weight::regular);
+    EXPECT_FALSE(Font::named("Missing Face", 12));
+
+    Font::addAlias("Stand-In", "DejaVu Sans Mono");  // replaces the earlier one
+    ASSERT_TRUE(Font::named("Stand-In", 12));
+    EXPECT_EQ(Font::named("Stand-In", 12)->familyName(), "DejaVu Sans Mono");
+    Font::addAlias("Second Step", "Stand-In");  // aliases do not chain
+    EXPECT_FALSE(Font::named("Second Step", 12));
+    EXPECT_EQ(Font::named("DejaVu Serif", 12)->familyName(), "DejaVu Serif");  // real names stay
+}
+
 TEST(FontTests, RegisteredFileMakesItsFamilyAvailableOnEveryThread) {
     testsupport::TemporaryDirectory folder;
     auto file = testsupport::writeRenamedDejaVu(folder.path(), "Zorvan");

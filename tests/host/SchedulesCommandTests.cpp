@@ -120,3 +120,30 @@ TEST_F(SchedulesCommandTests, RefusedScreenTimeAccessAddsNothing) {
     EXPECT_EQ(platform::AuthorizationCenter::shared().authorizationStatus(), platform::AuthorizationStatus::denied);
     EXPECT_NE(runHost("schedules").output.find("(0 of 15 schedules)"), std::string::npos);
 }
+
+TEST_F(SchedulesCommandTests, ShowsTheNextScheduleAndTheShieldsQuote) {
+    auto empty = runHost("schedules");
+    EXPECT_EQ(empty.status, 0) << empty.output;
+    EXPECT_NE(empty.output.find("Next schedule: none\n"), std::string::npos) << empty.output;
+    EXPECT_NE(empty.output.find("A shield for this app would say: "), std::string::npos) << empty.output;
+    EXPECT_NE(empty.output.find("Focus schedule: off\n"), std::string::npos) << empty.output;
+
+    // The person's own quote alone, with the app's name in place of "[app]".
+    EXPECT_EQ(runHost("defaults write group.app.dorvane Dorvane.quellaneSelectedQuotesCategories '[]'").status, 0);
+    EXPECT_EQ(
+        runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[\"Is [app] worth it now?\"]'").status,
+        0);
+    EXPECT_EQ(runHost(addWorkGroup()).status, 0);
+    auto later = runHost("schedules add Later --from " + utcClock(3) + " --to " + utcClock(4));
+    EXPECT_EQ(later.status, 0) << later.output;
+    EXPECT_NE(later.output.find("Next schedule: Later from "), std::string::npos) << later.output;
+    EXPECT_NE(later.output.find("; blocking 2 apps\n"), std::string::npos) << later.output;
+    EXPECT_NE(later.output.find("Shield quote for com.example.chat: Is com.example.chat worth it now?\n"),
+              std::string::npos)
+        << later.output;
+
+    EXPECT_EQ(runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[]'").status, 0);
+    auto none = runHost("schedules");
+    EXPECT_NE(none.output.find("Shield quote for com.example.chat: (no quote to draw from)\n"), std::string::npos)
+        << none.output;
+}

@@ -1,10 +1,13 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
+#include "platform/foundation/Container.hpp"
 #include "platform/intents/DateComponents.hpp"
 #include "platform/intents/INIntent.hpp"
 #include "platform/intents/INIntentResponse.hpp"
@@ -121,4 +124,16 @@ TEST_F(IntentsPlatformTests, DonationsAreSeenByOtherProcesses) {
     EXPECT_FALSE(donations[0].response);
     EXPECT_FALSE(donations[1].identifier);
     EXPECT_EQ(donations[1].response, response.archive());
+}
+
+TEST_F(IntentsPlatformTests, TheDonationsFileIsPrivateWhateverTheUmask) {
+    mode_t previous = ::umask(0);
+    SampleIntent intent;
+    INInteraction(intent, nullptr).donate();
+    ::umask(previous);
+    auto path = platform::Container::system("Intents") / "donations.sqlite";
+    using std::filesystem::perms;
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(path.parent_path()).permissions() & perms::all, perms::owner_all);
 }

@@ -84,7 +84,9 @@ TEST_F(BreakTests, AllowanceArithmetic) {
         bool enabled;
     } cases[] = {
         {1800, 1799.5, 0.5, false}, {1800, 1800, 0, false}, {1800, 2500, 0, false},
-        {1800, 1799, 1, true},      {1800, 0, 1800, true},  {NAN, 0, 0, false},
+        {1800, 1799, 1, true},      {1800, 0, 1800, true},  {0, 0, 0, false},
+        // A limit that is not a number is never stored: the one before stays.
+        {NAN, 0, 0, false},
     };
     for (const auto& c : cases) {
         center().setBreakDurationLimit(c.limit);

@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "ScreenTimeTestSupport.hpp"
+#include "platform/foundation/Container.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
 #include "platform/screentime/ManagedSettingsStore.hpp"
@@ -106,4 +109,16 @@ TEST_F(ManagedSettingsTests, SelectionKeepsItsItemsThroughItsStoredForm) {
     EXPECT_EQ(decoded.categoryTokens().size(), 1u);
     EXPECT_EQ(decoded.webDomainTokens().size(), 1u);
     EXPECT_THROW(decodeFromJSONString<FamilyActivitySelection>(R"({"applications":[]})"), DecodingError);
+}
+
+TEST_F(ManagedSettingsTests, TheStateFileIsPrivateWhateverTheUmask) {
+    mode_t previous = ::umask(0);
+    ManagedSettingsStore store("ScreenTime");
+    store.setShieldApplications(std::set<ApplicationToken>{app("a")});
+    ::umask(previous);
+    auto path = Container::system("ScreenTime") / "state.sqlite";
+    using std::filesystem::perms;
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & perms::all, perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(path.parent_path()).permissions() & perms::all, perms::owner_all);
 }

@@ -19,9 +19,8 @@ using platform::Image;
 
 namespace {
 
-// The resource folder the widget-shared library ships, beside this test's source folder.
-const std::filesystem::path shippedResources =
-    std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "shared" / "Resources";
+// The resource folder the widget-shared library ships, as laid out beside this program.
+const std::filesystem::path shippedResources = Bundle::shippedResourcePath("app.dorvane.Mirrowel");
 
 WidgetTag tag(std::string id, std::optional<std::string> emoji) {
     return WidgetTag(std::move(id), "Reading", std::move(emoji), std::nullopt, FocusType::addTime(), false);

@@ -28,7 +28,10 @@ std::string bare(std::string_view value) {
 }
 
 std::string quotedDate(platform::Date date) {
-    return "\"" + date.description() + "\"";
+    std::string quoted = "\"";  // built piecewise: "\"" + string trips a false GCC 12 -Wrestrict at -O3
+    quoted += date.description();
+    quoted += '"';
+    return quoted;
 }
 
 std::string flag(bool value) {

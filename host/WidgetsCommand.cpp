@@ -1,0 +1,211 @@
+#include "host/WidgetsCommand.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+
+#include "host/SampleWidget.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/SystemInfo.hpp"
+#include "platform/ui/ViewQuery.hpp"
+#include "platform/widgetkit/WidgetRendering.hpp"
+
+namespace dorvane::host {
+namespace {
+
+constexpr const char* usage =
+    "usage: dorvane widgets render [KIND] [--family small|medium|large|extraLarge|accessoryCircular|"
+    "accessoryRectangular|accessoryInline] [--scheme light|dark] [--mode fullColor|accented|vibrant] "
+    "[--system VERSION] [--out DIR] [--tree]\n";
+
+struct Options {
+    std::optional<std::string> kind;
+    std::optional<platform::WidgetFamily> family;
+    platform::ColorScheme scheme = platform::ColorScheme::light;
+    std::optional<platform::WidgetRenderingMode> mode;
+    std::optional<platform::OperatingSystemVersion> system;
+    std::filesystem::path out = ".";
+    bool tree = false;
+};
+
+std::optional<platform::WidgetFamily> familyNamed(const std::string& name) {
+    // The home-screen families go by their short names, as people say them.
+    if (name == "small") return platform::WidgetFamily::systemSmall;
+    if (name == "medium") return platform::WidgetFamily::systemMedium;
+    if (name == "large") return platform::WidgetFamily::systemLarge;
+    if (name == "extraLarge") return platform::WidgetFamily::systemExtraLarge;
+    if (name.rfind("accessory", 0) == 0 && name != "accessoryCorner") return platform::widgetFamilyFromName(name);
+    return std::nullopt;
+}
+
+std::string shortName(platform::WidgetFamily family) {
+    switch (family) {
+        case platform::WidgetFamily::systemSmall:
+            return "small";
+        case platform::WidgetFamily::systemMedium:
+            return "medium";
+        case platform::WidgetFamily::systemLarge:
+            return "large";
+        case platform::WidgetFamily::systemExtraLarge:
+            return "extraLarge";
+        default:
+            return platform::widgetFamilyName(family);
+    }
+}
+
+// Parses the words after "render"; a message for bad input.
+std::optional<std::string> parse(const std::vector<std::string>& words, Options& options) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= words.size()) return std::nullopt;
+            return words[++i];
+        };
+        if (word == "--tree") {
+            options.tree = true;
+        } else if (word == "--family") {
+            auto name = value();
+            if (!name) return "--family needs a family";
+            options.family = familyNamed(*name);
+            if (!options.family) return "unknown family: " + *name;
+        } else if (word == "--scheme") {
+            auto name = value();
+            if (name == "light")
+                options.scheme = platform::ColorScheme::light;
+            else if (name == "dark")
+                options.scheme = platform::ColorScheme::dark;
+            else
+                return "--scheme takes light or dark";
+        } else if (word == "--mode") {
+            auto name = value();
+            if (name == "fullColor")
+                options.mode = platform::WidgetRenderingMode::fullColor;
+            else if (name == "accented")
+                options.mode = platform::WidgetRenderingMode::accented;
+            else if (name == "vibrant")
+                options.mode = platform::WidgetRenderingMode::vibrant;
+            else
+                return "--mode takes fullColor, accented or vibrant";
+        } else if (word == "--system") {
+            auto text = value();
+            if (!text) return "--system needs a version";
+            try {
+                options.system = platform::OperatingSystemVersion::parse(*text);
+            } catch (const std::exception&) {
+                return "not a system version: " + *text;
+            }
+        } else if (word == "--out") {
+            auto dir = value();
+            if (!dir) return "--out needs a folder";
+            options.out = *dir;
+        } else if (!word.empty() && word[0] == '-') {
+            return "unknown option: " + word;
+        } else if (!options.kind) {
+            options.kind = word;
+        } else {
+            return "more than one widget kind: " + word;
+        }
+    }
+    return std::nullopt;
+}
+
+// Waits on the main run loop for a completion the provider may call later.
+template <typename T>
+std::optional<T> await(const std::function<void(std::function<void(T)>)>& ask) {
+    std::optional<T> answer;
+    ask([&answer](T value) { answer = std::move(value); });
+    if (!answer) platform::RunLoop::main().runUntil([&] { return answer.has_value(); }, 30);
+    return answer;
+}
+
+}  // namespace
+
+int runWidgetsCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    return runWidgetsCommand(HostWidgetBundle(), arguments, out, err);
+}
+
+int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<std::string>& arguments,
+                      std::ostream& out, std::ostream& err) {
+    if (arguments.empty() || arguments[0] != "render") {
+        err << usage;
+        return 2;
+    }
+    Options options;
+    if (auto problem = parse(std::vector<std::string>(arguments.begin() + 1, arguments.end()), options)) {
+        err << "dorvane widgets: " << *problem << "\n" << usage;
+        return 2;
+    }
+    if (options.system) platform::SystemInfo::setSystem("iOS", *options.system);
+
+    std::vector<platform::WidgetConfiguration> widgets;
+    for (const auto& item : bundle.body())
+        if (const auto* widget = std::get_if<platform::WidgetConfiguration>(&item))
+            if (!options.kind || widget->kind() == *options.kind) widgets.push_back(*widget);
+    if (widgets.empty()) {
+        err << "dorvane widgets: " << (options.kind ? "no widget of kind " + *options.kind : "no widgets") << "\n";
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options.out, error);
+    if (error) {
+        err << "dorvane widgets: cannot make " << options.out << ": " << error.message() << "\n";
+        return 1;
+    }
+
+    bool renderedAny = false;
+    // One moment for every family, so their timelines line up.
+    const platform::EnvironmentValues now = platform::EnvironmentValues::current();
+    for (const auto& widget : widgets) {
+        for (platform::WidgetFamily family : widget.families()) {
+            if (options.family && family != *options.family) continue;
+            if (!platform::isAvailable(family)) continue;  // not on this system version
+            platform::TimelineProviderContext context;
+            context.family = family;
+            context.displaySize = platform::widgetCanvasSize(family);
+            context.environment = now;
+            context.environment.widgetFamily = family;
+            auto timeline = await<platform::WidgetTimelineViews>(
+                [&](std::function<void(platform::WidgetTimelineViews)> done) { widget.getTimeline(context, done); });
+            if (!timeline) {
+                err << "dorvane widgets: " << widget.kind() << " gave no timeline\n";
+                return 1;
+            }
+            out << widget.kind() << " " << shortName(family) << ": " << timeline->entries.size() << " entries, reload "
+                << timeline->policy.description() << "\n";
+            for (std::size_t i = 0; i < timeline->entries.size(); ++i) {
+                const auto& entry = timeline->entries[i];
+                platform::WidgetRenderRequest request;
+                request.family = family;
+                request.colorScheme = options.scheme;
+                request.mode = options.mode;
+                request.contentMarginsDisabled = widget.contentMarginsAreDisabled();
+                platform::EnvironmentValues env = context.environment;
+                env.now = entry.date;  // each entry is drawn at its own date
+                auto rendered = platform::renderWidget(entry.view, request, env);
+                std::string stem = widget.kind() + "-" + shortName(family) + "-" + std::to_string(i + 1);
+                auto png = options.out / (stem + ".png");
+                if (!rendered.image) {
+                    err << "dorvane widgets: could not draw " << stem << "\n";
+                    return 1;
+                }
+                rendered.image->writePNG(png);
+                out << "  " << entry.date.description() << "  " << png.string();
+                if (options.tree) {
+                    auto json = options.out / (stem + ".json");
+                    std::ofstream(json) << platform::query::dump(rendered.tree).dump(2) << "\n";
+                    out << "  " << json.string();
+                }
+                out << "\n";
+                renderedAny = true;
+            }
+        }
+    }
+    if (!renderedAny) {
+        err << "dorvane widgets: no family to draw on this system\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace dorvane::host

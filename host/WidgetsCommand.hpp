@@ -1,0 +1,21 @@
+#pragma once
+// `dorvane widgets render [KIND] [--family F] [--scheme light|dark] [--mode M]
+// [--system VERSION] [--out DIR] [--tree]`: plays WidgetKit for the host's widget
+// bundle: asks each widget's provider for its timeline in the container of the
+// current root, draws each entry to PNG (with --tree, the laid-out tree as JSON
+// beside it) and prints the entry dates and the reload policy.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/widgetkit/WidgetBundle.hpp"
+
+namespace dorvane::host {
+
+// Runs the command with the words after "widgets"; returns the exit status.
+int runWidgetsCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+// The same over another bundle (tests).
+int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<std::string>& arguments,
+                      std::ostream& out, std::ostream& err);
+
+}  // namespace dorvane::host

@@ -1,0 +1,81 @@
+#include "platform/activitykit/ActivityConfiguration.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/Builder.hpp"
+
+namespace platform {
+
+View DynamicIsland::expandedView() const {
+    namespace ui = platform::ui;
+    auto region = [&](DynamicIslandRegionPosition position) {
+        std::vector<View> views;
+        for (const auto& r : expanded)
+            if (r.position == position) views.push_back(r.content.layoutPriority(r.priority));
+        return views;
+    };
+    auto column = [](std::vector<View> views, HorizontalAlignment alignment) {
+        return ui::VStack(alignment, 0, std::move(views));
+    };
+    std::vector<View> top;
+    if (auto leading = region(DynamicIslandRegionPosition::leading); !leading.empty())
+        top.push_back(column(std::move(leading), HorizontalAlignment::leading));
+    if (auto center = region(DynamicIslandRegionPosition::center); !center.empty())
+        top.push_back(column(std::move(center), HorizontalAlignment::center).frame({.maxWidth = infinity}));
+    else
+        top.push_back(ui::Spacer(0));
+    if (auto trailing = region(DynamicIslandRegionPosition::trailing); !trailing.empty())
+        top.push_back(column(std::move(trailing), HorizontalAlignment::trailing));
+    std::vector<View> rows{ui::HStack(VerticalAlignment::top, 0, std::move(top))};
+    for (auto& bottom : region(DynamicIslandRegionPosition::bottom)) rows.push_back(bottom);
+    View island = ui::VStack(HorizontalAlignment::leading, 0, std::move(rows))
+                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top});
+    if (widgetURL) island = island.widgetURL(*widgetURL);
+    return island;
+}
+
+Size activityCanvasSize(ActivityPresentation presentation) {
+    switch (presentation) {
+        case ActivityPresentation::lockScreen:
+            return {360, 220};
+        case ActivityPresentation::expanded:
+            return {374, 160};
+        case ActivityPresentation::compactLeading:
+        case ActivityPresentation::compactTrailing:
+            return {60, 36};
+        case ActivityPresentation::minimal:
+            return {36, 36};
+    }
+    return {360, 160};
+}
+
+std::string activityPresentationName(ActivityPresentation presentation) {
+    static const char* names[] = {"lockScreen", "expanded", "compactLeading", "compactTrailing", "minimal"};
+    return names[static_cast<int>(presentation)];
+}
+
+RenderedWidget renderActivity(const View& view, ActivityPresentation presentation, EnvironmentValues env,
+                              double scale) {
+    bool lockScreen = presentation == ActivityPresentation::lockScreen;
+    env.colorScheme = lockScreen ? env.colorScheme : ColorScheme::dark;
+    env.widgetFamily = std::nullopt;
+    Size canvas = activityCanvasSize(presentation);
+    RenderedWidget result{resolve(view, env), std::nullopt};
+    if (lockScreen) {
+        // The banner is as tall as its content, within the system's bounds.
+        Size content = sizeThatFits(result.tree, {canvas.width, std::nullopt});
+        canvas.height = std::clamp(content.height, 60.0, canvas.height);
+    }
+    layout(result.tree, canvas);
+    RenderOptions options;
+    options.canvas = canvas;
+    options.scale = scale;
+    options.cornerRadius = lockScreen ? 22 : canvas.height / 2;
+    options.backdrop = lockScreen ? (env.colorScheme == ColorScheme::dark ? Color::rgb(0.12, 0.12, 0.13)
+                                                                          : Color::rgb(0.92, 0.92, 0.94))
+                                  : Color::black();
+    result.image = render(result.tree, options);
+    return result;
+}
+
+}  // namespace platform

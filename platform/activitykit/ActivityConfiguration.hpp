@@ -1,0 +1,120 @@
+#pragma once
+// Live Activities as a widget extension draws them: the content an activity
+// carries (its attributes, a content state, a stale date), the context a view is
+// given, the Dynamic Island's regions and compact and minimal views, and the
+// configuration that makes every presentation. Values; used from one thread at a time.
+//
+// REQUIRES of an attributes type A: a nested type A::ContentState and a static
+// member `name` (the type's name as the system knows it).
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Date.hpp"
+#include "platform/foundation/URL.hpp"
+#include "platform/ui/View.hpp"
+#include "platform/widgetkit/WidgetBundle.hpp"
+#include "platform/widgetkit/WidgetRendering.hpp"
+
+namespace platform {
+
+template <typename Attributes>
+struct ActivityContent {
+    typename Attributes::ContentState state;
+    std::optional<Date> staleDate;  // after it the activity shows as out of date
+    double relevanceScore = 0;
+};
+
+template <typename Attributes>
+struct ActivityViewContext {
+    Attributes attributes;
+    typename Attributes::ContentState state;
+    std::string activityID;
+    bool isStale = false;
+};
+
+// The context of a content at a moment: stale once `now` has reached the stale date.
+template <typename Attributes>
+ActivityViewContext<Attributes> makeActivityViewContext(const Attributes& attributes,
+                                                        const ActivityContent<Attributes>& content,
+                                                        std::string activityID, Date now) {
+    return {attributes, content.state, std::move(activityID), content.staleDate && now >= *content.staleDate};
+}
+
+enum class DynamicIslandRegionPosition { leading, trailing, center, bottom };
+
+struct DynamicIslandExpandedRegion {
+    DynamicIslandRegionPosition position;
+    double priority = 0;
+    View content;
+};
+
+struct DynamicIsland {
+    std::vector<DynamicIslandExpandedRegion> expanded;
+    View compactLeading;
+    View compactTrailing;
+    View minimal;
+    std::optional<URL> widgetURL;
+    std::optional<Color> keylineTint;
+
+    // The expanded island: leading and trailing regions beside the centre on top,
+    // the bottom region under them, as the system lays them out.
+    View expandedView() const;
+};
+
+// Where an activity is shown, with the point size the system gives it.
+enum class ActivityPresentation { lockScreen, expanded, compactLeading, compactTrailing, minimal };
+// Lock screen 360 wide (height from the content, at most 220), expanded 374×160,
+// compact 60×36 each side, minimal 36×36.
+Size activityCanvasSize(ActivityPresentation presentation);
+std::string activityPresentationName(ActivityPresentation presentation);
+
+// Draws an activity's view for a presentation: the lock screen on a dark
+// material, the island's views on black.
+RenderedWidget renderActivity(const View& view, ActivityPresentation presentation, EnvironmentValues env,
+                              double scale = 2);
+
+template <typename Attributes>
+class ActivityConfiguration : public LiveActivityConfiguration {
+public:
+    using Context = ActivityViewContext<Attributes>;
+    ActivityConfiguration(std::function<View(const Context&)> lockScreen,
+                          std::function<DynamicIsland(const Context&)> dynamicIsland)
+        : lockScreen_(std::move(lockScreen)), dynamicIsland_(std::move(dynamicIsland)) {}
+
+    std::string attributesName() const override { return Attributes::name; }
+
+    // From iOS 18: the watch (small) and medium families it also draws.
+    ActivityConfiguration supplementalActivityFamilies(std::vector<ActivityFamily> families) const {
+        ActivityConfiguration copy = *this;
+        copy.families_ = std::move(families);
+        return copy;
+    }
+    const std::vector<ActivityFamily>& supplementalFamilies() const { return families_; }
+
+    View lockScreenView(const Context& context) const { return lockScreen_(context); }
+    DynamicIsland dynamicIsland(const Context& context) const { return dynamicIsland_(context); }
+    View view(ActivityPresentation presentation, const Context& context) const {
+        switch (presentation) {
+            case ActivityPresentation::lockScreen:
+                return lockScreenView(context);
+            case ActivityPresentation::expanded:
+                return dynamicIsland(context).expandedView();
+            case ActivityPresentation::compactLeading:
+                return dynamicIsland(context).compactLeading;
+            case ActivityPresentation::compactTrailing:
+                return dynamicIsland(context).compactTrailing;
+            case ActivityPresentation::minimal:
+                return dynamicIsland(context).minimal;
+        }
+        return View();
+    }
+
+private:
+    std::function<View(const Context&)> lockScreen_;
+    std::function<DynamicIsland(const Context&)> dynamicIsland_;
+    std::vector<ActivityFamily> families_;
+};
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Text laid out in a frame: wrapped at a width, held to a number of lines with the
+// last one cut short by "…", and aligned within the width. Measuring runs on any
+// thread (each thread has its own pango objects); ImageContext draws with the same
+// options, so what is measured is what is drawn.
+#include "platform/graphics/AttributedString.hpp"
+#include "platform/graphics/Geometry.hpp"
+
+namespace platform {
+
+enum class TextAlignment { leading, center, trailing };
+
+struct TextFrameOptions {
+    // The wrap width in points; <= 0 or infinite: lines break only at newlines.
+    double width = 0;
+    // At most this many lines, the last ending in "…" when text is left over; 0: any number.
+    int maximumLines = 0;
+    TextAlignment alignment = TextAlignment::leading;
+};
+
+struct TextFrameMetrics {
+    Size size;                 // the lines' extent: the widest line by the lines' height
+    int lineCount = 0;         // lines shown
+    bool truncated = false;    // text was left out behind "…"
+    double lineHeight = 0;     // height of the first line
+    double firstBaseline = 0;  // from the top of the first line
+};
+
+// The empty text measures 0 × 0 with no lines.
+TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFrameOptions& options);
+
+}  // namespace platform

@@ -1,0 +1,310 @@
+#include "platform/ui/Renderer.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/ImageContext.hpp"
+#include "platform/ui/Text.hpp"
+#include "platform/ui/TextSetting.hpp"
+
+namespace platform {
+
+platform::Image recolor(const platform::Image& layer, Color color, bool byLuminance);
+
+namespace {
+
+namespace ts = text_setting;
+
+struct Pass {
+    std::optional<RenderGroup> only;  // none: every group
+    const RenderOptions* options;
+    bool containerBackgrounds;  // drawing the container backgrounds' layer
+};
+
+void fillPaint(ImageContext& ctx, const Path& path, const Paint& paint, const Rect& rect,
+               const EnvironmentValues& env) {
+    auto traits = env.traits();
+    auto stops = [&](const std::vector<GradientColorStop>& from) {
+        std::vector<GradientStop> result;
+        for (const auto& stop : from) result.push_back({stop.location, stop.color.resolvedColor(traits)});
+        return result;
+    };
+    if (const auto* linear = std::get_if<LinearGradient>(&paint)) {
+        ctx.fillLinearGradient(path, stops(linear->stops), linear->startPoint.in(rect), linear->endPoint.in(rect));
+    } else if (const auto* radial = std::get_if<RadialGradient>(&paint)) {
+        ctx.fillRadialGradient(path, stops(radial->stops), radial->center.in(rect), radial->startRadius,
+                               radial->endRadius);
+    } else {
+        ctx.fill(path, ts::colorOf(paint, env));
+    }
+}
+
+Paint foregroundOf(const EnvironmentValues& env) {
+    return env.text.foreground.value_or(Paint(DynamicColor(env.primaryColor())));
+}
+
+double containerRadiusAt(const Rect& frame, const RenderOptions& options) {
+    double inset = std::min(
+        {frame.minX(), frame.minY(), options.canvas.width - frame.maxX(), options.canvas.height - frame.maxY()});
+    return std::max(0.0, options.cornerRadius - std::max(0.0, inset));
+}
+
+bool redacts(const ResolvedNode& node) {
+    const auto reasons = node.env->redactionReasons;
+    return contains(reasons, RedactionReasons::placeholder) ||
+           (node.privacySensitive && contains(reasons, RedactionReasons::privacy));
+}
+
+void drawText(ImageContext& ctx, const ResolvedNode& node) {
+    const auto& setting = node.textSetting;
+    AttributedString string = ts::attributed(node, setting.scale, false);
+    if (string.empty()) return;
+    TextFrameOptions options;
+    options.alignment = node.env->text.multilineTextAlignment;
+    options.maximumLines = setting.maximumLines;
+    if (setting.wrapWidth > 0) options.width = std::max(node.frame.width(), setting.wrapWidth > 0 ? 1.0 : 0.0) + 0.5;
+    if (redacts(node)) {
+        // Grey bars where the lines would be.
+        auto metrics = measureTextFrame(string, options);
+        double lineHeight = metrics.lineHeight > 0 ? metrics.lineHeight : node.frame.height();
+        Color bar = node.env->primaryColor().withAlpha(0.16);
+        for (int line = 0; line < std::max(1, metrics.lineCount); ++line) {
+            double width = line + 1 == metrics.lineCount && line > 0 ? node.frame.width() * 0.6 : node.frame.width();
+            Rect rect(node.frame.minX(), node.frame.minY() + line * lineHeight + lineHeight * 0.15, width,
+                      lineHeight * 0.7);
+            ctx.fillRoundedRect(rect, lineHeight * 0.2, bar);
+        }
+        return;
+    }
+    ctx.draw(string, node.frame.origin, options);
+}
+
+void drawImage(ImageContext& ctx, const ResolvedNode& node, const nodes::ImageLeaf& image) {
+    if (image.source == nodes::ImageLeaf::Source::symbol) {
+        // Symbols are template images: the glyph's shape in the foreground colour.
+        Font font = node.env->font();
+        double size = std::min(node.frame.width(), node.frame.height()) / 1.2;
+        AttributedString glyph(symbolGlyph(image.name), {font.withSize(size), Color::black()});
+        Size glyphSize = glyph.size();
+        auto shape = ImageContext::render(node.frame.size, false, ctx.scale(), [&](ImageContext& c) {
+            c.draw(glyph,
+                   Point{(node.frame.width() - glyphSize.width) / 2, (node.frame.height() - glyphSize.height) / 2});
+        });
+        if (shape) ctx.draw(recolor(*shape, ts::colorOf(foregroundOf(*node.env), *node.env), false), node.frame);
+        return;
+    }
+    std::optional<platform::Image> bitmap = image.bitmap;
+    if (!bitmap) bitmap = platform::Image::named(image.name, node.env->bundle);
+    if (bitmap) ctx.draw(*bitmap, node.frame);
+}
+
+void drawProgress(ImageContext& ctx, const ResolvedNode& node, const nodes::ProgressLeaf& progress) {
+    double fraction = progress.fraction.value_or(0);
+    if (progress.timerInterval) {
+        const auto& range = *progress.timerInterval;
+        double length = range.end() - range.start();
+        double done = length > 0 ? std::clamp((node.env->now - range.start()) / length, 0.0, 1.0) : 1.0;
+        fraction = progress.countsDown ? 1 - done : done;
+    }
+    Paint tint = progress.tint.value_or(foregroundOf(*node.env));
+    Color track = node.env->primaryColor().withAlpha(0.15);
+    const Rect& f = node.frame;
+    if (progress.style == nodes::ProgressLeaf::Style::linear) {
+        double h = f.height();
+        ctx.fill(Path::roundedRect(f, h / 2), track);
+        if (fraction > 0)
+            fillPaint(ctx, Path::roundedRect(Rect(f.minX(), f.minY(), f.width() * fraction, h), h / 2), tint, f,
+                      *node.env);
+        return;
+    }
+    double line = std::max(2.0, f.width() / 10);
+    Shape ring = Shape::circle().inset(line / 2);
+    ctx.stroke(ring.path(f), track, line);
+    if (fraction > 0) {
+        StrokeStyle style;
+        style.lineWidth = line;
+        style.lineCap = StrokeStyle::LineCap::round;
+        // Progress rings start at the top.
+        ctx.saveState();
+        Point c{f.minX() + f.width() / 2, f.minY() + f.height() / 2};
+        ctx.translate(c.x, c.y);
+        ctx.rotate(-std::numbers::pi / 2);
+        ctx.translate(-c.x, -c.y);
+        ctx.stroke(ring.trim(0, fraction).path(f), ts::colorOf(tint, *node.env), style);
+        ctx.restoreState();
+    }
+}
+
+void drawGauge(ImageContext& ctx, const ResolvedNode& node, const nodes::GaugeLeaf& gauge) {
+    double span = gauge.maximum - gauge.minimum;
+    double fraction = span > 0 ? std::clamp((gauge.value - gauge.minimum) / span, 0.0, 1.0) : 0.0;
+    Color tint = ts::colorOf(gauge.tint.value_or(foregroundOf(*node.env)), *node.env);
+    Color track = tint.withAlpha(tint.alpha * 0.3);
+    const Rect& f = node.frame;
+    using S = nodes::GaugeLeaf::Style;
+    if (gauge.style == S::linearCapacity || gauge.style == S::accessoryLinear) {
+        double h = f.height();
+        ctx.fill(Path::roundedRect(f, h / 2), track);
+        ctx.fill(Path::roundedRect(Rect(f.minX(), f.minY(), std::max(h, f.width() * fraction), h), h / 2), tint);
+        return;
+    }
+    double line = std::max(3.0, f.width() / 10);
+    double r = std::min(f.width(), f.height()) / 2 - line / 2;
+    Point c{f.minX() + f.width() / 2, f.minY() + f.height() / 2};
+    StrokeStyle style;
+    style.lineWidth = line;
+    style.lineCap = StrokeStyle::LineCap::round;
+    if (gauge.style == S::accessoryCircularCapacity) {
+        Path full;
+        full.addArc(c, r, 0, 2 * std::numbers::pi, true);
+        ctx.stroke(full, track, style);
+        if (fraction > 0) {
+            Path arc;
+            arc.addArc(c, r, -std::numbers::pi / 2, -std::numbers::pi / 2 + 2 * std::numbers::pi * fraction, true);
+            ctx.stroke(arc, tint, style);
+        }
+        return;
+    }
+    // An open ring with a gap at the bottom and a dot at the value.
+    double start = std::numbers::pi * 0.75, sweep = std::numbers::pi * 1.5;
+    Path arc;
+    arc.addArc(c, r, start, start + sweep, true);
+    ctx.stroke(arc, track, style);
+    double at = start + sweep * fraction;
+    ctx.fill(Path::ellipse(Rect(c.x + r * std::cos(at) - line * 0.75, c.y + r * std::sin(at) - line * 0.75, line * 1.5,
+                                line * 1.5)),
+             tint);
+}
+
+void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, double alpha);
+
+void drawChildren(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, double alpha) {
+    for (const auto& child : node.children) drawNode(ctx, child, pass, alpha);
+}
+
+bool drawsHere(const ResolvedNode& node, const Pass& pass) {
+    return !pass.containerBackgrounds && (!pass.only || node.group == *pass.only);
+}
+
+void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, double alpha) {
+    if (node.hidden || alpha <= 0) return;
+    const Rect& f = node.frame;
+    ctx.setAlpha(alpha);
+    std::visit(
+        [&](const auto& d) {
+            using T = std::decay_t<decltype(d)>;
+            if constexpr (std::is_same_v<T, nodes::TextLeaf>) {
+                if (drawsHere(node, pass)) drawText(ctx, node);
+            } else if constexpr (std::is_same_v<T, nodes::ImageLeaf>) {
+                if (drawsHere(node, pass)) drawImage(ctx, node, d);
+            } else if constexpr (std::is_same_v<T, nodes::ShapeLeaf>) {
+                if (!drawsHere(node, pass)) return;
+                double radius = containerRadiusAt(f, *pass.options);
+                if (d.stroke) {
+                    ctx.stroke(d.shape.path(f, radius), ts::colorOf(*d.stroke, *node.env), d.style);
+                } else {
+                    fillPaint(ctx, d.shape.path(f, radius), d.fill.value_or(foregroundOf(*node.env)), f, *node.env);
+                }
+            } else if constexpr (std::is_same_v<T, nodes::PaintLeaf>) {
+                if (drawsHere(node, pass)) fillPaint(ctx, Path::rect(f), d.paint, f, *node.env);
+            } else if constexpr (std::is_same_v<T, nodes::ProgressLeaf>) {
+                if (drawsHere(node, pass)) drawProgress(ctx, node, d);
+            } else if constexpr (std::is_same_v<T, nodes::GaugeLeaf>) {
+                if (drawsHere(node, pass)) drawGauge(ctx, node, d);
+                drawChildren(ctx, node, pass, alpha);
+            } else if constexpr (std::is_same_v<T, nodes::AccessoryBackgroundLeaf>) {
+                if (!drawsHere(node, pass)) return;
+                bool circular = node.env->widgetFamily == WidgetFamily::accessoryCircular;
+                Path path = circular ? Path::ellipse(f) : Path::roundedRect(f, std::min(f.height() / 2, 12.0));
+                ctx.fill(path, Color::white(1, 0.18));
+            } else if constexpr (std::is_same_v<T, nodes::Opacity>) {
+                drawChildren(ctx, node, pass, alpha * d.value);
+            } else if constexpr (std::is_same_v<T, nodes::Clip>) {
+                ctx.saveState();
+                ctx.clip(d.shape.path(f, containerRadiusAt(f, *pass.options)));
+                drawChildren(ctx, node, pass, alpha);
+                ctx.restoreState();
+            } else if constexpr (std::is_same_v<T, nodes::Offset>) {
+                ctx.saveState();
+                ctx.translate(d.x, d.y);
+                drawChildren(ctx, node, pass, alpha);
+                ctx.restoreState();
+            } else if constexpr (std::is_same_v<T, nodes::Scale> || std::is_same_v<T, nodes::Rotation>) {
+                Point anchor = d.anchor.in(f);
+                ctx.saveState();
+                ctx.translate(anchor.x, anchor.y);
+                if constexpr (std::is_same_v<T, nodes::Scale>)
+                    ctx.scaleBy(d.x, d.y);
+                else
+                    ctx.rotate(d.radians);
+                ctx.translate(-anchor.x, -anchor.y);
+                drawChildren(ctx, node, pass, alpha);
+                ctx.restoreState();
+            } else if constexpr (std::is_same_v<T, nodes::Decoration>) {
+                if (node.children.empty()) return;
+                if (!d.overlay)
+                    for (std::size_t i = 1; i < node.children.size(); ++i) drawNode(ctx, node.children[i], pass, alpha);
+                drawNode(ctx, node.children[0], pass, alpha);
+                if (d.overlay)
+                    for (std::size_t i = 1; i < node.children.size(); ++i) drawNode(ctx, node.children[i], pass, alpha);
+            } else if constexpr (std::is_same_v<T, nodes::ContainerBackground>) {
+                if (node.children.empty()) return;
+                if (pass.containerBackgrounds) {
+                    Pass inner = pass;
+                    inner.containerBackgrounds = false;
+                    for (std::size_t i = 1; i < node.children.size(); ++i)
+                        drawNode(ctx, node.children[i], inner, alpha);
+                }
+                drawNode(ctx, node.children[0], pass, alpha);
+            } else {
+                drawChildren(ctx, node, pass, alpha);
+            }
+        },
+        node.data);
+}
+
+}  // namespace
+
+// Accented and vibrant rendering, and template images: every pixel of a layer
+// becomes `color` with the layer's alpha, times its luminance when `byLuminance`.
+platform::Image recolor(const platform::Image& layer, Color color, bool byLuminance) {
+    std::vector<std::uint32_t> pixels = layer.pixels();
+    for (auto& pixel : pixels) {
+        Color c = Color::fromPremultipliedARGB(pixel);
+        double luminance = 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue;
+        pixel = color.withAlpha(color.alpha * c.alpha * (byLuminance ? luminance : 1.0)).premultipliedARGB();
+    }
+    return platform::Image(layer.pixelWidth(), layer.pixelHeight(), layer.scale(), std::move(pixels));
+}
+
+std::optional<Image> render(const ResolvedNode& root, const RenderOptions& options) {
+    auto context = ImageContext::begin(options.canvas, false, options.scale);
+    if (!context) return std::nullopt;
+    ImageContext& ctx = *context;
+    Rect canvas(0, 0, options.canvas.width, options.canvas.height);
+    if (options.cornerRadius > 0) ctx.clip(Path::roundedRect(canvas, options.cornerRadius));
+    if (options.backdrop) ctx.fill(canvas, *options.backdrop);
+
+    auto layer = [&](std::optional<RenderGroup> only, bool backgrounds) {
+        Pass pass{only, &options, backgrounds};
+        return ImageContext::render(options.canvas, false, options.scale,
+                                    [&](ImageContext& c) { drawNode(c, root, pass, 1); });
+    };
+    if (options.mode == WidgetRenderingMode::fullColor) {
+        if (options.showsContainerBackground) drawNode(ctx, root, Pass{std::nullopt, &options, true}, 1);
+        drawNode(ctx, root, Pass{std::nullopt, &options, false}, 1);
+        ctx.setAlpha(1);
+        return ctx.image();
+    }
+    // The system replaces the container background; content is drawn by group.
+    ctx.setAlpha(1);
+    if (auto standard = layer(RenderGroup::standard, false)) ctx.draw(recolor(*standard, Color::white(), true), canvas);
+    if (auto accent = layer(RenderGroup::accent, false)) {
+        bool accented = options.mode == WidgetRenderingMode::accented;
+        ctx.draw(recolor(*accent, accented ? options.accentTint : Color::white(), !accented), canvas);
+    }
+    if (auto full = layer(RenderGroup::fullColor, false)) ctx.draw(*full, canvas);
+    return ctx.image();
+}
+
+}  // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/ui/TextSetting.hpp"
+
+#include <cmath>
+
+#include "platform/ui/Text.hpp"
+
+namespace platform::text_setting {
+
+Color colorOf(const Paint& paint, const EnvironmentValues& env) {
+    auto traits = env.traits();
+    if (const auto* color = std::get_if<DynamicColor>(&paint)) return color->resolvedColor(traits);
+    if (const auto* linear = std::get_if<LinearGradient>(&paint))
+        return linear->stops.empty() ? Color::clear() : linear->stops.front().color.resolvedColor(traits);
+    if (const auto* radial = std::get_if<RadialGradient>(&paint))
+        return radial->stops.empty() ? Color::clear() : radial->stops.front().color.resolvedColor(traits);
+    // A hierarchical level: the inherited foreground (or the primary label colour) at its opacity.
+    static constexpr double levels[] = {1, 0.5, 0.3, 0.18};
+    Color base = env.text.foreground && !std::holds_alternative<HierarchicalStyle>(*env.text.foreground)
+                     ? colorOf(*env.text.foreground, env)
+                     : env.primaryColor();
+    return base.withAlpha(base.alpha * levels[static_cast<int>(std::get<HierarchicalStyle>(paint))]);
+}
+
+namespace {
+
+const Text* textOf(const ResolvedNode& node) {
+    const auto* leaf = std::get_if<nodes::TextLeaf>(&node.data);
+    return leaf && leaf->text ? leaf->text.get() : nullptr;
+}
+
+Font fontFor(const Text::Style& style, const EnvironmentValues& env) {
+    Font font = style.font.value_or(env.font());
+    if (style.weight && font.isSystemFont()) font = Font::systemFont(font.pointSize(), *style.weight, font.design());
+    if (style.monospacedDigits || env.text.monospacedDigits) font = font.monospacedDigits();
+    return font;
+}
+
+Color colorFor(const Text::Style& style, const EnvironmentValues& env) {
+    if (style.foreground) return colorOf(*style.foreground, env);
+    if (env.text.foreground) return colorOf(*env.text.foreground, env);
+    return env.primaryColor();
+}
+
+}  // namespace
+
+AttributedString attributed(const ResolvedNode& node, double scale, bool forMeasure) {
+    AttributedString string;
+    const Text* text = textOf(node);
+    if (!text) return string;
+    bool live = forMeasure && text->isLive();
+    for (auto [shown, style] : text->shownRuns(*node.env)) {
+        if (live)
+            for (char& c : shown)
+                if (c >= '0' && c <= '9') c = '0';
+        Font font = fontFor(style, *node.env);
+        TextAttributes attributes{font.withSize(font.pointSize() * scale), colorFor(style, *node.env)};
+        if (style.kerning) attributes.kerning = *style.kerning * scale;
+        if (style.baselineOffset) attributes.baselineOffset = *style.baselineOffset * scale;
+        string.append(AttributedString(shown, attributes));
+    }
+    return string;
+}
+
+Font effectiveFont(const ResolvedNode& node) {
+    const Text* text = textOf(node);
+    if (!text || text->runs().empty()) return node.env->font();
+    return fontFor(text->runs().front().style, *node.env);
+}
+
+Color effectiveColor(const ResolvedNode& node) {
+    const Text* text = textOf(node);
+    if (!text || text->runs().empty()) return colorFor({}, *node.env);
+    return colorFor(text->runs().front().style, *node.env);
+}
+
+Size fit(ResolvedNode& node, ProposedSize proposal) {
+    const auto& textEnv = node.env->text;
+    int lineLimit = textEnv.lineLimit.value_or(0);
+    bool wraps = proposal.width && std::isfinite(*proposal.width);
+    TextFrameOptions options;
+    options.alignment = textEnv.multilineTextAlignment;
+    options.maximumLines = lineLimit;
+
+    auto measureAt = [&](double scale) { return measureTextFrame(attributed(node, scale, true), options); };
+    if (!wraps) {
+        // Ideal: the text unwrapped (lines only where it has newlines).
+        auto metrics = measureAt(1);
+        node.textSetting = {1, lineLimit, 0};
+        return metrics.size;
+    }
+    double width = std::max(0.0, *proposal.width);
+    options.width = std::max(width, 1.0);
+    if (proposal.height && std::isfinite(*proposal.height)) {
+        // No more lines than the height holds (one at least).
+        double lineHeight = measureAt(1).lineHeight;
+        if (lineHeight > 0) {
+            int fitting = std::max(1, static_cast<int>(std::floor((*proposal.height + 0.5) / lineHeight)));
+            options.maximumLines = lineLimit > 0 ? std::min(lineLimit, fitting) : fitting;
+        }
+    }
+    double minimum = std::clamp(textEnv.minimumScaleFactor, 0.01, 1.0);
+    double scale = 1;
+    auto metrics = measureAt(scale);
+    auto fits = [&](const TextFrameMetrics& m) {
+        bool tooTall = proposal.height && std::isfinite(*proposal.height) && m.size.height > *proposal.height + 0.5;
+        return !m.truncated && m.size.width <= width + 0.5 && !tooTall;
+    };
+    if (!fits(metrics) && minimum < 1) {
+        // Shrink step by step; the first scale that fits wins, else the minimum with "…".
+        for (scale = 0.95; scale > minimum - 1e-9; scale -= 0.05) {
+            metrics = measureAt(scale);
+            if (fits(metrics)) break;
+        }
+        if (!fits(metrics)) {
+            scale = minimum;
+            metrics = measureAt(scale);
+        }
+    }
+    node.textSetting = {scale, options.maximumLines, options.width};
+    return {std::min(metrics.size.width, width), metrics.size.height};
+}
+
+}  // namespace platform::text_setting

@@ -1,0 +1,817 @@
+#include "platform/watch/WCSession.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Container.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/watch/FrameCodec.hpp"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> gSupported{true};
+
+const char* roleName(WCSession::Role role) {
+    return role == WCSession::Role::phone ? "phone" : "watch";
+}
+WCSession::Role counterpartOf(WCSession::Role role) {
+    return role == WCSession::Role::phone ? WCSession::Role::watch : WCSession::Role::phone;
+}
+
+void logWarning(const std::string& message) {
+    SystemLog::write(LogLevel::warning, "WatchConnectivity: " + message);
+}
+
+// Real-time bound on reading one frame, so a stalled peer cannot hold a thread.
+constexpr int kFrameReadMillis = 10000;
+// An idle kept-open connection waits for its next frame without a bound.
+constexpr int kIdleMillis = -1;
+
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::send(fd, bytes, size, MSG_NOSIGNAL);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
+    while (size > 0) {
+        // Take what is already there first; wait (bounded) only when nothing is.
+        ssize_t got = ::recv(fd, bytes, size, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLIN, 0};
+            int ready = ::poll(&p, 1, timeoutMillis);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return false;
+            continue;
+        }
+        if (got <= 0) return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// A whole frame (length + envelope), or none when it cannot be written within the
+// size limit. The envelope is written straight into the frame: the body is encoded
+// from the caller's dictionary, never copied into an envelope dictionary first.
+std::optional<std::string> encodeFrame(std::string_view kind, std::optional<std::int64_t> id = std::nullopt,
+                                       std::optional<bool> wantsReply = std::nullopt,
+                                       const PlistDictionary* body = nullptr) {
+    std::string frame(4, '\0');
+    try {
+        const auto count =
+            1 + std::uint32_t{id.has_value()} + std::uint32_t{wantsReply.has_value()} + std::uint32_t{body != nullptr};
+        FrameCodec::encodeDictionaryHead(frame, count);
+        FrameCodec::encodeKey(frame, "kind");
+        FrameCodec::encodeAppend(frame, PropertyList(std::string(kind)));
+        if (id) {
+            FrameCodec::encodeKey(frame, "id");
+            FrameCodec::encodeAppend(frame, PropertyList(static_cast<long long>(*id)));
+        }
+        if (wantsReply) {
+            FrameCodec::encodeKey(frame, "wantsReply");
+            FrameCodec::encodeAppend(frame, PropertyList(*wantsReply));
+        }
+        if (body) {
+            FrameCodec::encodeKey(frame, "body");
+            FrameCodec::encodeAppend(frame, *body, 1);
+        }
+    } catch (const std::exception& error) {
+        logWarning(std::string("a frame could not be encoded: ") + error.what());
+        return std::nullopt;
+    }
+    if (frame.size() - 4 > WCSession::kMaxFrameBytes) return std::nullopt;
+    const auto size = static_cast<std::uint32_t>(frame.size() - 4);
+    frame[0] = static_cast<char>(size >> 24);
+    frame[1] = static_cast<char>(size >> 16);
+    frame[2] = static_cast<char>(size >> 8);
+    frame[3] = static_cast<char>(size);
+    return frame;
+}
+
+// bad: the frame was read whole and dropped, the stream goes on. broken: the stream
+// cannot be followed any more (a length over the limit), the connection must go.
+enum class ReadResult { frame, closed, bad, broken };
+
+ReadResult readFrame(int fd, int headerMillis, PlistDictionary& out) {
+    unsigned char header[4];
+    if (!readAll(fd, reinterpret_cast<char*>(header), 4, headerMillis)) return ReadResult::closed;
+    const std::uint32_t size = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
+                               (std::uint32_t{header[2]} << 8) | std::uint32_t{header[3]};
+    if (size > WCSession::kMaxFrameBytes) {
+        logWarning("dropped a frame of " + std::to_string(size) + " bytes, over the limit");
+        return ReadResult::broken;
+    }
+    std::string text(size, '\0');
+    if (!readAll(fd, text.data(), size, kFrameReadMillis)) return ReadResult::closed;
+    std::optional<PropertyList> value = FrameCodec::decode(text);
+    if (!value) {
+        logWarning("dropped an undecodable frame");
+        return ReadResult::bad;
+    }
+    const PlistDictionary* dictionary = value->dictionaryValue();
+    if (!dictionary || !dictionary->count("kind") || !dictionary->at("kind").stringValue()) {
+        logWarning("dropped a frame that is not an envelope");
+        return ReadResult::bad;
+    }
+    // The decoded value is ours alone: take its dictionary instead of copying it.
+    out = std::move(const_cast<PlistDictionary&>(*dictionary));
+    return ReadResult::frame;
+}
+
+std::optional<std::int64_t> idOf(const PlistDictionary& envelope) {
+    auto found = envelope.find("id");
+    return found == envelope.end() ? std::nullopt : found->second.integerValue();
+}
+
+// One connection a counterpart opened to us. The listener reads it; replies are
+// written to it from the session queue, one whole frame at a time.
+struct Connection {
+    Connection(int descriptor, std::optional<unsigned> uid) : fd(descriptor), peerUid(uid) {}
+    ~Connection() { ::close(fd); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    bool write(const std::string& frame) {
+        std::lock_guard lock(writeMutex);
+        return writeAll(fd, frame.data(), frame.size());
+    }
+    const int fd;
+    const std::optional<unsigned> peerUid;
+    std::mutex writeMutex;
+};
+
+// A message waiting for its reply: whichever of reply, error or timeout comes first wins.
+struct Pending {
+    std::atomic<bool> done{false};
+    std::function<void(const PlistDictionary&)> reply;
+    std::function<void(const std::string&)> error;
+};
+
+std::optional<unsigned> peerUid(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return std::nullopt;
+    return credentials.uid;
+}
+
+bool fillAddress(const fs::path& path, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (text.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, text.c_str(), text.size());
+    return true;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+PlistDictionary* bodyOf(PlistDictionary& envelope) {
+    auto found = envelope.find("body");
+    // The envelope is the caller's own: its body may be moved out.
+    return found == envelope.end() ? nullptr : const_cast<PlistDictionary*>(found->second.dictionaryValue());
+}
+
+}  // namespace
+
+struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
+    Role role;
+    fs::path folder;
+    std::shared_ptr<DispatchQueue> queue;
+
+    mutable std::mutex mutex;
+    WCSessionDelegate* delegate = nullptr;
+    WCSessionActivationState activation = WCSessionActivationState::notActivated;
+    std::optional<bool> reachableOverride;
+    SendFault fault = SendFault::none;
+    double faultDelay = 0;
+    double replyTimeout = kDefaultReplyTimeout;
+    unsigned expectedUid = ::geteuid();
+    PlistDictionary receivedContext;
+    int listenFd = -1;
+    int wake[2] = {-1, -1};
+    std::thread listener;
+    std::atomic<std::uint64_t> dropped{0};
+    // Messages sent that wait for a reply, by id (under mutex).
+    std::map<std::int64_t, std::shared_ptr<Pending>> awaiting;
+    std::atomic<std::int64_t> nextMessageId{1};
+
+    // The one kept-open connection to the counterpart and its reply reader. linkMutex
+    // orders connecting and whole-frame writes; it is taken before mutex, never after.
+    std::mutex linkMutex;
+    int outFd = -1;
+    std::optional<unsigned> outPeerUid;
+    std::thread outReader;
+    std::atomic<bool> outClosed{false};
+
+    fs::path socketPath(Role which) const { return folder / (std::string(roleName(which)) + ".sock"); }
+    fs::path inboxPath(Role which) const { return folder / (std::string(roleName(which)) + ".userinfo"); }
+    fs::path contextPath(Role which) const { return folder / (std::string(roleName(which)) + ".context"); }
+
+    WCSessionDelegate* currentDelegate() const {
+        std::lock_guard lock(mutex);
+        return delegate;
+    }
+
+    bool peerAccepted(int fd) { return uidAccepted(peerUid(fd)); }
+
+    // A kept-open connection's peer is checked again on every use, against the uid
+    // expected now, not only when it was opened.
+    bool uidAccepted(std::optional<unsigned> uid) {
+        unsigned expected;
+        {
+            std::lock_guard lock(mutex);
+            expected = expectedUid;
+        }
+        if (uid && *uid == expected) return true;
+        ++dropped;
+        logWarning("refused a peer of another user");
+        return false;
+    }
+
+    // A connected socket to the counterpart, or -1.
+    int connectToCounterpart() {
+        sockaddr_un address;
+        if (!fillAddress(socketPath(counterpartOf(role)), address)) return -1;
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return -1;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || !peerAccepted(fd)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // Reads replies on the kept-open connection and hands each to the message that
+    // waits for it, by id. Ends when the counterpart closes it or we shut it down.
+    void readReplies(int fd) {
+        for (;;) {
+            PlistDictionary envelope;
+            ReadResult result = readFrame(fd, kIdleMillis, envelope);
+            if (result == ReadResult::closed || result == ReadResult::broken) {
+                if (result == ReadResult::broken) ++dropped;
+                outClosed = true;
+                return;
+            }
+            if (result == ReadResult::bad) {
+                ++dropped;
+                continue;
+            }
+            PlistDictionary* body = bodyOf(envelope);
+            const auto id = idOf(envelope);
+            if (*envelope.at("kind").stringValue() != "reply" || !body || !id) {
+                ++dropped;
+                continue;
+            }
+            std::shared_ptr<Pending> pending;
+            {
+                std::lock_guard lock(mutex);
+                if (auto found = awaiting.find(*id); found != awaiting.end()) {
+                    pending = std::move(found->second);
+                    awaiting.erase(found);
+                }
+            }
+            if (!pending || pending->done.exchange(true)) continue;  // late: the timeout reported it
+            queue->async([pending, answer = std::move(*body)] { pending->reply(answer); });
+        }
+    }
+
+    // Under linkMutex.
+    void closeOutgoing() {
+        if (outFd < 0) return;
+        ::shutdown(outFd, SHUT_RDWR);
+        if (outReader.joinable()) outReader.join();
+        ::close(outFd);
+        outFd = -1;
+    }
+
+    // Under linkMutex: the kept-open connection, opened again when the counterpart
+    // closed it (it stopped or restarted).
+    bool ensureOutgoing() {
+        {
+            std::lock_guard lock(mutex);
+            if (activation != WCSessionActivationState::activated) return false;
+        }
+        if (outFd >= 0 && !outClosed && uidAccepted(outPeerUid)) return true;
+        closeOutgoing();
+        int fd = connectToCounterpart();
+        if (fd < 0) return false;
+        outFd = fd;
+        outPeerUid = peerUid(fd);
+        outClosed = false;
+        outReader = std::thread([this, fd] { readReplies(fd); });
+        return true;
+    }
+
+    // Writes a whole frame on the kept-open connection. A connection the counterpart
+    // dropped since is replaced once, so a restarted counterpart is reached.
+    bool sendFrame(const std::string& frame) {
+        std::lock_guard link(linkMutex);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!ensureOutgoing()) return false;
+            if (writeAll(outFd, frame.data(), frame.size())) return true;
+            closeOutgoing();
+        }
+        return false;
+    }
+
+    void nudgeCounterpart() {
+        static const std::string frame = *encodeFrame("nudge");
+        sendFrame(frame);
+    }
+
+    // Hands every transfer waiting in our inbox to the delegate, in order.
+    void drainInbox() {
+        const fs::path path = inboxPath(role);
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return;
+        ::flock(fd, LOCK_EX);
+        std::string text = readFile(path);
+        if (::ftruncate(fd, 0) != 0) logWarning("could not empty the transfer file");
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        if (text.empty()) return;
+        PlistArray transfers;
+        try {
+            PropertyList value = PropertyList::deserialize(text);
+            if (auto* array = value.arrayValue()) transfers = *array;
+        } catch (const std::exception& error) {
+            logWarning(std::string("dropped an unreadable transfer file: ") + error.what());
+            return;
+        }
+        auto self = shared_from_this();
+        for (const auto& transfer : transfers) {
+            const PlistDictionary* userInfo = transfer.dictionaryValue();
+            if (!userInfo) continue;
+            queue->async([self, info = *userInfo] {
+                if (auto* d = self->currentDelegate()) d->sessionDidReceiveUserInfo(self->owner(), info);
+            });
+        }
+    }
+
+    // Takes the latest context the counterpart left for us, if any.
+    void takeContext() {
+        const fs::path path = contextPath(role);
+        const fs::path claimed = folder / (std::string(roleName(role)) + ".context.taken");
+        std::error_code error;
+        fs::rename(path, claimed, error);
+        if (error) return;
+        std::string text = readFile(claimed);
+        fs::remove(claimed, error);
+        try {
+            PropertyList value = PropertyList::deserialize(text);
+            const PlistDictionary* context = value.dictionaryValue();
+            if (!context) return;
+            {
+                std::lock_guard lock(mutex);
+                receivedContext = *context;
+            }
+            auto self = shared_from_this();
+            queue->async([self, context = *context] {
+                if (auto* d = self->currentDelegate()) d->sessionDidReceiveApplicationContext(self->owner(), context);
+            });
+        } catch (const std::exception& failure) {
+            logWarning(std::string("dropped an unreadable application context: ") + failure.what());
+        }
+    }
+
+    // Reads one frame of a counterpart's connection and acts on it. False when the
+    // connection is done (closed by the peer, or a frame it cannot be followed past).
+    bool handleFrame(const std::shared_ptr<Connection>& connection) {
+        if (!uidAccepted(connection->peerUid)) return false;
+        PlistDictionary envelope;
+        ReadResult result = readFrame(connection->fd, kFrameReadMillis, envelope);
+        if (result == ReadResult::closed) return false;
+        if (result != ReadResult::frame) {
+            ++dropped;
+            return result == ReadResult::bad;
+        }
+        const std::string& kind = *envelope.at("kind").stringValue();
+        if (kind == "nudge") {
+            drainInbox();
+            takeContext();
+            return true;
+        }
+        if (kind != "message") return true;  // a ping: being read was its purpose
+        PlistDictionary* body = bodyOf(envelope);
+        if (!body) {
+            ++dropped;
+            logWarning("dropped a message without a dictionary");
+            return true;
+        }
+        bool wantsReply = false;
+        if (auto found = envelope.find("wantsReply"); found != envelope.end())
+            wantsReply = found->second.boolValue().value_or(false);
+        const auto id = idOf(envelope);
+        if (wantsReply && !id) {
+            ++dropped;
+            logWarning("dropped a message asking for a reply without an id");
+            return true;
+        }
+        WCSessionDelegate::ReplyHandler reply;
+        if (wantsReply) {
+            auto once = std::make_shared<std::atomic<bool>>(false);
+            reply = [connection, once, id = *id](const PlistDictionary& answer) {
+                if (once->exchange(true)) return;
+                auto frame = encodeFrame("reply", id, std::nullopt, &answer);
+                if (!frame) {
+                    logWarning("a reply over the size limit was not sent");
+                    return;
+                }
+                connection->write(*frame);
+            };
+        }
+        auto self = shared_from_this();
+        queue->async([self, message = std::move(*body), reply = std::move(reply)] {
+            if (auto* d = self->currentDelegate()) d->sessionDidReceiveMessage(self->owner(), message, reply);
+        });
+        return true;
+    }
+
+    void listen() {
+        // Each counterpart keeps its connection open; frames of one connection are
+        // handled in the order they were sent, so messages reach the delegate in order.
+        std::vector<std::shared_ptr<Connection>> connections;
+        std::vector<pollfd> fds;
+        for (;;) {
+            fds.assign({{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}});
+            for (const auto& connection : connections) fds.push_back({connection->fd, POLLIN, 0});
+            int ready = ::poll(fds.data(), fds.size(), -1);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0 || (fds[1].revents & POLLIN)) break;
+            std::vector<std::shared_ptr<Connection>> open;
+            for (std::size_t i = 0; i < connections.size(); ++i) {
+                // A frame read is time-bounded, so a stalled peer holds the others briefly only.
+                if (fds[i + 2].revents == 0 || handleFrame(connections[i])) {
+                    open.push_back(std::move(connections[i]));
+                } else {
+                    ::shutdown(connections[i]->fd, SHUT_RDWR);  // replies still held find it closed
+                }
+            }
+            connections = std::move(open);
+            if (fds[0].revents & POLLIN) {
+                int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0) continue;
+                auto uid = peerUid(fd);
+                if (uidAccepted(uid))
+                    connections.push_back(std::make_shared<Connection>(fd, uid));
+                else
+                    ::close(fd);
+            }
+        }
+        // Counterparts learn at once that we stopped.
+        for (const auto& connection : connections) ::shutdown(connection->fd, SHUT_RDWR);
+    }
+
+    // The private pairing folder: made 0700 when missing; refused when it is not a
+    // folder of ours that only we may enter.
+    std::optional<std::string> preparePrivateFolder() {
+        std::error_code error;
+        if (!fs::exists(folder, error)) {
+            try {
+                PrivateFiles::createFolders(folder);
+            } catch (const std::exception& failure) {
+                return std::string("cannot make the pairing folder: ") + failure.what();
+            }
+            ::chmod(folder.c_str(), 0700);
+        }
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "the pairing folder is not a folder";
+        if (info.st_uid != ::geteuid()) return "the pairing folder belongs to another user";
+        if ((info.st_mode & 077) != 0) return "the pairing folder is open to other users";
+        return std::nullopt;
+    }
+
+    std::optional<std::string> startListening() {
+        if (auto problem = preparePrivateFolder()) return problem;
+        const fs::path path = socketPath(role);
+        sockaddr_un address;
+        if (!fillAddress(path, address)) return "the pairing folder's path is too long for a socket";
+        // A socket left by a process that ended is taken over; a live one is not.
+        if (fs::exists(fs::symlink_status(path))) {
+            int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            bool live = probe >= 0 && ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            if (probe >= 0) ::close(probe);
+            if (live) return std::string("another ") + roleName(role) + " session is running";
+            if (!fs::is_socket(fs::symlink_status(path))) return "the pairing folder holds a stray file";
+            ::unlink(path.c_str());
+        }
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return std::string("socket: ") + std::strerror(errno);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 32) != 0) {
+            std::string why = std::strerror(errno);
+            ::close(fd);
+            return "cannot listen: " + why;
+        }
+        ::chmod(path.c_str(), 0600);
+        if (::pipe2(wake, O_CLOEXEC) != 0) {
+            ::close(fd);
+            return "pipe failed";
+        }
+        listenFd = fd;
+        listener = std::thread([self = shared_from_this()] { self->listen(); });
+        return std::nullopt;
+    }
+
+    void stopListening() {
+        std::thread thread;
+        {
+            std::lock_guard lock(mutex);
+            if (listenFd < 0) return;
+            activation = WCSessionActivationState::notActivated;
+            thread = std::move(listener);
+        }
+        char byte = 1;
+        if (::write(wake[1], &byte, 1) < 0) logWarning("could not wake the listener");
+        if (thread.joinable()) thread.join();
+        ::close(listenFd);
+        ::close(wake[0]);
+        ::close(wake[1]);
+        listenFd = wake[0] = wake[1] = -1;
+        ::unlink(socketPath(role).c_str());
+    }
+
+    void stopSending() {
+        std::lock_guard link(linkMutex);
+        closeOutgoing();
+    }
+
+    // The reply reader uses this state without owning it: it ends before the state does.
+    ~State() { stopSending(); }
+
+    WCSession* ownerSession = nullptr;
+    WCSession& owner() const { return *ownerSession; }
+};
+
+namespace {
+std::mutex gDefaultMutex;
+std::optional<std::pair<WCSession::Role, fs::path>> gDefaultConfiguration;
+}  // namespace
+
+WCSession::WCSession(Role role, fs::path pairingFolder) : state_(std::make_shared<State>()) {
+    state_->role = role;
+    state_->folder = std::move(pairingFolder);
+    state_->queue = DispatchQueue::make(std::string("WatchConnectivity.") + roleName(role));
+    state_->ownerSession = this;
+}
+
+WCSession::~WCSession() {
+    invalidate();
+    setDelegate(nullptr);        // threads still reading a frame find no one to tell
+    state_->queue->sync([] {});  // delegate calls already queued run before we go
+}
+
+WCSession& WCSession::defaultSession() {
+    static WCSession* session = [] {
+        std::lock_guard lock(gDefaultMutex);
+        auto configuration = gDefaultConfiguration.value_or(std::pair{Role::watch, fs::path()});
+        if (configuration.second.empty()) configuration.second = Container::root() / "System" / "WatchLink";
+        return new WCSession(configuration.first, configuration.second);  // lives as long as the process
+    }();
+    return *session;
+}
+
+void WCSession::configureDefault(Role role, fs::path pairingFolder) {
+    std::lock_guard lock(gDefaultMutex);
+    gDefaultConfiguration = std::pair{role, std::move(pairingFolder)};
+}
+
+bool WCSession::isSupported() {
+    return gSupported.load();
+}
+void WCSession::setSupportedForTesting(bool supported) {
+    gSupported.store(supported);
+}
+
+WCSession::Role WCSession::role() const {
+    return state_->role;
+}
+const fs::path& WCSession::pairingFolder() const {
+    return state_->folder;
+}
+
+void WCSession::setDelegate(WCSessionDelegate* delegate) {
+    std::lock_guard lock(state_->mutex);
+    state_->delegate = delegate;
+}
+
+void WCSession::activate() {
+    auto state = state_;
+    state->queue->async([state] {
+        std::optional<std::string> problem;
+        bool already;
+        {
+            std::lock_guard lock(state->mutex);
+            already = state->activation == WCSessionActivationState::activated;
+        }
+        if (!already) {
+            problem = isSupported() ? state->startListening() : std::optional<std::string>("not supported");
+            if (!problem) {
+                std::lock_guard lock(state->mutex);
+                state->activation = WCSessionActivationState::activated;
+            } else {
+                logWarning("activation failed: " + *problem);
+            }
+        }
+        if (!problem) {
+            state->drainInbox();
+            state->takeContext();
+            state->nudgeCounterpart();  // a counterpart waiting on us learns we run
+        }
+        WCSessionActivationState result;
+        {
+            std::lock_guard lock(state->mutex);
+            result = state->activation;
+        }
+        if (auto* d = state->currentDelegate()) d->sessionActivationDidComplete(state->owner(), result, problem);
+    });
+}
+
+WCSessionActivationState WCSession::activationState() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->activation;
+}
+
+bool WCSession::isReachable() const {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->activation != WCSessionActivationState::activated) return false;
+        if (state_->reachableOverride) return *state_->reachableOverride;
+    }
+    static const std::string ping = *encodeFrame("ping");
+    return state_->sendFrame(ping);
+}
+
+void WCSession::invalidate() {
+    state_->stopListening();
+    state_->stopSending();
+}
+
+void WCSession::sendMessage(const PlistDictionary& message, std::function<void(const PlistDictionary&)> replyHandler,
+                            std::function<void(const std::string&)> errorHandler) {
+    auto state = state_;
+    auto pending = std::make_shared<Pending>();
+    pending->reply = std::move(replyHandler);
+    pending->error = std::move(errorHandler);
+    const std::int64_t id = state->nextMessageId++;
+    auto fail = [state, pending, id](const std::string& why) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->awaiting.erase(id);
+        }
+        if (pending->done.exchange(true)) return;
+        if (pending->error) state->queue->async([pending, why] { pending->error(why); });
+    };
+
+    const char* refusal = nullptr;
+    SendFault fault;
+    double delay;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->activation != WCSessionActivationState::activated)
+            refusal = "the session is not activated";
+        else if (state->reachableOverride == false)
+            refusal = "the counterpart is not reachable";
+        fault = refusal ? SendFault::none : std::exchange(state->fault, SendFault::none);
+        delay = refusal ? 0.0 : std::exchange(state->faultDelay, 0.0);
+    }
+    if (refusal) return fail(refusal);  // fail takes the mutex: outside it
+    if (fault == SendFault::fail) return fail("the message could not be sent");
+    const bool wantsReply = pending->reply != nullptr;
+    const bool asksReply = wantsReply && fault != SendFault::unanswered;
+    auto frame = encodeFrame("message", id, asksReply, &message);
+    if (!frame) return fail("the message is larger than the link carries");
+
+    if (wantsReply) {
+        double timeout;
+        {
+            std::lock_guard lock(state->mutex);
+            timeout = state->replyTimeout;
+            // Known before the frame leaves, so the quickest reply finds it.
+            if (asksReply) state->awaiting.emplace(id, pending);
+        }
+        Timer::scheduledTimer(delay + timeout, false, [fail](Timer&) { fail("no reply came in time"); });
+    }
+    auto send = [state, fail, frame = std::move(*frame), fault] {
+        if (fault == SendFault::drop) return;
+        if (!state->sendFrame(frame)) fail("the counterpart is not reachable");
+    };
+    if (delay > 0)
+        Timer::scheduledTimer(delay, false, [send](Timer&) { send(); });
+    else
+        send();
+}
+
+bool WCSession::transferUserInfo(const PlistDictionary& userInfo) {
+    if (activationState() != WCSessionActivationState::activated) return false;
+    const fs::path path = state_->inboxPath(counterpartOf(state_->role));
+    if (!PrivateFiles::prepareFile(path)) return false;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    ::flock(fd, LOCK_EX);
+    bool stored = false;
+    try {
+        std::string text = readFile(path);
+        PlistArray transfers;
+        if (!text.empty()) {
+            PropertyList value = PropertyList::deserialize(text);
+            if (auto* array = value.arrayValue()) transfers = *array;
+        }
+        transfers.emplace_back(userInfo);
+        std::string updated = PropertyList(transfers).serialize();
+        stored = ::ftruncate(fd, 0) == 0 &&
+                 ::pwrite(fd, updated.data(), updated.size(), 0) == static_cast<ssize_t>(updated.size());
+    } catch (const std::exception& error) {
+        logWarning(std::string("a transfer could not be stored: ") + error.what());
+    }
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    if (stored) state_->nudgeCounterpart();
+    return stored;
+}
+
+bool WCSession::updateApplicationContext(const PlistDictionary& context) {
+    if (activationState() != WCSessionActivationState::activated) return false;
+    const fs::path path = state_->contextPath(counterpartOf(state_->role));
+    const fs::path temporary = path.string() + ".new";
+    try {
+        std::string text = PropertyList(context).serialize();
+        if (!PrivateFiles::prepareFile(temporary)) return false;
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << text;
+            if (!out) return false;
+        }
+        fs::rename(temporary, path);
+    } catch (const std::exception& error) {
+        logWarning(std::string("the application context could not be stored: ") + error.what());
+        return false;
+    }
+    state_->nudgeCounterpart();
+    return true;
+}
+
+PlistDictionary WCSession::receivedApplicationContext() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->receivedContext;
+}
+
+void WCSession::setReplyTimeout(double seconds) {
+    std::lock_guard lock(state_->mutex);
+    state_->replyTimeout = seconds;
+}
+
+void WCSession::injectSendFault(SendFault fault, double delaySeconds) {
+    std::lock_guard lock(state_->mutex);
+    state_->fault = fault;
+    state_->faultDelay = delaySeconds;
+}
+
+void WCSession::setReachableForTesting(std::optional<bool> reachable) {
+    std::lock_guard lock(state_->mutex);
+    state_->reachableOverride = reachable;
+}
+
+void WCSession::setExpectedPeerUidForTesting(unsigned uid) {
+    std::lock_guard lock(state_->mutex);
+    state_->expectedUid = uid;
+}
+
+std::uint64_t WCSession::droppedFrameCount() const {
+    return state_->dropped.load();
+}
+
+}  // namespace platform

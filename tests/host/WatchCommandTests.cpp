@@ -1,0 +1,113 @@
+// The watch link with the real programs: `dorvane watch …` plays the phone and
+// starts `dorvane-watch`; each is its own process with its own clock and root.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "HostProgram.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/watch/WCSession.hpp"
+#include "support/TestSupport.hpp"
+
+namespace {
+
+using hosttest::ProgramRun;
+
+class WatchCommandTest : public testsupport::PlatformTest {
+protected:
+    std::filesystem::path pairing() { return root() / "System" / "WatchLink"; }
+    // The watch program alone, as when the phone is away.
+    ProgramRun watchAlone(const std::string& arguments, const std::string& prefix = "") {
+        const std::string program = (std::filesystem::path(DORVANE_BINARY).parent_path() / "dorvane-watch").string();
+        std::string command = prefix + " TZ=UTC LANG=en_US.UTF-8 " + program + " --home '" +
+                              (root() / "Watch").string() + "' --pairing '" + pairing().string() + "' " + arguments +
+                              " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+        int status = pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+    ProgramRun phone(const std::string& arguments, const std::string& prefix = "") {
+        return hosttest::runProgram(prefix, root(), "watch " + arguments);
+    }
+    static int count(const std::string& text, const std::string& needle) {
+        int found = 0;
+        for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++found;
+        return found;
+    }
+};
+
+TEST_F(WatchCommandTest, SessionsFinishedWhileThePhoneWasAwayGoOutTogetherOnce) {
+    auto first = watchAlone("finish --tag default --progress 120 --goal 120");
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find("the phone is not reachable"), std::string::npos) << first.output;
+    auto second = watchAlone("finish --tag default --progress 60");
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(second.output.find("waiting for the phone: 2"), std::string::npos) << "the queue survives a restart";
+
+    auto sync = phone("sync");
+    ASSERT_EQ(sync.status, 0) << sync.output;
+    std::smatch match;
+    ASSERT_TRUE(
+        std::regex_search(sync.output, match, std::regex("phone: sync ([0-9A-F-]+): 2 stored, 0 already stored")))
+        << sync.output;
+    EXPECT_EQ(match[1].str().size(), 36u);
+    EXPECT_EQ(count(sync.output, "phone: sync "), 1) << "one message carried both";
+    EXPECT_EQ(count(sync.output, "phone: refresh requested"), 2) << "the start's refresh and the one after the reply";
+    EXPECT_NE(sync.output.find("waiting for the phone: 0"), std::string::npos) << sync.output;
+    EXPECT_NE(sync.output.find("focus sessions this week: 2"), std::string::npos) << sync.output;
+    EXPECT_NE(sync.output.find("recent focus: "), std::string::npos);
+    EXPECT_NE(sync.output.find("default \"Focus\" (default)"), std::string::npos) << sync.output;
+    EXPECT_NE(sync.output.find("goals: screen time 5h, pickups 60, sleep 8h"), std::string::npos) << sync.output;
+
+    // A second sync finds nothing queued and the same store.
+    auto again = phone("sync");
+    EXPECT_EQ(count(again.output, "phone: sync "), 0) << again.output;
+    EXPECT_NE(again.output.find("focus sessions this week: 2"), std::string::npos) << again.output;
+}
+
+TEST_F(WatchCommandTest, ASessionSentTwiceIsStoredOnce) {
+    // The phone stores the session, but its reply never reaches the watch.
+    auto lost = phone("finish --tag default --progress 90 --goal 60",
+                      "DORVANE_WATCH_LINK_FAULT=unanswered DORVANE_WATCH_REPLY_TIMEOUT=0.2");
+    ASSERT_EQ(lost.status, 0) << lost.output;
+    EXPECT_NE(lost.output.find("1 stored, 0 already stored"), std::string::npos) << lost.output;
+    EXPECT_NE(lost.output.find("waiting for the phone: 1"), std::string::npos) << lost.output;
+
+    auto sync = phone("sync");
+    EXPECT_NE(sync.output.find("0 stored, 1 already stored"), std::string::npos) << sync.output;
+    EXPECT_NE(sync.output.find("waiting for the phone: 0"), std::string::npos) << sync.output;
+    EXPECT_NE(sync.output.find("focus sessions this week: 1"), std::string::npos) << sync.output;
+}
+
+TEST_F(WatchCommandTest, ATransferSentWhileTheWatchWasDownArrivesWhenItStarts) {
+    // This process is the phone: it leaves a transfer while no watch runs.
+    platform::WCSession session(platform::WCSession::Role::phone, pairing());
+    session.activate();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return session.activationState() == platform::WCSessionActivationState::activated; }, 20));
+    ASSERT_TRUE(session.transferUserInfo(
+        {{"settings", platform::PlistDictionary{{"Watch.Settings.PickupGoal", 77},
+                                                {"Watch.Settings.WeekStartsFromMonday", false}}}}));
+    auto run = watchAlone("sync");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("weeks start on Sunday"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("pickups 77"), std::string::npos) << run.output;
+}
+
+TEST_F(WatchCommandTest, BadInputFailsClearly) {
+    auto missing = phone("finish --tag default");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("finish needs --tag ID and --progress SECONDS"), std::string::npos) << missing.output;
+    auto negative = phone("finish --tag default --progress -5");
+    EXPECT_EQ(negative.status, 2);
+    auto unknown = phone("dance");
+    EXPECT_EQ(unknown.status, 2) << unknown.output;
+    auto help = hosttest::runProgram("", root(), "--help");
+    EXPECT_NE(help.output.find("watch sync"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The phone's end of the watch link on its own: what it stores and applies, and
+// the dictionary it sends the watch.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+
+#include "core/Extensions/Bundle.hpp"
+#include "core/Modules/Database/Database.hpp"
+#include "core/Modules/Settings/Settings.hpp"
+#include "host/WatchPhoneEnd.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "support/TestSupport.hpp"
+
+using namespace dorvane;
+using platform::PlistArray;
+using platform::PlistDictionary;
+
+namespace {
+
+class WatchPhoneEndTest : public testsupport::PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        platform::Bundle::setMain(platform::Bundle(Bundle::mainIdentifier(), {}));
+        Database::start();
+        link = std::make_unique<platform::WCSession>(platform::WCSession::Role::phone, root() / "System" / "WatchLink");
+        phoneEnd = std::make_unique<host::WatchPhoneEnd>(*link, out);
+    }
+    // Hands a message to the phone's end and runs what it queued; returns whether it replied.
+    bool deliver(const PlistDictionary& message) {
+        bool replied = false;
+        phoneEnd->sessionDidReceiveMessage(*link, message, [&](const PlistDictionary&) { replied = true; });
+        platform::RunLoop::main().runUntilIdle();
+        return replied;
+    }
+    static PlistDictionary finished(const std::string& id, double progress) {
+        const platform::Date end = testsupport::referenceDate();
+        return {{"id", id},
+                {"tagID", "default"},
+                {"focusType", "countdown"},
+                {"start", platform::Date(end.timeIntervalSinceReferenceDate() - progress)},
+                {"end", end},
+                {"progress", progress},
+                {"goal", 1500.0},
+                {"deviceName", "Watch"}};
+    }
+
+    std::ostringstream out;
+    std::unique_ptr<platform::WCSession> link;
+    std::unique_ptr<host::WatchPhoneEnd> phoneEnd;
+};
+
+TEST_F(WatchPhoneEndTest, FinishedSessionsAreStoredOnceByIdBeforeTheReply) {
+    const PlistArray sessions{finished("A", 1500), finished("B", 600),
+                              PlistDictionary{{"id", "C"}, {"tagID", "default"}}};
+    EXPECT_TRUE(deliver({{"Watch.watchFocusesToSync", sessions}, {"Watch.watchFocusesSyncID", "S1"}}));
+    EXPECT_TRUE(deliver({{"Watch.watchFocusesToSync", sessions}, {"Watch.watchFocusesSyncID", "S2"}}));
+    EXPECT_NE(out.str().find("sync S1: 2 stored, 0 already stored, 1 refused"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("sync S2: 0 stored, 2 already stored, 1 refused"), std::string::npos) << out.str();
+    auto stored = Database::getFocus("A");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->progress, 1500);
+    EXPECT_EQ(stored->watchName, "Watch");
+    EXPECT_EQ(stored->type(), AbstractFocusType::countdown);
+    EXPECT_FALSE(Database::getFocus("C"));
+}
+
+TEST_F(WatchPhoneEndTest, TagModesAndGoalsAreApplied) {
+    const auto tags = Database::getTags(false, true);
+    ASSERT_FALSE(tags.empty());
+    const std::string tag = tags.front();
+    EXPECT_TRUE(deliver({{"Watch.needsSyncTag", tag}, {"focusType", FocusType::countdown(900).toJSON()}}));
+    EXPECT_EQ(Database::getTag(tag)->type(), FocusType::countdown(900));
+    EXPECT_TRUE(deliver({{"Watch.needsSyncTag", "no-such-tag"}, {"focusType", FocusType::countdown(60).toJSON()}}));
+    EXPECT_TRUE(deliver({{"Watch.needsSyncTag", tag}, {"focusType", "countdown"}}));
+    EXPECT_EQ(Database::getTag(tag)->type(), FocusType::countdown(900))
+        << "a mode that does not decode changes nothing";
+
+    deliver({{"Watch.needsSyncScreenTimeGoal", 7200.0}});
+    deliver({{"Watch.needsSyncPickupGoal", 40}});
+    deliver({{"Watch.needsSyncSleepTimeGoal", 30000}});
+    EXPECT_EQ(Settings::defaultScreenTimeGoal(), 7200);
+    EXPECT_EQ(Settings::defaultPickupGoal(), 40);
+    EXPECT_EQ(Settings::defaultSleepTimeGoal(), 30000);
+    // Goals that are not sound numbers are refused.
+    deliver({{"Watch.needsSyncScreenTimeGoal", std::numeric_limits<double>::infinity()}});
+    deliver({{"Watch.needsSyncPickupGoal", 40.5}});
+    deliver({{"Watch.needsSyncSleepTimeGoal", -1.0}});
+    EXPECT_EQ(Settings::defaultScreenTimeGoal(), 7200);
+    EXPECT_EQ(Settings::defaultPickupGoal(), 40);
+    EXPECT_EQ(Settings::defaultSleepTimeGoal(), 30000);
+}
+
+TEST_F(WatchPhoneEndTest, TheWatchDataHasTheThreePayloadsAndAGrowingStamp) {
+    deliver({{"Watch.watchFocusesToSync", PlistArray{finished("A", 1500)}}});
+    PlistDictionary first = phoneEnd->watchData();
+    PlistDictionary second = phoneEnd->watchData();
+    const auto* screenTime = first.at("screentime").dictionaryValue();
+    ASSERT_TRUE(screenTime);
+    const double stamp = *screenTime->at("Watch.screenTime.dataTimestamp").realValue();
+    EXPECT_GT(*second.at("screentime").dictionaryValue()->at("Watch.screenTime.dataTimestamp").realValue(), stamp)
+        << "the clock stands still, the stamp still grows";
+    EXPECT_TRUE(screenTime->at("Watch.screenTime.screenTimeOfToday").dictionaryValue()->count("startOfDay"));
+    const auto* settings = first.at("settings").dictionaryValue();
+    EXPECT_EQ(settings->at("Watch.Settings.PickupGoal").type(), platform::PropertyList::Type::integer);
+    const auto* focus = first.at("focus").dictionaryValue();
+    const auto* tags = focus->at("Watch.focus.tags").arrayValue();
+    ASSERT_FALSE(tags->empty());
+    for (const auto& tag : *tags) {
+        const auto& raw = *tag.dictionaryValue();
+        EXPECT_TRUE(raw.at("tagID").stringValue());
+        EXPECT_EQ(raw.at("focusType").type(), platform::PropertyList::Type::data);
+        if (*raw.at("tagID").stringValue() == "default") {
+            EXPECT_EQ(raw.at("todayFocusTime"), platform::PropertyList(1500.0));
+        }
+    }
+    EXPECT_EQ(focus->at("Watch.focus.weekFocuses").arrayValue()->size(), 1u);
+    EXPECT_EQ(*focus->at("Watch.focus.recentFocus").dictionaryValue()->at("id").stringValue(), "A");
+}
+
+}  // namespace

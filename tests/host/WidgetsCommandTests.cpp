@@ -1,0 +1,138 @@
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "host/SampleWidget.hpp"
+#include "platform/ui/ViewQuery.hpp"
+#include "platform/widgetkit/WidgetRendering.hpp"
+#include "support/TestSupport.hpp"
+
+namespace {
+
+struct ProgramRun {
+    int status;
+    std::string output;
+};
+
+class WidgetsCommandTests : public testsupport::PlatformTest {
+protected:
+    ProgramRun runHost(const std::string& arguments) {
+        std::string command = std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        std::array<char, 512> buffer;
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+        int status = pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+};
+
+const std::filesystem::path referenceFolder = std::filesystem::path(DORVANE_HOST_TESTS_DIR) / "reference";
+
+// Pictures match when hardly any pixel differs visibly (text antialiasing may
+// move a little between library versions).
+::testing::AssertionResult looksLike(const platform::Image& image, const platform::Image& reference) {
+    if (image.pixelWidth() != reference.pixelWidth() || image.pixelHeight() != reference.pixelHeight())
+        return ::testing::AssertionFailure() << "size differs";
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < image.pixels().size(); ++i) {
+        std::uint32_t a = image.pixels()[i], b = reference.pixels()[i];
+        int worst = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            worst = std::max(worst,
+                             std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        if (worst > 48) ++differing;
+    }
+    double share = static_cast<double>(differing) / static_cast<double>(image.pixels().size());
+    if (share > 0.01) return ::testing::AssertionFailure() << share * 100 << "% of the pixels differ";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(WidgetsCommandTests, RendersEachEntryAndPrintsDatesAndPolicy) {
+    auto out = root() / "pictures";
+    auto run = runHost("widgets render DorvaneSampleWidget --family small --tree --out '" + out.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("DorvaneSampleWidget small: 3 entries, reload after "), std::string::npos) << run.output;
+    for (int i = 1; i <= 3; ++i) {
+        auto png = out / ("DorvaneSampleWidget-small-" + std::to_string(i) + ".png");
+        auto json = out / ("DorvaneSampleWidget-small-" + std::to_string(i) + ".json");
+        EXPECT_NE(run.output.find(png.string()), std::string::npos);
+        auto image = platform::Image::fromPNGFile(png, 2);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 310);
+        auto tree = nlohmann::json::parse(std::ifstream(json));
+        EXPECT_EQ(tree["kind"], "Component");
+        EXPECT_EQ(tree["component"], "SampleFocusView");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out / "DorvaneSampleWidget-medium-1.png"));
+}
+
+TEST_F(WidgetsCommandTests, FamiliesFollowTheSystemVersion) {
+    auto out = root() / "old";
+    auto run = runHost("widgets render --system 15.2 --out '" + out.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("DorvaneSampleWidget extraLarge"), std::string::npos);
+    EXPECT_EQ(run.output.find("accessory"), std::string::npos);  // lock-screen widgets came with iOS 16
+    auto none = runHost("widgets render --family accessoryInline --system 15.2 --out '" + out.string() + "'");
+    EXPECT_EQ(none.status, 1);
+}
+
+TEST_F(WidgetsCommandTests, BadInputFailsClearly) {
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"widgets render --family huge", 2, "unknown family: huge"},
+        {"widgets render --scheme sepia", 2, "--scheme takes light or dark"},
+        {"widgets render --system tomorrow", 2, "not a system version: tomorrow"},
+        {"widgets render --bogus", 2, "unknown option: --bogus"},
+        {"widgets render NoSuchWidget", 1, "no widget of kind NoSuchWidget"},
+        {"widgets draw", 2, "usage: dorvane widgets render"},
+    };
+    for (const auto& c : cases) {
+        auto run = runHost(std::string(c.arguments) + " --out '" + (root() / "x").string() + "'");
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.arguments << ": " << run.output;
+    }
+    EXPECT_NE(runHost("--help").output.find("widgets render"), std::string::npos);
+}
+
+TEST_F(WidgetsCommandTests, SampleWidgetMatchesItsReferencePictures) {
+    auto configuration = dorvane::host::sampleWidgetConfiguration();
+    bool update = std::getenv("DORVANE_UPDATE_REFERENCES") != nullptr;
+    for (auto family : configuration.families()) {
+        platform::TimelineProviderContext context;
+        context.family = family;
+        context.environment.now = testsupport::referenceDate();
+        context.environment.widgetFamily = family;
+        std::optional<platform::WidgetTimelineViews> timeline;
+        configuration.getTimeline(context, [&](auto views) { timeline = views; });
+        ASSERT_TRUE(timeline);
+        platform::WidgetRenderRequest request;
+        request.family = family;
+        request.scale = 1;
+        request.contentMarginsDisabled = true;
+        auto rendered = platform::renderWidget(timeline->entries[0].view, request, context.environment);
+        ASSERT_TRUE(rendered.image);
+        // The countdown shows 20:00 five minutes into the session.
+        EXPECT_FALSE(platform::query::findAll(rendered.tree, platform::query::textContaining("20:00")).empty())
+            << platform::widgetFamilyName(family);
+        auto file = referenceFolder / ("sample-" + platform::widgetFamilyName(family) + ".png");
+        if (update) rendered.image->writePNG(file);
+        auto reference = platform::Image::fromPNGFile(file, 1);
+        ASSERT_TRUE(reference) << file;
+        EXPECT_TRUE(looksLike(*rendered.image, *reference)) << platform::widgetFamilyName(family);
+    }
+}

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "UITestSupport.hpp"
+#include "platform/ui/Renderer.hpp"
+
+namespace ui = platform::ui;
+using platform::Color;
+using platform::Font;
+using platform::Image;
+using platform::RenderOptions;
+using platform::Text;
+using platform::View;
+
+namespace {
+
+Image draw(const View& view, platform::Size canvas, const platform::EnvironmentValues& env = uitest::environment(),
+           RenderOptions options = {}) {
+    auto tree = uitest::laidOut(view, canvas, env);
+    options.canvas = canvas;
+    options.scale = 2;
+    auto image = platform::render(tree, options);
+    if (!image) throw std::runtime_error("no image");
+    return *image;
+}
+
+std::uint32_t pixelAt(const Image& image, double x, double y) {
+    return image.pixel(static_cast<int>(x * image.scale()), static_cast<int>(y * image.scale()));
+}
+
+View timerLabel(const Text& text) {
+    return text.font(Font::systemFont(28, Font::Weight::bold)).monospacedDigit().view().background(Color::white());
+}
+
+}  // namespace
+
+class RenderTests : public testsupport::PlatformTest {};
+
+TEST_F(RenderTests, TimerTextsShowTheDigitsOfTheVirtualTime) {
+    platform::Date start = testsupport::referenceDate();
+    auto env = uitest::environment();
+    struct Case {
+        const char* name;
+        Text timer;
+        double elapsed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"CountdownMidway", Text::timerInterval(platform::DateInterval(start, 1500.0)), 600, "15:00"},
+        {"CountdownPaused", Text::timerInterval(platform::DateInterval(start, 1500.0), start + 61), 900, "23:59"},
+        {"CountUp", Text::timerInterval(platform::DateInterval(start, 7200.0), std::nullopt, false), 3725.9, "1:02:05"},
+        {"TimerFromDate", Text::timer(start), 59, "0:59"},
+    };
+    for (const auto& c : cases) {
+        env.now = start + c.elapsed;
+        // The live text draws exactly as the fixed text of those digits.
+        Image live = draw(timerLabel(c.timer), {160, 50}, env);
+        Image fixed = draw(timerLabel(Text::verbatim(c.shown)), {160, 50}, env);
+        EXPECT_EQ(live, fixed) << c.name;
+        EXPECT_FALSE(live.isBlank()) << c.name;
+        env.now = start + c.elapsed + 1;
+        if (std::string(c.name) != "CountdownPaused") {
+            EXPECT_NE(draw(timerLabel(c.timer), {160, 50}, env), fixed) << c.name << " one second on";
+        }
+    }
+}
+
+TEST_F(RenderTests, FillsStrokesClipsAndOpacity) {
+    View view =
+        ui::ZStack({ui::ColorView(Color::rgb(1, 0, 0)),
+                    ui::Fill(platform::Shape::circle(), platform::Paint(platform::DynamicColor(Color::rgb(0, 0, 1))))
+                        .frame(40, 40),
+                    ui::ColorView(Color::rgb(0, 1, 0)).frame(20, 20).opacity(0.5).offset(30, 0)})
+            .clipShape(platform::Shape::roundedRectangle(20));
+    Image image = draw(view, {100, 100});
+    EXPECT_EQ(pixelAt(image, 50, 50), Color::rgb(0, 0, 1).premultipliedARGB());  // the circle
+    EXPECT_EQ(pixelAt(image, 20, 50), Color::rgb(1, 0, 0).premultipliedARGB());  // the red behind
+    EXPECT_EQ(pixelAt(image, 1, 1) >> 24, 0u);                                   // clipped corner
+    // Half-transparent green over red, moved 30 points right of the centre.
+    Color blended = Color::fromPremultipliedARGB(pixelAt(image, 80, 50));
+    EXPECT_NEAR(blended.green, 0.5, 0.02);
+    EXPECT_NEAR(blended.red, 0.5, 0.02);
+}
+
+TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
+    View view = ui::HStack(platform::VerticalAlignment::center, 0,
+                           {ui::ColorView(Color::rgb(1, 0.5, 0)).frame(50, 50).widgetAccentable(),
+                            ui::ColorView(Color::white()).frame(50, 50), ui::ColorView(Color::black()).frame(50, 50),
+                            ui::ColorView(Color::rgb(1, 0, 0))
+                                .frame(50, 50)
+                                .widgetAccentedRenderingMode(platform::AccentedImageMode::fullColor)});
+    RenderOptions options;
+    options.mode = platform::WidgetRenderingMode::accented;
+    options.accentTint = Color::rgb(0, 0.5, 1);
+    Image image = draw(view, {200, 50}, uitest::environment(), options);
+    EXPECT_EQ(pixelAt(image, 25, 25), Color::rgb(0, 0.5, 1).premultipliedARGB());
+    EXPECT_EQ(pixelAt(image, 75, 25), Color::white().premultipliedARGB());
+    // Black has no luminance: nothing of it shows.
+    EXPECT_EQ(pixelAt(image, 125, 25) >> 24, 0u);
+    // Full-colour images keep their colours.
+    EXPECT_EQ(pixelAt(image, 175, 25), Color::rgb(1, 0, 0).premultipliedARGB());
+}
+
+TEST_F(RenderTests, PrivacySensitiveTextsAreRedactedAsBars) {
+    View view = ui::VStack({Text::verbatim("2h 15m").font(Font::systemFont(30)).view().privacySensitive(),
+                            Text::verbatim("Today").font(Font::systemFont(30))})
+                    .background(Color::white());
+    auto env = uitest::environment();
+    Image clear = draw(view, {160, 100}, env);
+    env.redactionReasons = platform::RedactionReasons::privacy;
+    Image redacted = draw(view, {160, 100}, env);
+    auto tree = uitest::laidOut(view, {160, 100}, env);
+    const auto& secret = *platform::query::findOne(tree, platform::query::text("2h 15m"));
+    const auto& open = *platform::query::findOne(tree, platform::query::text("Today"));
+    // The sensitive line became a bar of one grey; the other line is untouched.
+    auto bar = pixelAt(redacted, secret.frame.minX() + secret.frame.width() / 2,
+                       secret.frame.minY() + secret.frame.height() / 2);
+    EXPECT_EQ(pixelAt(redacted, secret.frame.minX() + 3, secret.frame.minY() + secret.frame.height() / 2), bar);
+    EXPECT_NE(bar, Color::white().premultipliedARGB());
+    for (double x = open.frame.minX(); x < open.frame.maxX(); x += 1)
+        ASSERT_EQ(pixelAt(redacted, x, open.frame.minY() + open.frame.height() / 2),
+                  pixelAt(clear, x, open.frame.minY() + open.frame.height() / 2));
+    EXPECT_NE(clear, redacted);
+}
+
+TEST_F(RenderTests, ContainerBackgroundFillsTheCanvasUnlessHidden) {
+    View view = ui::Rectangle()
+                    .frame(20, 20)
+                    .foregroundColor(Color::rgb(0, 0, 1))
+                    .containerBackground(ui::ColorView(Color::rgb(1, 0, 0)));
+    RenderOptions options;
+    options.cornerRadius = 22;
+    Image shown = draw(view, {155, 155}, uitest::environment(), options);
+    EXPECT_EQ(pixelAt(shown, 30, 30), Color::rgb(1, 0, 0).premultipliedARGB());
+    EXPECT_EQ(pixelAt(shown, 1, 1) >> 24, 0u);  // the rounded corner
+    options.showsContainerBackground = false;
+    options.backdrop = Color::black();
+    Image standBy = draw(view, {155, 155}, uitest::environment(), options);
+    EXPECT_EQ(pixelAt(standBy, 30, 30), Color::black().premultipliedARGB());
+    EXPECT_EQ(pixelAt(standBy, 77, 77), Color::rgb(0, 0, 1).premultipliedARGB());
+}

@@ -1,0 +1,412 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "WatchTestSupport.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/watch/FrameCodec.hpp"
+#include "platform/watch/WCSession.hpp"
+
+using platform::PlistArray;
+using platform::PlistDictionary;
+using platform::PropertyList;
+using platform::WCSession;
+using platform::WCSessionActivationState;
+
+namespace {
+
+// Records what a session tells its delegate; optionally answers messages.
+class RecordingDelegate : public platform::WCSessionDelegate {
+public:
+    std::function<std::optional<PlistDictionary>(const PlistDictionary&)> answer;
+
+    void sessionActivationDidComplete(WCSession&, WCSessionActivationState state,
+                                      const std::optional<std::string>& error) override {
+        std::lock_guard lock(mutex);
+        activations.push_back(state);
+        if (error) errors.push_back(*error);
+    }
+    void sessionDidReceiveMessage(WCSession&, const PlistDictionary& message, ReplyHandler reply) override {
+        std::optional<PlistDictionary> answerValue = answer ? answer(message) : std::nullopt;
+        {
+            std::lock_guard lock(mutex);
+            messages.push_back(message);
+            expectedReply.push_back(reply != nullptr);
+        }
+        if (reply && answerValue) reply(*answerValue);
+    }
+    void sessionDidReceiveUserInfo(WCSession&, const PlistDictionary& info) override {
+        std::lock_guard lock(mutex);
+        userInfos.push_back(info);
+    }
+    void sessionDidReceiveApplicationContext(WCSession&, const PlistDictionary& context) override {
+        std::lock_guard lock(mutex);
+        contexts.push_back(context);
+    }
+
+    template <class F>
+    auto read(F f) {
+        std::lock_guard lock(mutex);
+        return f(*this);
+    }
+
+    std::mutex mutex;
+    std::vector<WCSessionActivationState> activations;
+    std::vector<std::string> errors;
+    std::vector<PlistDictionary> messages;
+    std::vector<bool> expectedReply;
+    std::vector<PlistDictionary> userInfos;
+    std::vector<PlistDictionary> contexts;
+};
+
+class WCSessionTest : public watchtest::WatchTest {
+protected:
+    std::filesystem::path folder() { return root() / "System" / "WatchLink"; }
+
+    std::unique_ptr<WCSession> start(WCSession::Role role, RecordingDelegate& delegate) {
+        auto session = std::make_unique<WCSession>(role, folder());
+        session->setDelegate(&delegate);
+        session->activate();
+        EXPECT_TRUE(wait([&] { return delegate.read([](auto& d) { return !d.activations.empty(); }); }));
+        return session;
+    }
+    bool wait(const std::function<bool()>& condition) { return platform::RunLoop::main().runUntil(condition, 20); }
+
+    // Sends with a reply handler; results land in reply / error.
+    void send(WCSession& session, const PlistDictionary& message) {
+        session.sendMessage(
+            message,
+            [this](const PlistDictionary& answer) {
+                std::lock_guard lock(resultMutex);
+                reply = answer;
+            },
+            [this](const std::string& why) {
+                std::lock_guard lock(resultMutex);
+                error = why;
+            });
+    }
+    bool hasReply() {
+        std::lock_guard lock(resultMutex);
+        return reply.has_value();
+    }
+    bool hasError() {
+        std::lock_guard lock(resultMutex);
+        return error.has_value();
+    }
+
+    std::mutex resultMutex;
+    std::optional<PlistDictionary> reply;
+    std::optional<std::string> error;
+    RecordingDelegate phoneDelegate, watchDelegate;
+};
+
+PlistDictionary everyType() {
+    return {{"integer", 7},
+            {"real", 7.0},
+            {"bool", true},
+            {"date", testsupport::referenceDate()},
+            {"data", platform::Data{0, 1, 255}},
+            {"string", "héllo"},
+            {"array", PlistArray{1, 2.5, "x", PlistDictionary{{"n", false}}}},
+            {"dictionary", PlistDictionary{{"inner", PlistDictionary{{"deep", 1.5}}}}}};
+}
+
+TEST_F(WCSessionTest, MessageAndReplyKeepTheirTypes) {
+    phoneDelegate.answer = [](const PlistDictionary& message) { return message; };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    EXPECT_EQ(watch->activationState(), WCSessionActivationState::activated);
+    EXPECT_TRUE(watch->isReachable());
+    EXPECT_TRUE(phone->isReachable());
+
+    struct stat info {};
+    ASSERT_EQ(::stat(folder().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    send(*watch, everyType());
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+    EXPECT_EQ(*reply, everyType());
+    EXPECT_EQ(reply->at("integer").type(), PropertyList::Type::integer);
+    EXPECT_EQ(reply->at("real").type(), PropertyList::Type::real);
+    EXPECT_EQ(phoneDelegate.read([](auto& d) { return d.messages; }), std::vector<PlistDictionary>{everyType()});
+    EXPECT_FALSE(hasError());
+    // Nothing more comes once the timeout passes: the reply settled the send.
+    platform::RunLoop::main().runFor(WCSession::kDefaultReplyTimeout + 1);
+    EXPECT_FALSE(hasError());
+}
+
+TEST_F(WCSessionTest, UnreachableAndNotActivatedAreErrors) {
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    EXPECT_FALSE(watch->isReachable());
+    send(*watch, {{"a", 1}});
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+    EXPECT_NE(error->find("not reachable"), std::string::npos);
+
+    WCSession idle(WCSession::Role::phone, folder());
+    EXPECT_FALSE(idle.isReachable());
+    error.reset();
+    send(idle, {{"a", 1}});
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+    EXPECT_NE(error->find("not activated"), std::string::npos);
+
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    EXPECT_TRUE(watch->isReachable());
+    watch->setReachableForTesting(false);
+    EXPECT_FALSE(watch->isReachable());
+}
+
+TEST_F(WCSessionTest, NoReplyIsAnErrorAfterTheTimeoutOnTheVirtualClock) {
+    auto phone = start(WCSession::Role::phone, phoneDelegate);  // answers nothing
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    watch->setReplyTimeout(10);
+    send(*watch, {{"ask", true}});
+    ASSERT_TRUE(wait([&] { return phoneDelegate.read([](auto& d) { return d.messages.size() == 1; }); }));
+    EXPECT_TRUE(phoneDelegate.read([](auto& d) { return d.expectedReply[0]; }));
+    platform::RunLoop::main().runFor(9);
+    EXPECT_FALSE(hasError());
+    platform::RunLoop::main().runFor(2);
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+    EXPECT_FALSE(hasReply());
+}
+
+TEST_F(WCSessionTest, InjectedFaults) {
+    phoneDelegate.answer = [](const PlistDictionary&) { return PlistDictionary{{"ok", true}}; };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    watch->setReplyTimeout(5);
+
+    watch->injectSendFault(WCSession::SendFault::fail);
+    send(*watch, {{"n", 1}});
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+
+    error.reset();
+    watch->injectSendFault(WCSession::SendFault::drop);
+    send(*watch, {{"n", 2}});
+    platform::RunLoop::main().runFor(6);
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+    EXPECT_TRUE(phoneDelegate.read([](auto& d) { return d.messages.empty(); }));
+
+    error.reset();
+    watch->injectSendFault(WCSession::SendFault::unanswered);
+    send(*watch, {{"n", 3}});
+    ASSERT_TRUE(wait([&] { return phoneDelegate.read([](auto& d) { return d.messages.size() == 1; }); }));
+    platform::RunLoop::main().runFor(6);
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+    EXPECT_FALSE(hasReply());
+
+    error.reset();
+    watch->injectSendFault(WCSession::SendFault::none, 3);
+    send(*watch, {{"n", 4}});
+    platform::RunLoop::main().runFor(2);
+    EXPECT_EQ(phoneDelegate.read([](auto& d) { return d.messages.size(); }), 1u) << "held for three seconds";
+    platform::RunLoop::main().runFor(1.5);
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+    EXPECT_EQ(phoneDelegate.read([](auto& d) { return d.messages.back(); }), (PlistDictionary{{"n", 4}}));
+    EXPECT_FALSE(hasError());
+}
+
+// Holds every reply handler so a test can answer in any order.
+class HoldingDelegate : public RecordingDelegate {
+public:
+    void sessionDidReceiveMessage(WCSession&, const PlistDictionary& message, ReplyHandler reply) override {
+        std::lock_guard lock(mutex);
+        messages.push_back(message);
+        held.push_back(std::move(reply));
+    }
+    std::vector<ReplyHandler> held;
+};
+
+TEST_F(WCSessionTest, RepliesReachTheirOwnMessageWhateverTheOrder) {
+    HoldingDelegate holder;
+    auto phone = start(WCSession::Role::phone, holder);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    std::mutex mutex;
+    std::vector<std::pair<int, PlistDictionary>> answers;
+    for (int n = 0; n < 3; ++n)
+        watch->sendMessage(
+            {{"n", n}},
+            [&, n](const PlistDictionary& answer) {
+                std::lock_guard lock(mutex);
+                answers.emplace_back(n, answer);
+            },
+            [](const std::string& why) { ADD_FAILURE() << why; });
+    auto heldReplies = [&] {
+        std::lock_guard lock(holder.mutex);
+        return holder.held;
+    };
+    ASSERT_TRUE(wait([&] { return heldReplies().size() == 3; }));
+    auto held = heldReplies();
+    for (int n : {2, 0, 1}) held[static_cast<std::size_t>(n)](PlistDictionary{{"answer", n}});
+    ASSERT_TRUE(wait([&] {
+        std::lock_guard lock(mutex);
+        return answers.size() == 3;
+    }));
+    std::lock_guard lock(mutex);
+    for (const auto& [n, answer] : answers) EXPECT_EQ(answer, (PlistDictionary{{"answer", n}}));
+    EXPECT_EQ(answers.front().first, 2) << "each reply settles its message when it comes";
+}
+
+TEST_F(WCSessionTest, ARestartedCounterpartIsReachedAgain) {
+    phoneDelegate.answer = [](const PlistDictionary& message) { return message; };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    send(*watch, {{"n", 1}});
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+
+    phone.reset();  // the phone stops: the kept connection goes with it
+    EXPECT_FALSE(watch->isReachable());
+    reply.reset();
+    send(*watch, {{"n", 2}});
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+
+    RecordingDelegate restartedDelegate;
+    restartedDelegate.answer = [](const PlistDictionary& message) { return message; };
+    phone = start(WCSession::Role::phone, restartedDelegate);
+    EXPECT_TRUE(watch->isReachable());
+    error.reset();
+    send(*watch, {{"n", 3}});
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+    EXPECT_EQ(*reply, (PlistDictionary{{"n", 3}}));
+    EXPECT_EQ(restartedDelegate.read([](auto& d) { return d.messages; }), (std::vector<PlistDictionary>{{{"n", 3}}}));
+    EXPECT_FALSE(hasError());
+}
+
+TEST_F(WCSessionTest, TransfersWaitInTheirFileAndArriveInOrder) {
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    EXPECT_TRUE(phone->transferUserInfo({{"n", 1}}));
+    EXPECT_TRUE(phone->transferUserInfo({{"n", 2}}));
+    EXPECT_TRUE(phone->updateApplicationContext({{"c", 1}}));
+    EXPECT_TRUE(phone->updateApplicationContext({{"c", 2}}));
+    EXPECT_TRUE(std::filesystem::exists(folder() / "watch.userinfo"));
+
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    ASSERT_TRUE(wait(
+        [&] { return watchDelegate.read([](auto& d) { return d.userInfos.size() == 2 && d.contexts.size() == 1; }); }));
+    EXPECT_EQ(watchDelegate.read([](auto& d) { return d.userInfos; }),
+              (std::vector<PlistDictionary>{{{"n", 1}}, {{"n", 2}}}));
+    EXPECT_EQ(watchDelegate.read([](auto& d) { return d.contexts; }), (std::vector<PlistDictionary>{{{"c", 2}}}));
+    EXPECT_EQ(watch->receivedApplicationContext(), (PlistDictionary{{"c", 2}}));
+
+    // While both run, a transfer arrives at once, after the earlier ones.
+    EXPECT_TRUE(phone->transferUserInfo({{"n", 3}}));
+    ASSERT_TRUE(wait([&] { return watchDelegate.read([](auto& d) { return d.userInfos.size() == 3; }); }));
+    EXPECT_EQ(watchDelegate.read([](auto& d) { return d.userInfos.back(); }), (PlistDictionary{{"n", 3}}));
+}
+
+TEST_F(WCSessionTest, AnotherUsersPeerIsRefused) {
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    phone->setExpectedPeerUidForTesting(::getuid() + 1);
+    phone->setReplyTimeout(5);
+    watch->setReplyTimeout(5);
+    send(*watch, {{"n", 1}});
+    ASSERT_TRUE(wait([&] { return phone->droppedFrameCount() >= 1; })) << "the phone refuses a peer of another user";
+    platform::RunLoop::main().runFor(6);
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+    EXPECT_TRUE(phoneDelegate.read([](auto& d) { return d.messages.empty(); }));
+    EXPECT_GE(phone->droppedFrameCount(), 1u);
+    EXPECT_FALSE(phone->isReachable()) << "nor does it talk to a listener of another user";
+}
+
+int connectRaw(const std::filesystem::path& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void writeFrame(int fd, const std::string& text, std::uint32_t claimedSize) {
+    unsigned char header[4] = {static_cast<unsigned char>(claimedSize >> 24),
+                               static_cast<unsigned char>(claimedSize >> 16),
+                               static_cast<unsigned char>(claimedSize >> 8), static_cast<unsigned char>(claimedSize)};
+    ASSERT_EQ(::write(fd, header, 4), 4);
+    if (!text.empty()) {
+        ASSERT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+}
+
+TEST_F(WCSessionTest, BadFramesAreDroppedAndTheSessionGoesOn) {
+    phoneDelegate.answer = [](const PlistDictionary& message) { return message; };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    const auto socket = folder() / "phone.sock";
+
+    // Arrays of one element nested past the bound, around a message envelope.
+    std::string nested;
+    for (int i = 0; i < platform::FrameCodec::kMaxDepth + 1; ++i) nested += std::string("\x08\0\0\0\x01", 5);
+    nested += '\0';
+    std::string badText =
+        platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}, {"body", PlistDictionary{{"k", "ab"}}}});
+    badText[badText.size() - 1] = '\xff';  // the string's last byte is no longer UTF-8
+    std::string lyingCount = platform::FrameCodec::encode(PlistArray{1});
+    lyingCount[4] = '\x7f';  // claims far more elements than follow
+    const std::string frames[] = {
+        "not a property list",
+        platform::FrameCodec::encode(PlistArray{1, 2}),                      // not an envelope
+        platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}}),  // no body
+        platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}, {"body", 5}}),
+        nested,
+        badText,
+        lyingCount,
+        platform::FrameCodec::encode(PlistDictionary{{"kind", 5}}) + "x",  // bytes after the value
+    };
+    for (const auto& text : frames) {
+        int fd = connectRaw(socket);
+        ASSERT_GE(fd, 0);
+        writeFrame(fd, text, static_cast<std::uint32_t>(text.size()));
+        ::close(fd);
+    }
+    int oversize = connectRaw(socket);
+    writeFrame(oversize, "", WCSession::kMaxFrameBytes + 1);
+    ::close(oversize);
+    int truncated = connectRaw(socket);
+    writeFrame(truncated, "abc", 100);
+    ::close(truncated);
+
+    ASSERT_TRUE(wait([&] { return phone->droppedFrameCount() >= 9; }));
+    EXPECT_TRUE(phoneDelegate.read([](auto& d) { return d.messages.empty(); }));
+
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    send(*watch, {{"still", "working"}});
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+
+    // Too large to send: an error, nothing goes out.
+    error.reset();
+    send(*watch, {{"big", std::string(WCSession::kMaxFrameBytes, 'x')}});
+    ASSERT_TRUE(wait([&] { return hasError(); }));
+}
+
+TEST_F(WCSessionTest, ActivationRefusesAnOpenFolderAndAnUnsupportedDevice) {
+    std::filesystem::create_directories(folder());
+    ::chmod(folder().c_str(), 0755);
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    EXPECT_EQ(phone->activationState(), WCSessionActivationState::notActivated);
+    EXPECT_NE(phoneDelegate.read([](auto& d) { return d.errors.at(0); }).find("open to other users"),
+              std::string::npos);
+
+    ::chmod(folder().c_str(), 0700);
+    WCSession::setSupportedForTesting(false);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    EXPECT_EQ(watch->activationState(), WCSessionActivationState::notActivated);
+    WCSession::setSupportedForTesting(true);
+}
+
+TEST_F(WCSessionTest, ASecondSessionOfTheSameRoleIsRefused) {
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    RecordingDelegate other;
+    auto second = start(WCSession::Role::phone, other);
+    EXPECT_EQ(second->activationState(), WCSessionActivationState::notActivated);
+    EXPECT_EQ(phone->activationState(), WCSessionActivationState::activated);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// `dorvane-watch`: the watch host. Runs the watch application's store and phone
+// link in its own process, with its own container root, because the phone and
+// watch builds of the shared library cannot share a process.
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Clock.hpp"
+#include "platform/foundation/Container.hpp"
+#include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/RunLoop.hpp"
+#include "platform/watch/WCSession.hpp"
+#include "platform/watch/WatchDevice.hpp"
+#include "watch/app/TextHelpers.hpp"
+#include "watch/app/WatchStrings.hpp"
+#include "watch/store/WatchDatabase.hpp"
+
+using namespace dorvane;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: dorvane-watch --home DIR --pairing DIR COMMAND\n"
+    "commands:\n"
+    "  sync     set up the link, ask the phone for its data, send the finished sessions, print the store\n"
+    "  show     print the store\n"
+    "  finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
+    "           a focus session finished now; sent to the phone when it can be reached\n"
+    "for tests: DORVANE_WATCH_LINK_FAULT=drop|fail|unanswered acts on the first send;\n"
+    "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30)\n";
+
+// Real-time bound on waiting for the phone: the link's own events end the wait.
+constexpr double kPhoneWaitSeconds = 20;
+
+std::string when(platform::Date date) {
+    platform::DateFormatter formatter;
+    return formatter.string(date, "yyyy-MM-dd HH:mm");
+}
+
+std::string seconds(std::optional<double> value) {
+    return value ? compactDurationText(*value, "0s") : "-";
+}
+
+void printStore(WatchDatabase& db, std::ostream& out) {
+    auto& settings = db.settings();
+    out << "watch store at " << platform::Container::root().string() << "\n";
+    out << "  settings: weeks start on " << (db.weekStartsFromMonday() ? "Monday" : "Sunday") << ", "
+        << (db.using24HoursFormat() ? "24-hour" : "12-hour") << " clock\n";
+    out << "  goals: screen time " << seconds(db.screenTimeGoal())
+        << (settings.dynamicScreenTimeGoal.wrappedValue() ? " (dynamic)" : "") << ", pickups " << db.pickupGoal()
+        << (settings.dynamicPickupGoal.wrappedValue() ? " (dynamic)" : "") << ", sleep " << seconds(db.sleepTimeGoal())
+        << "\n";
+    auto stamp = db.screenTime().dataTimestamp.wrappedValue();
+    out << "  screen-time stamp: " << (stamp ? std::to_string(static_cast<long long>(*stamp)) : "none") << "\n";
+    ScreenTimeData today = db.screenTimeOfToday();
+    out << "  today (" << when(today.startOfDay) << "): screen time " << seconds(today.screenTime) << ", pickups "
+        << (today.pickupTimes ? std::to_string(*today.pickupTimes) : "-") << ", sleep " << seconds(today.sleepTime)
+        << "\n";
+    out << "  this week: " << db.screenTimeOfWeek().size() << " days\n";
+    out << "  tags:\n";
+    for (const auto& tag : db.focusTags()) {
+        out << "    " << tag.tagID << " \"" << tag.title << "\"" << (tag.isDefault ? " (default)" : "") << " "
+            << tag.focusType().abstractType().rawValue() << " goal " << seconds(tag.focusGoal()) << ", today "
+            << seconds(tag.todayFocusTime) << "\n";
+    }
+    if (auto recent = db.recentFocus())
+        out << "  recent focus: " << recent->id.value_or("-") << " " << recent->tagID << " "
+            << seconds(recent->progress) << "\n";
+    else
+        out << "  recent focus: none\n";
+    out << "  focus sessions this week: " << db.weekFocuses().size() << "\n";
+    auto waiting = db.focus().focusesWatingForSync.wrappedValue();
+    out << "  waiting for the phone: " << waiting.size();
+    for (const auto& focus : waiting) out << " " << focus.id.value_or("-");
+    out << "\n";
+}
+
+bool startLink(WatchDatabase& db) {
+    db.setupSession();
+    platform::RunLoop::main().runUntil([&] { return db.linkActivity().activations > 0; }, kPhoneWaitSeconds);
+    return db.session().activationState() == platform::WCSessionActivationState::activated;
+}
+
+std::optional<double> number(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        double value = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+int runSync(WatchDatabase& db, std::ostream& out) {
+    if (!startLink(db)) {
+        out << "watch: the link did not start\n";
+    } else if (!db.session().isReachable()) {
+        out << "watch: the phone is not reachable\n";
+    } else {
+        const bool queued = !db.focus().focusesWatingForSync.wrappedValue().empty();
+        db.sendNeedsRefreshMessage();
+        db.syncWatchFocusesIfExist();
+        // The refresh answers, and with sessions queued the sync reply and its refresh.
+        const std::uint64_t expected = queued ? 2 : 1;
+        bool done = platform::RunLoop::main().runUntil(
+            [&] {
+                auto activity = db.linkActivity();
+                return activity.dictionariesApplied >= expected && (!queued || activity.syncReplies > 0);
+            },
+            kPhoneWaitSeconds);
+        if (!done) out << "watch: the phone did not answer in time\n";
+        auto activity = db.linkActivity();
+        out << "watch: " << activity.messagesSent << " messages sent, " << activity.syncReplies << " sync replies, "
+            << activity.dictionariesApplied << " phone dictionaries applied\n";
+    }
+    printStore(db, out);
+    return 0;
+}
+
+int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<std::string> tag;
+    std::optional<double> progress, goal = 0.0;
+    std::optional<AbstractFocusType> type = AbstractFocusType::countdown;
+    for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--tag")
+            tag = args[i + 1];
+        else if (args[i] == "--progress")
+            progress = number(args[i + 1]);
+        else if (args[i] == "--goal")
+            goal = number(args[i + 1]);
+        else if (args[i] == "--type")
+            type = AbstractFocusType::fromRawValue(args[i + 1]);
+        else {
+            err << "dorvane-watch: unknown option " << args[i] << "\n" << kUsage;
+            return 2;
+        }
+    }
+    if (args.size() % 2 != 0 || !tag || tag->empty() || !progress || !goal || !type) {
+        err << "dorvane-watch: finish needs --tag ID and --progress SECONDS (numbers at least 0, a known --type)\n"
+            << kUsage;
+        return 2;
+    }
+    const platform::Date end = platform::Date::now();
+    WatchFocus focus(std::nullopt, *tag, type, platform::Date(end.timeIntervalSinceReferenceDate() - *progress), end,
+                     *progress, *goal, platform::WatchDevice::current().name());
+    const bool linked = startLink(db);
+    const bool reachable = linked && db.session().isReachable();
+    db.handleWatchFocus(focus);
+    if (reachable) {
+        platform::RunLoop::main().runUntil(
+            [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > 0; }, kPhoneWaitSeconds);
+    }
+    out << "watch: finished " << *focus.id << " (" << *tag << ", " << seconds(*progress) << ")"
+        << (reachable ? "" : ", the phone is not reachable") << "\n";
+    printStore(db, out);
+    return 0;
+}
+
+void applyTestKnobs(platform::WCSession& session) {
+    if (const char* fault = std::getenv("DORVANE_WATCH_LINK_FAULT")) {
+        const std::string name = fault;
+        if (name == "drop") session.injectSendFault(platform::WCSession::SendFault::drop);
+        if (name == "fail") session.injectSendFault(platform::WCSession::SendFault::fail);
+        if (name == "unanswered") session.injectSendFault(platform::WCSession::SendFault::unanswered);
+    }
+    if (const char* timeout = std::getenv("DORVANE_WATCH_REPLY_TIMEOUT")) {
+        if (auto value = number(timeout)) session.setReplyTimeout(*value);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::optional<std::string> home, pairing;
+    while (args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing")) {
+        (args[0] == "--home" ? home : pairing) = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args[0] == "--help") {
+        (args.empty() ? std::cerr : std::cout) << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    try {
+        if (home) platform::Container::setRoot(*home);
+        const std::filesystem::path root = platform::Container::root();
+        platform::WCSession::configureDefault(platform::WCSession::Role::watch, pairing
+                                                                                    ? std::filesystem::path(*pairing)
+                                                                                    : root / "System" / "WatchLink");
+        platform::RunLoop::markMainThread();
+        platform::Bundle::setMain(ostrevinBundle());
+        WatchDatabase& db = WatchDatabase::shared();
+        applyTestKnobs(db.session());
+        if (args[0] == "sync" && args.size() == 1) return runSync(db, std::cout);
+        if (args[0] == "show" && args.size() == 1) {
+            printStore(db, std::cout);
+            return 0;
+        }
+        if (args[0] == "finish")
+            return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << "dorvane-watch: " << error.what() << "\n";
+        return 1;
+    }
+    std::cerr << kUsage;
+    return 2;
+}
