@@ -11,6 +11,7 @@
 #include "host/SyncCommand.hpp"
 #include "host/WidgetsCommand.hpp"
 #include "host/WatchCommand.hpp"
+#include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -38,7 +39,9 @@ constexpr const char* kUsage =
     "                                                   a focus session finished on the watch, sent to the phone\n";
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--home") {
         if (args.size() < 2 || args[1].empty()) {
@@ -82,4 +85,14 @@ int main(int argc, char** argv) {
     }
     std::cerr << kUsage;
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = run(argc, argv);
+    // The cloud's requests still in hand finish before the process ends, and none start after:
+    // its thread must not run while static objects (the clock, the logs) are destroyed.
+    platform::LocalCloud::shared().shutDown();
+    return status;
 }
