@@ -308,7 +308,8 @@ void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std
     }
     auto run = [this, operation, containerIdentifier, scope] { execute(operation, containerIdentifier, scope); };
     if (latency > 0) {
-        Timer::scheduledTimer(latency, false, [this, run = std::move(run)](Timer&) mutable { enqueue(std::move(run)); });
+        Timer::scheduledTimer(latency, false,
+                              [this, run = std::move(run)](Timer&) mutable { enqueue(std::move(run)); });
     } else {
         enqueue(std::move(run));
     }
