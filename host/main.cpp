@@ -9,8 +9,8 @@
 #include "host/IntentCommand.hpp"
 #include "host/SchedulesCommand.hpp"
 #include "host/SyncCommand.hpp"
-#include "host/WidgetsCommand.hpp"
 #include "host/WatchCommand.hpp"
+#include "host/WidgetsCommand.hpp"
 #include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Container.hpp"
 

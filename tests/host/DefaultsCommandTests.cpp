@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "HostProgram.hpp"
 #include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "shared/AppGroupKeys.hpp"
@@ -15,23 +16,14 @@
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output;
-};
+using hosttest::ProgramRun;
 
 class DefaultsCommandTests : public testsupport::PlatformTest {
 protected:
     // Runs the real program against this test's container root.
     ProgramRun runHost(const std::string& arguments) {
-        std::string command = std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        std::array<char, 512> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+        std::string command = std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments;
+        return hosttest::runCommand(command);
     }
 };
 
@@ -57,9 +49,9 @@ TEST_F(DefaultsCommandTests, WritesReadAndDeletesValues) {
 }
 
 TEST_F(DefaultsCommandTests, RecordsPrintAsTheirJsonAndDatesAsSeconds) {
-    dorvane::AppGroupKeys::screenTimeToday().set(dorvane::ScreenTimeToday(
-        platform::Date(100), 60.0, 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-        std::nullopt, std::nullopt, std::nullopt));
+    dorvane::AppGroupKeys::screenTimeToday().set(
+        dorvane::ScreenTimeToday(platform::Date(100), 60.0, 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                 std::nullopt, std::nullopt, std::nullopt, std::nullopt));
     dorvane::AppGroupKeys::lastestLockTime().set(platform::Date(42.5));
     EXPECT_EQ(runHost("defaults read group.app.dorvane WidgetDatabase.ScreenTimeToday").output,
               "{\n  \"startOfDay\": 100.0,\n  \"screenTime\": 60.0,\n  \"pickupTimes\": 3\n}\n");
@@ -94,11 +86,12 @@ TEST_F(DefaultsCommandTests, BadInvocationsFailClearly) {
 
 namespace {
 
-std::string deeplyNested(int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); }
+std::string deeplyNested(int depth) {
+    return std::string(depth, '[') + "1" + std::string(depth, ']');
+}
 
 // Writes rows straight into a suite file, as another program might.
-void insertRows(const std::filesystem::path& path,
-                const std::vector<std::tuple<std::string, int, std::string>>& rows) {
+void insertRows(const std::filesystem::path& path, const std::vector<std::tuple<std::string, int, std::string>>& rows) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* insert = nullptr;
@@ -127,9 +120,10 @@ TEST_F(DefaultsCommandTests, UndecodableRowsAreListedExplainedAndDeletable) {
 
     auto listing = runHost("defaults read group.app.dorvane");
     EXPECT_EQ(listing.status, 0) << listing.output;
-    for (const char* shown : {"\"Good\": 1", "\"Deep\": \"<undecodable: ", "\"Count\": \"<undecodable: an integer",
-                              "\"Text\": \"<undecodable: stored string is not valid UTF-8; stored: caf\\\\xe9>\"",
-                              "\"Key\\\\xff\": \"<undecodable", "\"Nul\\u0000Key\": \"<undecodable: unknown type tag 99"})
+    for (const char* shown :
+         {"\"Good\": 1", "\"Deep\": \"<undecodable: ", "\"Count\": \"<undecodable: an integer",
+          "\"Text\": \"<undecodable: stored string is not valid UTF-8; stored: caf\\\\xe9>\"",
+          "\"Key\\\\xff\": \"<undecodable", "\"Nul\\u0000Key\": \"<undecodable: unknown type tag 99"})
         EXPECT_NE(listing.output.find(shown), std::string::npos) << shown << "\n" << listing.output;
 
     auto one = runHost("defaults read group.app.dorvane Deep");

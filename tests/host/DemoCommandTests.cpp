@@ -14,30 +14,22 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "HostProgram.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 #include "support/TestSupport.hpp"
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output;
-};
+using hosttest::ProgramRun;
 
 class DemoCommandTests : public testsupport::PlatformTest {
 protected:
     // Runs the real program against this test's container root, in UTC.
     ProgramRun runHost(const std::string& arguments) {
-        std::string command = "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" + root().string() +
-                              "' " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        std::array<char, 512> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+        std::string command =
+            "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments;
+        return hosttest::runCommand(command);
     }
 
     nlohmann::json record(const std::string& key) {

@@ -16,6 +16,17 @@ struct ProgramRun {
     std::string output;
 };
 
+// Runs a shell command line, its errors joined to its output.
+inline ProgramRun runCommand(const std::string& commandLine) {
+    FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
+    std::string output;
+    std::array<char, 512> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
 // `prefix` is shell text put before the program (for instance "umask 000;" or
 // "DORVANE_INTERRUPT_AT=store.commit:3"); `home`, when not empty, is passed as --home, and
 // its cloud is the folder "cloud" in it unless the prefix sets DORVANE_CLOUD.
@@ -28,14 +39,8 @@ inline ProgramRun runProgram(const std::string& prefix, const std::filesystem::p
         cloud = " DORVANE_CLOUD='" + (home / "cloud").string() + "'";
     std::string command = prefix + cloud + " TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY);
     if (!home.empty()) command += " --home '" + home.string() + "'";
-    command += " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    std::array<char, 512> buffer;
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    command += " " + arguments;
+    return runCommand(command);
 }
 
 }  // namespace hosttest

@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "HostProgram.hpp"
 #include "shared/WidgetDatabase.hpp"
 #include "support/IntentTestSupport.hpp"
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output;
-};
+using hosttest::ProgramRun;
 
 class IntentCommandTests : public testsupport::PlatformTest {
 protected:
@@ -26,15 +24,9 @@ protected:
 
     // Runs the real program against this test's container root, in Berlin time.
     ProgramRun runHost(const std::string& arguments) {
-        std::string command = "TZ=Europe/Berlin " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " +
-                              arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        std::array<char, 512> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+        std::string command =
+            "TZ=Europe/Berlin " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments;
+        return hosttest::runCommand(command);
     }
 };
 

@@ -7,29 +7,21 @@
 
 #include <gtest/gtest.h>
 
+#include "HostProgram.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
 #include "support/TestSupport.hpp"
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output;
-};
+using hosttest::ProgramRun;
 
 class SchedulesCommandTests : public testsupport::PlatformTest {
 protected:
     // Runs the real program against this test's container root, in UTC.
     ProgramRun runHost(const std::string& arguments) {
         std::string command =
-            "TZ=UTC LANG=C " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        std::array<char, 512> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+            "TZ=UTC LANG=C " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments;
+        return hosttest::runCommand(command);
     }
     // "HH:MM" of the program's real clock in UTC, shifted by some hours; a window
     // from two hours ago to two hours ahead holds the moment the program runs.

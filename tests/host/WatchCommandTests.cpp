@@ -20,15 +20,8 @@ protected:
     ProgramRun watchAlone(const std::string& arguments, const std::string& prefix = "") {
         const std::string program = (std::filesystem::path(DORVANE_BINARY).parent_path() / "dorvane-watch").string();
         std::string command = prefix + " TZ=UTC LANG=en_US.UTF-8 " + program + " --home '" +
-                              (root() / "Watch").string() + "' --pairing '" + pairing().string() + "' " + arguments +
-                              " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        char buffer[512];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+                              (root() / "Watch").string() + "' --pairing '" + pairing().string() + "' " + arguments;
+        return hosttest::runCommand(command);
     }
     ProgramRun phone(const std::string& arguments, const std::string& prefix = "") {
         return hosttest::runProgram(prefix, root(), "watch " + arguments);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "HostProgram.hpp"
 #include "host/SampleWidget.hpp"
 #include "platform/ui/ViewQuery.hpp"
 #include "platform/widgetkit/WidgetRendering.hpp"
@@ -16,22 +17,13 @@
 
 namespace {
 
-struct ProgramRun {
-    int status;
-    std::string output;
-};
+using hosttest::ProgramRun;
 
 class WidgetsCommandTests : public testsupport::PlatformTest {
 protected:
     ProgramRun runHost(const std::string& arguments) {
-        std::string command = std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string output;
-        std::array<char, 512> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-        int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+        std::string command = std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments;
+        return hosttest::runCommand(command);
     }
 };
 
