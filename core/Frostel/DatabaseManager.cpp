@@ -153,6 +153,7 @@ void DatabaseManager::connectSyncObjectPipes() {
             std::vector<CKRecordID> saved;
             for (const auto& record : records) saved.push_back(record.recordID());
             // The sync object learns how its upload ended, so that it can keep what failed.
+            if (auto object = weakObject.lock()) object->uploadStarted(saved, ids);
             self->syncRecordsToCloudKit(std::move(records), ids,
                                         [weak, weakObject, saved, ids](const std::optional<CKError>& error) {
                                             if (auto object = weakObject.lock()) object->uploadEnded(saved, ids, error);

@@ -239,10 +239,21 @@ void PrivateDatabaseManager::createCustomZonesIfAllowed() {
         if (!self) return;
         auto outcome = ErrorHandler::outcome(error);
         if (outcome.kind() == Kind::success) {
-            for (const auto& object : self->syncObjects()) {
-                object->setIsCustomZoneCreated(true);
-                platform::DispatchQueue::main()->async([object] { object->pushLocalObjectsToCloudKit(); });
-            }
+            for (const auto& object : self->syncObjects()) object->setIsCustomZoneCreated(true);
+            // What another device already put in the zones comes first: pushing everything
+            // before would replace its newer versions (a renamed tag) with this device's
+            // untouched defaults. Records taken from the cloud are then left out of the push;
+            // when the pull fails, nothing is pushed now and the next sync pulls, then pushes all.
+            self->fetchChangesInDatabase([weak](const std::optional<CKError>& error) {
+                auto self = weak.lock();
+                if (!self) return;
+                if (error) {
+                    log().error("☁️ Pulling before the first push failed; it waits for the next sync: " +
+                                error->description());
+                    return;
+                }
+                for (const auto& object : self->syncObjects()) object->pushLocalObjectsToCloudKit();
+            });
         } else if (outcome.kind() == Kind::retry) {
             ErrorHandler::retry(outcome.afterSeconds(), [self] { self->createCustomZonesIfAllowed(); });
         } else {

@@ -118,6 +118,7 @@ void SyncEngine::sendAll(std::vector<Upload> uploads, Completion completionHandl
         std::weak_ptr<Syncable> weakObject = upload.object;
         std::weak_ptr<DatabaseManager> weakManager = databaseManager_;
         auto ids = upload.ids;
+        upload.object->uploadStarted(saved, ids);
         databaseManager_->syncRecordsToCloudKit(
             std::move(upload.records), std::move(upload.ids),
             [weakObject, weakManager, saved, ids, group](const std::optional<CKError>& error) {
@@ -146,16 +147,20 @@ void SyncEngine::pushAll(Completion completionHandler) {
 
 void SyncEngine::resumeSync(Completion completionHandler) {
     std::vector<Upload> uploads;
+    std::vector<std::pair<std::shared_ptr<SyncObject>, std::set<std::string>>> handed;
     for (const auto& object : databaseManager_->syncObjects()) {
         auto syncObject = std::dynamic_pointer_cast<SyncObject>(object);
         if (!syncObject) {
             object->resume();
             continue;
         }
-        auto [records, ids] = syncObject->resumeTakingHeldChanges();
-        uploads.push_back({object, std::move(records), std::move(ids)});
+        auto held = syncObject->resumeTakingHeldChanges();
+        uploads.push_back({object, std::move(held.records), std::move(held.ids)});
+        handed.emplace_back(syncObject, std::move(held.names));
     }
     sendAll(std::move(uploads), std::move(completionHandler));
+    // Their requests are under way now.
+    for (const auto& [syncObject, names] : handed) syncObject->handedOver(names);
 }
 
 void SyncEngine::push(const std::vector<platform::Object>& objects, Completion completionHandler) {

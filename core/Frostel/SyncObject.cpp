@@ -1,5 +1,7 @@
 #include "core/Frostel/SyncObject.hpp"
 
+#include <tuple>
+
 #include "core/Frostel/BackgroundWorker.hpp"
 #include "core/Frostel/CloudRecordConvertible.hpp"
 #include "core/Frostel/CloudRecordRecoverable.hpp"
@@ -184,22 +186,50 @@ void SyncObject::pushRecordNames(const std::set<std::string>& names) {
     send(objectsNamed(names, *store), *store);
 }
 
-std::pair<std::vector<CKRecord>, std::vector<CKRecordID>> SyncObject::resumeTakingHeldChanges() {
+SyncObject::HeldChanges SyncObject::resumeTakingHeldChanges() {
     if (!canPauseSync_) return {};
     paused_ = false;
-    std::set<std::string> held;
+    HeldChanges changes;
     {
         std::lock_guard lock(mutex_);
-        held.swap(heldWhilePaused_);
+        changes.names.swap(heldWhilePaused_);
+        markSendingLocked(changes.names);
     }
-    if (held.empty()) return {};
+    if (changes.names.empty()) return changes;
     auto store = ObjectStore::open(storeConfiguration_);
     store->refresh();
-    return changesOf(objectsNamed(held, *store), *store);
+    std::tie(changes.records, changes.ids) = changesOf(objectsNamed(changes.names, *store), *store);
+    return changes;
+}
+
+void SyncObject::handedOver(const std::set<std::string>& names) {
+    std::lock_guard lock(mutex_);
+    for (const auto& name : names) unmarkSendingLocked(name);
+}
+
+void SyncObject::markSendingLocked(const std::set<std::string>& names) {
+    for (const auto& name : names) ++sending_[name];
+}
+
+void SyncObject::unmarkSendingLocked(const std::string& name) {
+    auto found = sending_.find(name);
+    if (found != sending_.end() && --found->second <= 0) sending_.erase(found);
+}
+
+bool SyncObject::hasUnsentChangeLocked(const std::string& name) const {
+    return heldWhilePaused_.count(name) || failed_.count(name) || sending_.count(name);
 }
 
 void SyncObject::add(const CKRecord& record) {
+    const std::string& name = record.recordID().recordName;
+    bool written = false;
     BackgroundWorker::shared().run([&] {
+        {
+            // Checked on the worker, where the changes are handed over: a change seen
+            // before this is pending by now, and one after this is sent after it.
+            std::lock_guard lock(mutex_);
+            if (hasUnsentChangeLocked(name)) return;
+        }
         if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
         auto& store = *workerStore_;
         store.refresh();
@@ -217,10 +247,15 @@ void SyncObject::add(const CKRecord& record) {
                                            *CloudRecordRecoverable::primaryKeyValue(record.recordID(), *schema_)))
                 known_[record.recordID().recordName] = fingerprint(*stored);
         }
+        written = true;
     });
+    if (!written) {
+        log().debug("☁️ Kept the local change of " + name + " over the cloud's version; it is sent next");
+        return;
+    }
     std::lock_guard lock(mutex_);
     ++traffic_.receivedRecords;
-    fromCloud_.insert(record.recordID().recordName);
+    fromCloud_.insert(name);
 }
 
 void SyncObject::deleteRecord(const CKRecordID& recordID) {
@@ -324,8 +359,11 @@ void SyncObject::resume() {
     {
         std::lock_guard lock(mutex_);
         held.swap(heldWhilePaused_);
+        // Still unsent until the request has taken them over.
+        markSendingLocked(held);
     }
     pushRecordNames(held);
+    handedOver(held);
 }
 
 Syncable::Pipe SyncObject::pipeToEngine() const {
@@ -336,6 +374,12 @@ Syncable::Pipe SyncObject::pipeToEngine() const {
 void SyncObject::setPipeToEngine(Pipe pipe) {
     std::lock_guard lock(mutex_);
     pipe_ = std::move(pipe);
+}
+
+void SyncObject::uploadStarted(const std::vector<CKRecordID>& saved, const std::vector<CKRecordID>& deleted) {
+    std::lock_guard lock(mutex_);
+    for (const auto& id : saved) ++sending_[id.recordName];
+    for (const auto& id : deleted) ++sending_[id.recordName];
 }
 
 void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::vector<CKRecordID>& deleted,
@@ -352,6 +396,9 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
     bool schedule = false;
     {
         std::lock_guard lock(mutex_);
+        // The failed ones go to failed_ below in the same step, so they stay protected.
+        for (const auto& id : saved) unmarkSendingLocked(id.recordName);
+        for (const auto& id : deleted) unmarkSendingLocked(id.recordName);
         for (const auto& id : saved) {
             if (failedNow.count(id.recordName)) continue;
             failed_.erase(id.recordName);
@@ -378,8 +425,11 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
             std::lock_guard lock(self->mutex_);
             self->retryScheduled_ = false;
             again.swap(self->failed_);
+            // Still unsent until the new request has taken them over.
+            self->markSendingLocked(again);
         }
         self->pushRecordNames(again);
+        self->handedOver(again);
     });
 }
 

@@ -10,6 +10,9 @@
 // sent on resume; records whose upload failed stay pending and are sent again
 // after the delay the error asks for (30 seconds when it names none); a
 // soft-deleted record is purged only once the cloud confirmed its deletion.
+// A local change the cloud does not have yet (held, failed, or on its way) is
+// not overwritten by the cloud's version arriving meanwhile: it is sent after
+// that version and replaces it, as it would have had it been sent first.
 // A write of a fetched record that fails throws, so that the caller does not
 // advance its change token past it.
 //
@@ -62,12 +65,22 @@ public:
     void resume() override;
     Pipe pipeToEngine() const override;
     void setPipeToEngine(Pipe pipe) override;
+    void uploadStarted(const std::vector<platform::CKRecordID>& saved,
+                       const std::vector<platform::CKRecordID>& deleted) override;
     void uploadEnded(const std::vector<platform::CKRecordID>& saved, const std::vector<platform::CKRecordID>& deleted,
                      const std::optional<platform::CKError>& error) override;
 
     // Lifts the pause and hands over what changed while paused (records to save,
-    // ids to delete), instead of sending it through the pipe.
-    std::pair<std::vector<platform::CKRecord>, std::vector<platform::CKRecordID>> resumeTakingHeldChanges();
+    // ids to delete), instead of sending it through the pipe. The names stay
+    // protected from the cloud's versions until handedOver(names), to be called
+    // once their request was started (uploadStarted).
+    struct HeldChanges {
+        std::vector<platform::CKRecord> records;
+        std::vector<platform::CKRecordID> ids;
+        std::set<std::string> names;
+    };
+    HeldChanges resumeTakingHeldChanges();
+    void handedOver(const std::set<std::string>& names);
     // The cloud records of every record that is not soft-deleted, read now (records
     // this process took from the cloud and did not change are left out).
     std::vector<platform::CKRecord> liveRecords() const;
@@ -92,6 +105,11 @@ private:
     std::vector<platform::Object> objectsNamed(const std::set<std::string>& names, platform::ObjectStore& store) const;
     // Sends the current state of the named records (absent ones are skipped).
     void pushRecordNames(const std::set<std::string>& names);
+    // Whether the record has a local change the cloud has not confirmed. REQUIRES: mutex_ held.
+    bool hasUnsentChangeLocked(const std::string& name) const;
+    // Counts names as under way / no longer. REQUIRES: mutex_ held.
+    void markSendingLocked(const std::set<std::string>& names);
+    void unmarkSendingLocked(const std::string& name);
 
     platform::ObjectStoreConfiguration storeConfiguration_;
     std::shared_ptr<const platform::ObjectSchema> schema_;
@@ -104,6 +122,8 @@ private:
     std::set<std::string> heldWhilePaused_;
     std::set<std::string> failed_;
     std::set<std::string> confirmedDeletions_;
+    // Record name → requests under way that carry it.
+    std::map<std::string, int> sending_;
     // Written from the cloud in this process and not changed here since: the
     // cloud has them, so a push of everything leaves them out.
     std::set<std::string> fromCloud_;

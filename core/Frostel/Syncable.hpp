@@ -38,6 +38,13 @@ public:
     virtual void resume() = 0;
     virtual Pipe pipeToEngine() const = 0;
     virtual void setPipeToEngine(Pipe pipe) = 0;
+    // A request with these ids is about to be sent (any thread); uploadEnded follows
+    // once for each call.
+    virtual void uploadStarted(const std::vector<platform::CKRecordID>& saved,
+                               const std::vector<platform::CKRecordID>& deleted) {
+        (void)saved;
+        (void)deleted;
+    }
     // How a request made through the pipe ended (main queue): the ids it saved and
     // deleted, and its error (partialErrors name the items that failed).
     virtual void uploadEnded(const std::vector<platform::CKRecordID>& saved,

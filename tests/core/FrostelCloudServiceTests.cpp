@@ -219,6 +219,9 @@ protected:
 TEST_F(FrostelPrivateManagerTest, AZoneTokenIsStoredOnlyOnceItsRecordsWereWritten) {
     manager->createCustomZonesIfAllowed();
     ASSERT_TRUE(waitFor([&] { return pickups->zoneCreated.load(); }));
+    ASSERT_TRUE(frosteltest::quiesce());
+    // The token of the zone as it was made (the pull before the first push took it).
+    auto before = pickups->token;
     platform::CKRecord record("Pickup", platform::CKRecordID{"P1", {"PickupsZone"}});
     std::atomic<bool> saved{false};
     manager->syncRecordsToCloudKit({record}, {}, [&](const auto&) { saved = true; });
@@ -226,7 +229,7 @@ TEST_F(FrostelPrivateManagerTest, AZoneTokenIsStoredOnlyOnceItsRecordsWereWritte
 
     pickups->failWrites = true;
     EXPECT_TRUE(pull()) << "the failed write is reported";
-    EXPECT_FALSE(pickups->token);
+    EXPECT_EQ(pickups->token, before) << "not moved past the record that was not written";
     EXPECT_TRUE(pickups->added().empty());
 
     pickups->failWrites = false;

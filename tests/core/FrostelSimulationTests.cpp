@@ -134,10 +134,7 @@ protected:
     }
 };
 
-// Disabled: under heavy parallel load a device's last launch has been seen to lose its
-// changes to an older version replayed from the cloud (an open fault, see the notes);
-// run with --gtest_also_run_disabled_tests.
-TEST_P(FrostelSimulationTest, DISABLED_BothStoresEndEqualWithNothingLost) {
+TEST_P(FrostelSimulationTest, BothStoresEndEqualWithNothingLost) {
     unsigned seed = GetParam();
     std::set<std::string> added, deleted;
     std::map<std::string, std::string> titles{{"working", "Work"}, {"studying", "Study"}};
@@ -175,9 +172,9 @@ TEST_P(FrostelSimulationTest, DISABLED_BothStoresEndEqualWithNothingLost) {
     }
     EXPECT_EQ(stateOf(onA).substr(0, expected.str().size()), expected.str()) << history;
     for (const auto& [id, title] : titles)
-        EXPECT_NE(onA.find("tag " + id + "=" + title + "\n"), std::string::npos) << onA;
+        EXPECT_NE(onA.find("tag " + id + "=" + title + "\n"), std::string::npos) << onA << history;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FrostelSimulationTest, ::testing::Values(1u, 2u));
+INSTANTIATE_TEST_SUITE_P(Seeds, FrostelSimulationTest, ::testing::Values(1u, 2u, 3u));
 
 }  // namespace

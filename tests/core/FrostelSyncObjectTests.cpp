@@ -153,7 +153,8 @@ protected:
         manager->connectSyncObjectPipes();
         manager->createCustomZonesIfAllowed();
         ASSERT_TRUE(waitFor([&] { return pickups->isCustomZoneCreated(); }));
-        settle();
+        // The pull and the push of everything that follow the zones' creation.
+        ASSERT_TRUE(frosteltest::quiesce());
         pickups->registerLocalDatabase();
         LocalCloud::shared().clearRequests();
     }
@@ -187,6 +188,44 @@ TEST_F(FrostelUploadTest, AFailedUploadStaysPendingAndIsSentAgainAfterTheDelay) 
     settle();
     EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id});
     EXPECT_TRUE(pickups->pendingRecordNames().empty());
+}
+
+// The other device's version arrives while this device's change has not reached the
+// cloud yet (its upload failed): the local change stays and is sent after it, so
+// both end with it instead of the retry sending the other version back.
+TEST_F(FrostelUploadTest, AChangeNotYetInTheCloudOutlivesTheCloudsVersionArrivingMeanwhile) {
+    std::string id = addPickup();
+    settle();
+    ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    Pickup theirs = *store->object<Pickup>(id);
+    theirs.end = clock->now().addingTimeInterval(300);
+    std::atomic<bool> done{false};
+    manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
+                                   [&](const auto&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+
+    LocalCloud::shared().injectFault({CKErrorCode::quotaExceeded, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    const platform::Date ours = clock->now().addingTimeInterval(120);
+    auto object = store->object("Pickup", id);
+    StoreWrites::editPickup(*store, *object, ours);
+    settle();
+    ASSERT_EQ(pickups->pendingRecordNames(), std::set<std::string>{id});
+
+    auto pull = [&] {
+        std::optional<std::optional<platform::CKError>> result;
+        manager->fetchChangesInDatabase([&](const std::optional<platform::CKError>& error) { result = error; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+        EXPECT_FALSE(result && *result);
+        settle();
+        store->refresh();
+        return store->object<Pickup>(id)->end;
+    };
+    EXPECT_EQ(pull(), ours) << "the cloud's version does not replace a change still to be sent";
+
+    platform::RunLoop::main().runFor(SyncObject::defaultRetrySeconds + 1);
+    settle();
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    EXPECT_EQ(pull(), ours) << "the change reached the cloud after the other version";
 }
 
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {

@@ -26,15 +26,10 @@ struct Device {
     std::string id;
 };
 
-// What the commits so far caused has reached the cloud and come back to the main loop.
+// What the commits so far caused has reached the cloud and come back to the main loop,
+// however many hops that takes.
 void settle() {
-    auto& loop = platform::RunLoop::main();
-    for (int round = 0; round < 3; ++round) {
-        loop.runUntilIdle();
-        BackgroundWorker::shared().run([] {});
-        LocalCloud::shared().waitForCloudThread();
-        loop.runUntilIdle();
-    }
+    EXPECT_TRUE(frosteltest::quiesce()) << "the sync did not come to rest";
 }
 
 std::string liveRecords() {
@@ -176,6 +171,21 @@ TEST_F(FrostelTwoDeviceTest, APickupItsDeletionAndATagsRenameTravelFromAToB) {
     std::string later = launch(b, liveRecords);
     EXPECT_EQ(later.find(pickupId), std::string::npos) << later;
     EXPECT_NE(later.find("working=Deep work"), std::string::npos) << later;
+}
+
+// A device's first start pushes everything it has, its untouched default tags too:
+// what the other device already renamed stays renamed.
+TEST_F(FrostelTwoDeviceTest, ARenameMadeElsewhereSurvivesADevicesFirstStart) {
+    launch(a, [] {
+        Database::editTag("studying", std::string("Thesis"), std::nullopt, std::nullopt, std::nullopt, {}, {},
+                          std::nullopt, std::nullopt);
+        settle();
+        return std::string();
+    });
+    std::string onB = launch(b, liveRecords);
+    EXPECT_NE(onB.find("studying=Thesis"), std::string::npos) << onB;
+    std::string onA = launch(a, liveRecords);
+    EXPECT_NE(onA.find("studying=Thesis"), std::string::npos) << onA;
 }
 
 }  // namespace
