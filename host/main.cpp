@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Frostel/BackgroundWorker.hpp"
+#include "core/Modules/Database/Database.hpp"
 #include "host/DefaultsCommand.hpp"
 #include "host/DemoCommand.hpp"
 #include "host/IntentCommand.hpp"
@@ -94,5 +96,11 @@ int main(int argc, char** argv) {
     // The cloud's requests still in hand finish before the process ends, and none start after:
     // its thread must not run while static objects (the clock, the logs) are destroyed.
     platform::LocalCloud::shared().shutDown();
+    // Then what the sync and the store still had queued ends too (it may hand work to the
+    // other, and requests it makes now are left for a later start): no work runs during exit.
+    for (int round = 0; round < 2; ++round) {
+        dorvane::BackgroundWorker::shared().run([] {});
+        dorvane::Database::queue().safeSync([] {});
+    }
     return status;
 }

@@ -249,10 +249,8 @@ void SyncObject::add(const CKRecord& record) {
         }
         written = true;
     });
-    if (!written) {
-        log().debug("☁️ Kept the local change of " + name + " over the cloud's version; it is sent next");
-        return;
-    }
+    // A record kept for its local change is not taken from the cloud: it is sent next.
+    if (!written) return;
     std::lock_guard lock(mutex_);
     ++traffic_.receivedRecords;
     fromCloud_.insert(name);
