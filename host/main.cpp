@@ -4,14 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "core/Frostel/BackgroundWorker.hpp"
+#include "core/Modules/Database/Database.hpp"
 #include "host/AppIntentCommand.hpp"
 #include "host/DefaultsCommand.hpp"
 #include "host/DemoCommand.hpp"
 #include "host/IntentCommand.hpp"
 #include "host/SchedulesCommand.hpp"
 #include "host/ShieldCommand.hpp"
+#include "host/SyncCommand.hpp"
 #include "host/WatchCommand.hpp"
 #include "host/WidgetsCommand.hpp"
+#include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace {
@@ -31,6 +35,8 @@ constexpr const char* kUsage =
     "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
     "  schedules remove NAME\n"
     "  schedules break start SECONDS | break stop       take or end a break from the shields\n"
+    "  sync                                             one pull and push against the local cloud of\n"
+    "                                                   DORVANE_CLOUD: account, states, records sent and received\n"
     "  widgets render [KIND] [--family F] [--scheme light|dark] [--mode M] [--system VERSION] [--standby]\n"
     "                 [--redacted] [--out DIR] [--tree]\n"
     "                                                   draw each widget's timeline to PNG (and the tree as JSON)\n"
@@ -44,7 +50,9 @@ constexpr const char* kUsage =
     "                                                   the watch's screen-time pages drawn from its store to PNG\n";
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--home") {
         if (args.size() < 2 || args[1].empty()) {
@@ -76,6 +84,9 @@ int main(int argc, char** argv) {
         if (args[0] == "schedules")
             return dorvane::host::runSchedulesCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                       std::cerr);
+        if (args[0] == "sync")
+            return dorvane::host::runSyncCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                 std::cerr);
         if (args[0] == "widgets")
             return dorvane::host::runWidgetsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                     std::cerr);
@@ -91,4 +102,20 @@ int main(int argc, char** argv) {
     }
     std::cerr << kUsage;
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = run(argc, argv);
+    // The cloud's requests still in hand finish before the process ends, and none start after:
+    // its thread must not run while static objects (the clock, the logs) are destroyed.
+    platform::LocalCloud::shared().shutDown();
+    // Then what the sync and the store still had queued ends too (it may hand work to the
+    // other, and requests it makes now are left for a later start): no work runs during exit.
+    for (int round = 0; round < 2; ++round) {
+        dorvane::BackgroundWorker::shared().run([] {});
+        dorvane::Database::queue().safeSync([] {});
+    }
+    return status;
 }

@@ -146,10 +146,53 @@ void DatabaseManager::handleModifyResult(const std::vector<CKRecord>& records, c
 void DatabaseManager::connectSyncObjectPipes() {
     std::weak_ptr<DatabaseManager> weak = weak_from_this();
     for (const auto& syncObject : syncObjects()) {
-        syncObject->setPipeToEngine([weak](std::vector<CKRecord> records, std::vector<CKRecordID> ids) {
-            if (auto self = weak.lock()) self->syncRecordsToCloudKit(std::move(records), std::move(ids));
+        std::weak_ptr<Syncable> weakObject = syncObject;
+        syncObject->setPipeToEngine([weak, weakObject](std::vector<CKRecord> records, std::vector<CKRecordID> ids) {
+            auto self = weak.lock();
+            if (!self) return;
+            std::vector<CKRecordID> saved;
+            for (const auto& record : records) saved.push_back(record.recordID());
+            // The sync object learns how its upload ended, so that it can keep what failed.
+            if (auto object = weakObject.lock()) object->uploadStarted(saved, ids);
+            self->syncRecordsToCloudKit(std::move(records), ids,
+                                        [weak, weakObject, saved, ids](const std::optional<CKError>& error) {
+                                            if (auto object = weakObject.lock()) object->uploadEnded(saved, ids, error);
+                                            if (auto self = weak.lock(); self && error) self->uploadFailed(*error);
+                                        });
         });
     }
+}
+
+void DatabaseManager::cleanUp() {
+    for (const auto& syncObject : syncObjects()) syncObject->cleanUp();
+}
+
+void DatabaseManager::registerLocalDatabases() {
+    for (const auto& syncObject : syncObjects()) {
+        platform::DispatchQueue::main()->async([syncObject] { syncObject->registerLocalDatabase(); });
+    }
+}
+
+void DatabaseManager::unregisterLocalDatabases() {
+    for (const auto& syncObject : syncObjects()) {
+        platform::DispatchQueue::main()->async([syncObject] { syncObject->unregisterLocalDatabase(); });
+    }
+}
+
+void DatabaseManager::observeAppTermination() {
+    std::weak_ptr<DatabaseManager> weak = weak_from_this();
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        "UIApplicationWillTerminateNotification", nullptr, [weak](const platform::Notification&) {
+            if (auto self = weak.lock()) self->cleanUp();
+        });
+    std::lock_guard lock(observersMutex_);
+    terminationObserver_ = std::move(token);
+}
+
+void DatabaseManager::stopObservingAppTermination() {
+    std::unique_ptr<platform::ObservationToken> ended;
+    std::lock_guard lock(observersMutex_);
+    ended.swap(terminationObserver_);
 }
 
 void DatabaseManager::resumeLongLivedOperations() {

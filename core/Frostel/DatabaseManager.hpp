@@ -43,8 +43,22 @@ public:
     // the parts failed differently). Failures are logged also without a completion.
     void syncRecordsToCloudKit(std::vector<platform::CKRecord> recordsToStore,
                                std::vector<platform::CKRecordID> recordIDsToDelete, Completion completion = {});
-    // Every sync object sends its changes through syncRecordsToCloudKit.
+    // Every sync object sends its changes through syncRecordsToCloudKit and is told
+    // (uploadEnded) how each request ended.
     void connectSyncObjectPipes();
+    // A request of a sync object failed (main queue); the private manager makes a
+    // zone the cloud lost again.
+    virtual void uploadFailed(const platform::CKError& error) { (void)error; }
+    // Zone and subscription set-up; the public manager has no zones.
+    virtual void createCustomZonesIfAllowed() = 0;
+    virtual void createDatabaseSubscriptionIfHaveNot() = 0;
+    // Purges what every sync object may purge (app termination).
+    void cleanUp();
+    // Local observation of every sync object (each asynchronously on the main queue).
+    void registerLocalDatabases();
+    void unregisterLocalDatabases();
+    void observeAppTermination();
+    void stopObservingAppTermination();
     // Takes up the modify requests the cloud still holds for this device: each is
     // run again (or its kept result taken) and handled like a fresh request.
     void resumeLongLivedOperations();
@@ -70,6 +84,7 @@ private:
 
     std::mutex observersMutex_;
     std::vector<std::unique_ptr<platform::ObservationToken>> remoteChangeObservers_;
+    std::unique_ptr<platform::ObservationToken> terminationObserver_;
 };
 
 }  // namespace dorvane

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cloudkit/CKError.hpp"
 #include "platform/cloudkit/CKRecord.hpp"
 #include "platform/cloudkit/CKServerChangeToken.hpp"
 
@@ -37,6 +38,22 @@ public:
     virtual void resume() = 0;
     virtual Pipe pipeToEngine() const = 0;
     virtual void setPipeToEngine(Pipe pipe) = 0;
+    // A request with these ids is about to be sent (any thread); uploadEnded follows
+    // once for each call.
+    virtual void uploadStarted(const std::vector<platform::CKRecordID>& saved,
+                               const std::vector<platform::CKRecordID>& deleted) {
+        (void)saved;
+        (void)deleted;
+    }
+    // How a request made through the pipe ended (main queue): the ids it saved and
+    // deleted, and its error (partialErrors name the items that failed).
+    virtual void uploadEnded(const std::vector<platform::CKRecordID>& saved,
+                             const std::vector<platform::CKRecordID>& deleted,
+                             const std::optional<platform::CKError>& error) {
+        (void)saved;
+        (void)deleted;
+        (void)error;
+    }
 };
 
 }  // namespace dorvane

@@ -22,6 +22,8 @@ enum class CKAccountStatus {
     noAccount = 3,
     temporarilyUnavailable = 4
 };
+// Posted on the default centre (no object) when a device's account status changes.
+inline const char* const CKAccountChangedNotification = "CKAccountChangedNotification";
 // "available", "noAccount", ...
 const char* ckAccountStatusName(CKAccountStatus status);
 

@@ -8,6 +8,7 @@
 
 #include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/UUID.hpp"
 
 namespace platform::cloudkit {
@@ -216,9 +217,15 @@ sqlite3* CloudStore::connection() {
     // A handle inherited through fork() is only forgotten: closing it could release
     // locks the parent still holds.
     db_ = nullptr;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder_, ignored);
+    // The cloud holds the person's data: its folder and files are the owner's only
+    // (SQLite gives the WAL and shared-memory files the database file's mode).
+    try {
+        PrivateFiles::createFolders(folder_);
+    } catch (const std::filesystem::filesystem_error&) {
+        // Opening below reports a folder that cannot be made.
+    }
     auto path = folder_ / "cloud.sqlite";
+    PrivateFiles::prepareFile(path);
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -326,9 +333,17 @@ json CloudStore::encodeValue(const CKRecordValue& value, bool copyAssets, std::o
                 }
                 // The cloud names its copies itself; nothing of the record names a file.
                 std::string name = UUID::make().uuidString();
-                std::filesystem::create_directories(assetFolder(), error);
+                try {
+                    PrivateFiles::createFolders(assetFolder());
+                } catch (const std::filesystem::filesystem_error&) {
+                    // The copy below fails and says so.
+                }
                 std::filesystem::copy_file(*v.fileURL, assetFolder() / name,
                                            std::filesystem::copy_options::overwrite_existing, error);
+                if (!error)
+                    std::filesystem::permissions(assetFolder() / name,
+                                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                                 error);
                 if (error) {
                     problem = CKError(CKErrorCode::assetFileNotFound, "the asset's file cannot be read");
                     return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/cloudkit/LocalCloud.hpp"
 
+#include "platform/foundation/NotificationCenter.hpp"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include "platform/cloudkit/CloudStore.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/RunLoop.hpp"
 
 namespace platform {
 namespace {
@@ -158,6 +161,8 @@ CKAccountStatus LocalCloud::accountStatus(const std::optional<std::string>& devi
 
 void LocalCloud::setAccountStatus(CKAccountStatus status, const std::optional<std::string>& device) {
     store().setAccountStatus(device.value_or(currentDevice()), status);
+    // This process hears of its own device's change (another process of the device asks again).
+    if (!device || *device == currentDevice()) NotificationCenter::defaultCenter().post(CKAccountChangedNotification);
 }
 
 void LocalCloud::setUser(const std::string& userName, const std::optional<std::string>& device) {
@@ -218,6 +223,10 @@ std::optional<CKError> LocalCloud::drawFault(CKOperationKind kind) {
 
 std::shared_ptr<DispatchQueue> LocalCloud::queue() {
     std::lock_guard lock(mutex_);
+    return queueLocked();
+}
+
+std::shared_ptr<DispatchQueue> LocalCloud::queueLocked() {
     long pid = static_cast<long>(getpid());
     if (!queue_ || queuePid_ != pid) {
         // A queue inherited through fork() has no thread in this process; it is left
@@ -229,12 +238,39 @@ std::shared_ptr<DispatchQueue> LocalCloud::queue() {
     return queue_;
 }
 
+void LocalCloud::enqueue(std::function<void()> block) {
+    // Checked and queued under one lock, so nothing slips in behind shutDown()'s wait.
+    std::lock_guard lock(mutex_);
+    if (shutDown_) {
+        SystemLog::write(LogLevel::info, "CloudKit: the process is ending; a request is left for a later start");
+        return;
+    }
+    queueLocked()->async(std::move(block));
+}
+
 void LocalCloud::runOnCloudThread(std::function<void()> block) {
-    queue()->async(std::move(block));
+    enqueue(std::move(block));
 }
 
 void LocalCloud::waitForCloudThread() {
+    {
+        std::lock_guard lock(mutex_);
+        if (shutDown_) return;
+    }
     queue()->sync([] {});
+}
+
+void LocalCloud::shutDown() {
+    std::shared_ptr<DispatchQueue> queue;
+    {
+        std::lock_guard lock(mutex_);
+        if (shutDown_) return;
+        shutDown_ = true;
+        if (queue_ && queuePid_ == static_cast<long>(getpid())) queue = queue_;
+    }
+    // What was queued before runs to its end; the thread then waits, touching nothing,
+    // while the process's static objects go away.
+    if (queue) queue->sync([] {});
 }
 
 void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std::string& containerIdentifier,
@@ -272,9 +308,10 @@ void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std
     }
     auto run = [this, operation, containerIdentifier, scope] { execute(operation, containerIdentifier, scope); };
     if (latency > 0) {
-        queue()->asyncAfter(latency, run);
+        Timer::scheduledTimer(latency, false,
+                              [this, run = std::move(run)](Timer&) mutable { enqueue(std::move(run)); });
     } else {
-        queue()->async(run);
+        enqueue(std::move(run));
     }
 }
 

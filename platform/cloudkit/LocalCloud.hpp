@@ -92,6 +92,11 @@ public:
     // call. REQUIRES: not called from a completion block.
     void waitForCloudThread();
     void clearRequests();
+    // Called once as the process ends: the requests already given finish, later ones are
+    // left (long-lived ones resume at the next start), and the cloud's thread stays idle
+    // so it never runs while static objects are destroyed. REQUIRES: not called from a
+    // completion block.
+    void shutDown();
 
     // Used by CKDatabase and CKContainer.
     void submit(const std::shared_ptr<CKOperation>& operation, const std::string& containerIdentifier,
@@ -108,6 +113,8 @@ private:
                  CKDatabaseScope scope);
     std::optional<CKError> drawFault(CKOperationKind kind);
     std::shared_ptr<DispatchQueue> queue();
+    std::shared_ptr<DispatchQueue> queueLocked();  // REQUIRES: mutex_ held
+    void enqueue(std::function<void()> block);
     void log(Request request);
 
     mutable std::mutex mutex_;
@@ -117,6 +124,7 @@ private:
     std::vector<Request> requests_;
     std::shared_ptr<DispatchQueue> queue_;
     long queuePid_ = 0;
+    bool shutDown_ = false;
     std::unique_ptr<cloudkit::CloudStore> store_;
     std::filesystem::path storeFolder_;
     std::vector<std::unique_ptr<cloudkit::CloudStore>> retired_;

@@ -161,6 +161,8 @@ TEST_F(FrostelModifyTest, FailuresThatAreNotRetriedEndTheRequestWithTheirError) 
 
 TEST_F(FrostelModifyTest, ARetryableFailureIsSentAgainAfterTheSuggestedDelay) {
     for (auto code : {CKErrorCode::requestRateLimited, CKErrorCode::zoneBusy, CKErrorCode::serviceUnavailable}) {
+        // The last round's request is logged after its completion ran: let it land before the count starts.
+        LocalCloud::shared().waitForCloudThread();
         LocalCloud::shared().clearRequests();
         LocalCloud::shared().injectFault({code, 1.0, 1, 30, CKOperationKind::modifyRecords});
         int before = completions;

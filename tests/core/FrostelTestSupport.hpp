@@ -6,7 +6,9 @@
 #include <mutex>
 
 #include "DatabaseTestSupport.hpp"
+#include "core/Frostel/BackgroundWorker.hpp"
 #include "core/Frostel/DatabaseManager.hpp"
+#include "core/Modules/Database/Database.hpp"
 #include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
@@ -61,6 +63,8 @@ public:
     const platform::CKContainer& container() const override { return container_; }
     const std::vector<std::shared_ptr<dorvane::Syncable>>& syncObjects() const override { return objects_; }
     void fetchChangesInDatabase(Completion) override { ++fetches; }
+    void createCustomZonesIfAllowed() override {}
+    void createDatabaseSubscriptionIfHaveNot() override {}
 
     std::atomic<int> fetches{0};
 
@@ -69,6 +73,25 @@ private:
     platform::CKDatabase database_;
     std::vector<std::shared_ptr<dorvane::Syncable>> objects_;
 };
+
+// Runs what the commits and requests so far set off, hop by hop (main loop, sync
+// worker, cloud, store queue), until a whole round sends the cloud nothing more.
+// Moves no clock: retries that wait stay waiting. Returns whether it came to rest.
+inline bool quiesce() {
+    auto& loop = platform::RunLoop::main();
+    std::size_t seen = static_cast<std::size_t>(-1);
+    for (int round = 0; round < 200; ++round) {
+        loop.runUntilIdle();
+        dorvane::BackgroundWorker::shared().run([] {});
+        platform::LocalCloud::shared().waitForCloudThread();
+        dorvane::Database::queue().safeSync([] {});
+        loop.runUntilIdle();
+        std::size_t count = platform::LocalCloud::shared().requests().size();
+        if (count == seen) return true;
+        seen = count;
+    }
+    return false;
+}
 
 class FrostelTest : public databasetest::DatabaseTest {
 protected:

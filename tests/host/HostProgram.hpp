@@ -28,10 +28,16 @@ inline ProgramRun runCommand(const std::string& commandLine) {
 }
 
 // `prefix` is shell text put before the program (for instance "umask 000;" or
-// "DORVANE_INTERRUPT_AT=store.commit:3"); `home`, when not empty, is passed as --home.
+// "DORVANE_INTERRUPT_AT=store.commit:3"); `home`, when not empty, is passed as --home, and
+// its cloud is the folder "cloud" in it unless the prefix sets DORVANE_CLOUD.
 inline ProgramRun runProgram(const std::string& prefix, const std::filesystem::path& home,
                              const std::string& arguments) {
-    std::string command = prefix + " TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY);
+    // Each home is its own user's device: with a cloud of its own, unless the prefix names one, the runs of
+    // different homes in one test do not sync with each other.
+    std::string cloud;
+    if (!home.empty() && prefix.find("DORVANE_CLOUD=") == std::string::npos)
+        cloud = " DORVANE_CLOUD='" + (home / "cloud").string() + "'";
+    std::string command = prefix + cloud + " TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY);
     if (!home.empty()) command += " --home '" + home.string() + "'";
     command += " " + arguments;
     return runCommand(command);

@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include "core/Extensions/Bundle.hpp"
+#include "core/Frostel/BackgroundWorker.hpp"
+#include "core/Modules/CloudService/CloudService.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "host/WatchPhoneEnd.hpp"
+#include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "support/TestSupport.hpp"
@@ -27,6 +30,28 @@ protected:
         Database::start();
         link = std::make_unique<platform::WCSession>(platform::WCSession::Role::phone, root() / "System" / "WatchLink");
         phoneEnd = std::make_unique<host::WatchPhoneEnd>(*link, out);
+    }
+    void TearDown() override {
+        // The cloud sync the start began ends here, before the root and the process's statics go away.
+        using Kind = CloudService::SyncState::Kind;
+        auto& loop = platform::RunLoop::main();
+        EXPECT_TRUE(loop.runUntil(
+            [] {
+                auto kind = CloudService::syncState().kind;
+                return kind == Kind::success || kind == Kind::failed;
+            },
+            60));
+        for (int round = 0; round < 3; ++round) {
+            loop.runUntilIdle();
+            BackgroundWorker::shared().run([] {});
+            platform::LocalCloud::shared().waitForCloudThread();
+            // Today's refresh that a finished run asked for.
+            Database::queue().safeSync([] {});
+            loop.runUntilIdle();
+        }
+        phoneEnd.reset();
+        link.reset();
+        PlatformTest::TearDown();
     }
     // Hands a message to the phone's end and runs what it queued; returns whether it replied.
     bool deliver(const PlistDictionary& message) {

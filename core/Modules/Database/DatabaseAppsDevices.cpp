@@ -58,7 +58,8 @@ void deleteApp(const std::string& id) {
     store->refresh();
     auto app = store->object(App::objectSchema()->className(), id);
     if (!app) return;
-    StoreWrites::markDeleted(*store, *app);
+    // Apps are not synced: their removal tells no observer.
+    StoreWrites::markDeleted(*store, *app, platform::CommitOptions{{}, true});
     StoreLog::write([&] { return StoreLog::deleteApp(id); });
 }
 
@@ -82,7 +83,8 @@ std::optional<std::string> setCurrentDeviceLastSyncDate(platform::Date date) {
     if (!device) return std::nullopt;
     std::string id = detail::textId(*device).value_or(Settings::deviceId());
     StoreLog::write([&] { return StoreLog::editDeviceLastSyncDate(id, date); });
-    StoreWrites::setLastSyncDate(*openStore(), *device, date);
+    // The sync's own bookkeeping: it must not set off another push.
+    StoreWrites::setLastSyncDate(*openStore(), *device, date, platform::CommitOptions{{}, true});
     return id;
 }
 

@@ -155,7 +155,8 @@ Tag getDefaultTag() {
     auto store = openStore();
     if (auto tag = store->object<Tag>(id)) return *tag;
     Tag tag = DefaultTagType::makeNoTagRecord();
-    StoreWrites::add(*store, tag);
+    // Made again wherever it is missing, so its creation tells no observer.
+    StoreWrites::add(*store, tag, platform::CommitOptions{{}, true});
     return tag;
 }
 

@@ -1,0 +1,446 @@
+#include "core/Frostel/SyncObject.hpp"
+
+#include <tuple>
+
+#include "core/Frostel/BackgroundWorker.hpp"
+#include "core/Frostel/CloudRecordConvertible.hpp"
+#include "core/Frostel/CloudRecordRecoverable.hpp"
+#include "core/Frostel/ErrorHandler.hpp"
+#include "core/Frostel/Frostel.hpp"
+#include "core/Frostel/FrostelAsset.hpp"
+#include "core/Modules/Logger/Log.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+
+namespace dorvane {
+
+using platform::CKRecord;
+using platform::CKRecordID;
+using platform::Object;
+using platform::ObjectStore;
+
+namespace {
+
+bool isSoftDeleted(const Object& object) {
+    return object.objectSchema().property("isDeleted") && object.value("isDeleted") == platform::PropertyValue(true);
+}
+
+// What a record holds, to tell whether a commit changed it.
+std::string fingerprint(const Object& object) {
+    std::string text;
+    for (std::size_t index = 0; index < object.objectSchema().properties().size(); ++index) {
+        text += object.value(index).description();
+        text += '\x1f';
+    }
+    return text;
+}
+
+}  // namespace
+
+SyncObject::SyncObject(platform::ObjectStoreConfiguration storeConfiguration,
+                       std::shared_ptr<const platform::ObjectSchema> schema, bool canPauseSync,
+                       std::array<std::shared_ptr<PendingRelationships>, 3> pendingWorkers)
+    : storeConfiguration_(std::move(storeConfiguration)),
+      schema_(std::move(schema)),
+      canPauseSync_(canPauseSync),
+      pendingWorkers_(std::move(pendingWorkers)) {}
+
+SyncObject::~SyncObject() {
+    // The observation and its handle belong to the worker's thread.
+    if (notificationToken_ || workerStore_) {
+        auto token = std::move(notificationToken_);
+        auto observed = std::move(observed_);
+        auto store = std::move(workerStore_);
+        BackgroundWorker::shared().run([&] {
+            token.reset();
+            observed.reset();
+            store.reset();
+        });
+    }
+}
+
+std::string SyncObject::recordType() const {
+    return schema_->className();
+}
+
+platform::CKRecordZoneID SyncObject::zoneID() const {
+    return CloudRecordConvertible::zoneID(*schema_);
+}
+
+std::optional<platform::CKServerChangeToken> SyncObject::zoneChangesToken() const {
+    auto stored = platform::UserDefaults::standard()->object(
+        FrostelKey(FrostelKey::zoneChangesTokenKey).userDefaultsKey(recordType()));
+    if (!stored || !stored->dataValue()) return std::nullopt;
+    return platform::CKServerChangeToken::unarchive(*stored->dataValue());
+}
+
+void SyncObject::setZoneChangesToken(const std::optional<platform::CKServerChangeToken>& token) {
+    auto key = FrostelKey(FrostelKey::zoneChangesTokenKey).userDefaultsKey(recordType());
+    if (token) {
+        platform::UserDefaults::standard()->set(key, token->archivedData());
+    } else {
+        platform::UserDefaults::standard()->removeObject(key);
+    }
+}
+
+bool SyncObject::isCustomZoneCreated() const {
+    auto stored = platform::UserDefaults::standard()->object(
+        FrostelKey(FrostelKey::hasCustomZoneCreatedKey).userDefaultsKey(recordType()));
+    return stored && stored->boolValue().value_or(false);
+}
+
+void SyncObject::setIsCustomZoneCreated(bool created) {
+    platform::UserDefaults::standard()->set(
+        FrostelKey(FrostelKey::hasCustomZoneCreatedKey).userDefaultsKey(recordType()), created);
+}
+
+void SyncObject::registerLocalDatabase() {
+    std::weak_ptr<SyncObject> weak = weak_from_this();
+    BackgroundWorker::shared().run([&] {
+        notificationToken_.reset();
+        if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
+        observed_ = workerStore_->objects(schema_->className());
+        rememberAll();
+        notificationToken_ = observed_->observe(
+            [weak](const platform::ResultsChange& change) {
+                if (auto self = weak.lock()) self->handleChange(change);
+            },
+            BackgroundWorker::shared().queue());
+    });
+}
+
+void SyncObject::unregisterLocalDatabase() {
+    BackgroundWorker::shared().run([&] {
+        notificationToken_.reset();
+        observed_.reset();
+    });
+}
+
+void SyncObject::rememberAll() {
+    known_.clear();
+    for (const auto& object : workerStore_->objects(schema_->className()))
+        known_[CloudRecordConvertible::recordID(object).recordName] = fingerprint(object);
+}
+
+void SyncObject::handleChange(const platform::ResultsChange& change) {
+    if (change.kind != platform::ResultsChange::Kind::update || !observed_ || !notificationToken_) return;
+    if (change.insertions.empty() && change.modifications.empty()) return;
+    // The records that differ from what this object last saw, found by content rather
+    // than by position: positions go stale when commits this object skips remove rows.
+    std::vector<Object> objects;
+    for (const auto& object : *observed_) {
+        auto name = CloudRecordConvertible::recordID(object).recordName;
+        auto print = fingerprint(object);
+        auto known = known_.find(name);
+        if (known != known_.end() && known->second == print) continue;
+        known_[name] = print;
+        objects.push_back(object);
+    }
+    if (objects.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& object : objects) fromCloud_.erase(CloudRecordConvertible::recordID(object).recordName);
+    }
+    if (paused_) {
+        // Held, not dropped: resume() sends their state then.
+        std::lock_guard lock(mutex_);
+        for (const auto& object : objects) heldWhilePaused_.insert(CloudRecordConvertible::recordID(object).recordName);
+        return;
+    }
+    send(objects, *workerStore_);
+}
+
+std::pair<std::vector<CKRecord>, std::vector<CKRecordID>> SyncObject::changesOf(const std::vector<Object>& objects,
+                                                                                ObjectStore& store) const {
+    std::pair<std::vector<CKRecord>, std::vector<CKRecordID>> changes;
+    for (const auto& object : objects) {
+        if (isSoftDeleted(object)) {
+            changes.second.push_back(CloudRecordConvertible::recordID(object));
+        } else {
+            changes.first.push_back(CloudRecordConvertible::record(object, &store));
+        }
+    }
+    return changes;
+}
+
+void SyncObject::send(const std::vector<Object>& objects, ObjectStore& store) {
+    auto [records, ids] = changesOf(objects, store);
+    if (records.empty() && ids.empty()) return;
+    Pipe pipe = pipeToEngine();
+    if (pipe) pipe(std::move(records), std::move(ids));
+}
+
+std::vector<Object> SyncObject::objectsNamed(const std::set<std::string>& names, ObjectStore& store) const {
+    std::vector<Object> objects;
+    for (const auto& name : names) {
+        auto key = CloudRecordRecoverable::primaryKeyValue(CKRecordID{name, zoneID()}, *schema_);
+        if (!key) continue;
+        if (auto object = store.object(schema_->className(), *key)) objects.push_back(*object);
+    }
+    return objects;
+}
+
+void SyncObject::pushRecordNames(const std::set<std::string>& names) {
+    if (names.empty()) return;
+    auto store = ObjectStore::open(storeConfiguration_);
+    store->refresh();
+    send(objectsNamed(names, *store), *store);
+}
+
+SyncObject::HeldChanges SyncObject::resumeTakingHeldChanges() {
+    if (!canPauseSync_) return {};
+    paused_ = false;
+    HeldChanges changes;
+    {
+        std::lock_guard lock(mutex_);
+        changes.names.swap(heldWhilePaused_);
+        markSendingLocked(changes.names);
+    }
+    if (changes.names.empty()) return changes;
+    auto store = ObjectStore::open(storeConfiguration_);
+    store->refresh();
+    std::tie(changes.records, changes.ids) = changesOf(objectsNamed(changes.names, *store), *store);
+    return changes;
+}
+
+void SyncObject::handedOver(const std::set<std::string>& names) {
+    std::lock_guard lock(mutex_);
+    for (const auto& name : names) unmarkSendingLocked(name);
+}
+
+void SyncObject::markSendingLocked(const std::set<std::string>& names) {
+    for (const auto& name : names) ++sending_[name];
+}
+
+void SyncObject::unmarkSendingLocked(const std::string& name) {
+    auto found = sending_.find(name);
+    if (found != sending_.end() && --found->second <= 0) sending_.erase(found);
+}
+
+bool SyncObject::hasUnsentChangeLocked(const std::string& name) const {
+    return heldWhilePaused_.count(name) || failed_.count(name) || sending_.count(name);
+}
+
+void SyncObject::add(const CKRecord& record) {
+    const std::string& name = record.recordID().recordName;
+    bool written = false;
+    BackgroundWorker::shared().run([&] {
+        {
+            // Checked on the worker, where the changes are handed over: a change seen
+            // before this is pending by now, and one after this is sent after it.
+            std::lock_guard lock(mutex_);
+            if (hasUnsentChangeLocked(name)) return;
+        }
+        if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
+        auto& store = *workerStore_;
+        store.refresh();
+        CloudRecordRecoverable::PendingWorkers workers{pendingWorkers_[0].get(), pendingWorkers_[1].get(),
+                                                       pendingWorkers_[2].get()};
+        Object object = CloudRecordRecoverable::recoveredObject(record, schema_, store, workers);
+        for (const auto& worker : pendingWorkers_) {
+            if (worker) worker->setStore(workerStore_);
+        }
+        platform::CommitOptions options;
+        if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
+        store.write([&] { store.add(object, ObjectStore::UpdatePolicy::modified); }, options);
+        if (notificationToken_) {
+            if (auto stored = store.object(schema_->className(),
+                                           *CloudRecordRecoverable::primaryKeyValue(record.recordID(), *schema_)))
+                known_[record.recordID().recordName] = fingerprint(*stored);
+        }
+        written = true;
+    });
+    // A record kept for its local change is not taken from the cloud: it is sent next.
+    if (!written) return;
+    std::lock_guard lock(mutex_);
+    ++traffic_.receivedRecords;
+    fromCloud_.insert(name);
+}
+
+void SyncObject::deleteRecord(const CKRecordID& recordID) {
+    BackgroundWorker::shared().run([&] {
+        if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
+        auto& store = *workerStore_;
+        auto key = CloudRecordRecoverable::primaryKeyValue(recordID, *schema_);
+        if (!key) return;
+        auto object = store.object(schema_->className(), *key);
+        if (!object) return;
+        std::vector<std::string> assetProperties;
+        for (const auto& property : schema_->properties()) assetProperties.push_back(property.name());
+        FrostelAsset::deleteFrostelAssetFile(recordID.recordName, assetProperties);
+        platform::CommitOptions options;
+        if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
+        store.write([&] { store.remove(*object); }, options);
+        known_.erase(recordID.recordName);
+        std::lock_guard lock(mutex_);
+        ++traffic_.receivedDeletions;
+    });
+}
+
+void SyncObject::resolvePendingRelationships() {
+    for (const auto& worker : pendingWorkers_) {
+        if (worker) worker->resolvePendingElements();
+    }
+}
+
+std::vector<CKRecord> SyncObject::liveRecords() const {
+    auto store = ObjectStore::open(storeConfiguration_);
+    store->refresh();
+    std::set<std::string> fromCloud;
+    {
+        std::lock_guard lock(mutex_);
+        fromCloud = fromCloud_;
+    }
+    std::vector<CKRecord> records;
+    for (const auto& object : store->objects(schema_->className())) {
+        if (isSoftDeleted(object)) continue;
+        auto id = CloudRecordConvertible::recordID(object);
+        if (fromCloud.count(id.recordName)) continue;
+        records.push_back(CloudRecordConvertible::record(object, store.get()));
+    }
+    return records;
+}
+
+std::vector<CKRecordID> SyncObject::softDeletedRecordIDs() const {
+    if (!schema_->property("isDeleted")) return {};
+    auto store = ObjectStore::open(storeConfiguration_);
+    store->refresh();
+    std::vector<CKRecordID> ids;
+    for (const auto& object : store->objects(schema_->className()).filter("isDeleted == true"))
+        ids.push_back(CloudRecordConvertible::recordID(object));
+    return ids;
+}
+
+void SyncObject::pushLocalObjectsToCloudKit() {
+    auto records = liveRecords();
+    Pipe pipe = pipeToEngine();
+    if (pipe) pipe(std::move(records), {});
+}
+
+void SyncObject::cleanUp() {
+    std::set<std::string> confirmed;
+    {
+        std::lock_guard lock(mutex_);
+        confirmed = confirmedDeletions_;
+    }
+    BackgroundWorker::shared().run([&] {
+        try {
+            if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
+            auto& store = *workerStore_;
+            if (!schema_->property("isDeleted")) return;
+            std::vector<Object> purge;
+            for (const auto& object : store.objects(schema_->className()).filter("isDeleted == true")) {
+                // A deletion the cloud has not confirmed stays, so that it can still be sent.
+                if (confirmed.count(CloudRecordConvertible::recordID(object).recordName)) purge.push_back(object);
+            }
+            if (purge.empty()) return;
+            platform::CommitOptions options;
+            if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
+            store.write(
+                [&] {
+                    for (const auto& object : purge) store.remove(object);
+                },
+                options);
+        } catch (const std::exception& error) {
+            log().error(std::string("☁️ Purging deleted records failed: ") + error.what());
+        }
+    });
+}
+
+void SyncObject::pause() {
+    if (canPauseSync_) paused_ = true;
+}
+
+void SyncObject::resume() {
+    if (!canPauseSync_) return;
+    paused_ = false;
+    std::set<std::string> held;
+    {
+        std::lock_guard lock(mutex_);
+        held.swap(heldWhilePaused_);
+        // Still unsent until the request has taken them over.
+        markSendingLocked(held);
+    }
+    pushRecordNames(held);
+    handedOver(held);
+}
+
+Syncable::Pipe SyncObject::pipeToEngine() const {
+    std::lock_guard lock(mutex_);
+    return pipe_;
+}
+
+void SyncObject::setPipeToEngine(Pipe pipe) {
+    std::lock_guard lock(mutex_);
+    pipe_ = std::move(pipe);
+}
+
+void SyncObject::uploadStarted(const std::vector<CKRecordID>& saved, const std::vector<CKRecordID>& deleted) {
+    std::lock_guard lock(mutex_);
+    for (const auto& id : saved) ++sending_[id.recordName];
+    for (const auto& id : deleted) ++sending_[id.recordName];
+}
+
+void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::vector<CKRecordID>& deleted,
+                             const std::optional<platform::CKError>& error) {
+    std::set<std::string> failedNow;
+    if (error) {
+        if (error->partialErrors.empty()) {
+            for (const auto& id : saved) failedNow.insert(id.recordName);
+            for (const auto& id : deleted) failedNow.insert(id.recordName);
+        } else {
+            for (const auto& item : error->partialErrors) failedNow.insert(item.itemID.recordName);
+        }
+    }
+    bool schedule = false;
+    {
+        std::lock_guard lock(mutex_);
+        // The failed ones go to failed_ below in the same step, so they stay protected.
+        for (const auto& id : saved) unmarkSendingLocked(id.recordName);
+        for (const auto& id : deleted) unmarkSendingLocked(id.recordName);
+        for (const auto& id : saved) {
+            if (failedNow.count(id.recordName)) continue;
+            failed_.erase(id.recordName);
+            ++traffic_.sentRecords;
+        }
+        for (const auto& id : deleted) {
+            if (!failedNow.count(id.recordName)) {
+                ++traffic_.sentDeletions;
+                failed_.erase(id.recordName);
+                confirmedDeletions_.insert(id.recordName);
+            }
+        }
+        failed_.insert(failedNow.begin(), failedNow.end());
+        if (!failed_.empty() && !retryScheduled_) retryScheduled_ = schedule = true;
+    }
+    if (!schedule) return;
+    double seconds = error ? error->retryAfterSeconds().value_or(defaultRetrySeconds) : defaultRetrySeconds;
+    std::weak_ptr<SyncObject> weak = weak_from_this();
+    ErrorHandler::retry(seconds, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::set<std::string> again;
+        {
+            std::lock_guard lock(self->mutex_);
+            self->retryScheduled_ = false;
+            again.swap(self->failed_);
+            // Still unsent until the new request has taken them over.
+            self->markSendingLocked(again);
+        }
+        self->pushRecordNames(again);
+        self->handedOver(again);
+    });
+}
+
+SyncObject::Traffic SyncObject::traffic() const {
+    std::lock_guard lock(mutex_);
+    return traffic_;
+}
+
+std::set<std::string> SyncObject::pendingRecordNames() const {
+    std::lock_guard lock(mutex_);
+    std::set<std::string> names = heldWhilePaused_;
+    names.insert(failed_.begin(), failed_.end());
+    return names;
+}
+
+}  // namespace dorvane

@@ -1,0 +1,140 @@
+#pragma once
+// The sync object of one synced record class of the store: it observes every
+// record of the class on the background worker's thread and hands inserted and
+// modified records to the engine (a soft-deleted record as an id to delete),
+// writes records arriving from the cloud without telling its own observation,
+// keeps its zone's change token and zone flag in the standard user defaults, and
+// purges soft-deleted records at exit.
+//
+// Nothing is lost on the way out: changes made while paused are remembered and
+// sent on resume; records whose upload failed stay pending and are sent again
+// after the delay the error asks for (30 seconds when it names none); a
+// soft-deleted record is purged only once the cloud confirmed its deletion.
+// A local change the cloud does not have yet (held, failed, or on its way) is
+// not overwritten by the cloud's version arriving meanwhile: it is sent after
+// that version and replaces it, as it would have had it been sent first.
+// A write of a fetched record that fails throws, so that the caller does not
+// advance its change token past it.
+//
+// Threads: store work runs on the background worker (callers wait for it);
+// pause/resume/pushLocalObjectsToCloudKit on the caller's thread with their own
+// store handle; uploadEnded on the main queue. The pending sets are guarded.
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+
+#include "core/Frostel/PendingRelationshipsWorker.hpp"
+#include "core/Frostel/Syncable.hpp"
+#include "platform/objectstore/Configuration.hpp"
+#include "platform/objectstore/ObjectStore.hpp"
+#include "platform/objectstore/Results.hpp"
+
+namespace dorvane {
+
+class SyncObject : public Syncable, public std::enable_shared_from_this<SyncObject> {
+public:
+    // Seconds before a failed upload is sent again when the error names no delay.
+    static constexpr double defaultRetrySeconds = 30;
+
+    SyncObject(platform::ObjectStoreConfiguration storeConfiguration,
+               std::shared_ptr<const platform::ObjectSchema> schema, bool canPauseSync,
+               std::array<std::shared_ptr<PendingRelationships>, 3> pendingWorkers = {});
+    ~SyncObject() override;
+
+    const platform::ObjectStoreConfiguration& storeConfiguration() const { return storeConfiguration_; }
+    bool canPauseSync() const { return canPauseSync_; }
+    bool isPaused() const { return paused_; }
+
+    std::string recordType() const override;
+    platform::CKRecordZoneID zoneID() const override;
+    std::optional<platform::CKServerChangeToken> zoneChangesToken() const override;
+    void setZoneChangesToken(const std::optional<platform::CKServerChangeToken>& token) override;
+    bool isCustomZoneCreated() const override;
+    void setIsCustomZoneCreated(bool created) override;
+    void registerLocalDatabase() override;
+    void unregisterLocalDatabase() override;
+    void cleanUp() override;
+    void add(const platform::CKRecord& record) override;
+    void deleteRecord(const platform::CKRecordID& recordID) override;
+    void resolvePendingRelationships() override;
+    void pushLocalObjectsToCloudKit() override;
+    void pause() override;
+    void resume() override;
+    Pipe pipeToEngine() const override;
+    void setPipeToEngine(Pipe pipe) override;
+    void uploadStarted(const std::vector<platform::CKRecordID>& saved,
+                       const std::vector<platform::CKRecordID>& deleted) override;
+    void uploadEnded(const std::vector<platform::CKRecordID>& saved, const std::vector<platform::CKRecordID>& deleted,
+                     const std::optional<platform::CKError>& error) override;
+
+    // Lifts the pause and hands over what changed while paused (records to save,
+    // ids to delete), instead of sending it through the pipe. The names stay
+    // protected from the cloud's versions until handedOver(names), to be called
+    // once their request was started (uploadStarted).
+    struct HeldChanges {
+        std::vector<platform::CKRecord> records;
+        std::vector<platform::CKRecordID> ids;
+        std::set<std::string> names;
+    };
+    HeldChanges resumeTakingHeldChanges();
+    void handedOver(const std::set<std::string>& names);
+    // The cloud records of every record that is not soft-deleted, read now (records
+    // this process took from the cloud and did not change are left out).
+    std::vector<platform::CKRecord> liveRecords() const;
+    // What this process exchanged with the cloud: records and deletions the cloud
+    // confirmed, records written and removed from it.
+    struct Traffic {
+        std::size_t sentRecords = 0, sentDeletions = 0, receivedRecords = 0, receivedDeletions = 0;
+    };
+    Traffic traffic() const;
+    // The ids of the soft-deleted records still in the store: deletions the cloud
+    // may not have yet (a purge removes those it confirmed).
+    std::vector<platform::CKRecordID> softDeletedRecordIDs() const;
+    // Record names waiting to be sent (held while paused, or failed), for tests.
+    std::set<std::string> pendingRecordNames() const;
+
+private:
+    void handleChange(const platform::ResultsChange& change);
+    void rememberAll();
+    void send(const std::vector<platform::Object>& objects, platform::ObjectStore& store);
+    std::pair<std::vector<platform::CKRecord>, std::vector<platform::CKRecordID>> changesOf(
+        const std::vector<platform::Object>& objects, platform::ObjectStore& store) const;
+    std::vector<platform::Object> objectsNamed(const std::set<std::string>& names, platform::ObjectStore& store) const;
+    // Sends the current state of the named records (absent ones are skipped).
+    void pushRecordNames(const std::set<std::string>& names);
+    // Whether the record has a local change the cloud has not confirmed. REQUIRES: mutex_ held.
+    bool hasUnsentChangeLocked(const std::string& name) const;
+    // Counts names as under way / no longer. REQUIRES: mutex_ held.
+    void markSendingLocked(const std::set<std::string>& names);
+    void unmarkSendingLocked(const std::string& name);
+
+    platform::ObjectStoreConfiguration storeConfiguration_;
+    std::shared_ptr<const platform::ObjectSchema> schema_;
+    bool canPauseSync_;
+    std::array<std::shared_ptr<PendingRelationships>, 3> pendingWorkers_;
+    std::atomic<bool> paused_{false};
+
+    mutable std::mutex mutex_;
+    Pipe pipe_;
+    std::set<std::string> heldWhilePaused_;
+    std::set<std::string> failed_;
+    std::set<std::string> confirmedDeletions_;
+    // Record name → requests under way that carry it.
+    std::map<std::string, int> sending_;
+    // Written from the cloud in this process and not changed here since: the
+    // cloud has them, so a push of everything leaves them out.
+    std::set<std::string> fromCloud_;
+    bool retryScheduled_ = false;
+    Traffic traffic_;
+
+    // Worker thread only.
+    std::shared_ptr<platform::ObjectStore> workerStore_;
+    std::optional<platform::Results> observed_;
+    std::unique_ptr<platform::NotificationToken> notificationToken_;
+    std::map<std::string, std::string> known_;  // record name → what it held when last seen
+};
+
+}  // namespace dorvane

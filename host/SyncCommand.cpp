@@ -1,0 +1,107 @@
+#include "host/SyncCommand.hpp"
+
+#include <optional>
+
+#include "core/Extensions/Bundle.hpp"
+#include "core/Frostel/SyncEngine.hpp"
+#include "core/Frostel/SyncObject.hpp"
+#include "core/Modules/CloudService/CloudService.hpp"
+#include "core/Modules/Database/Database.hpp"
+#include "core/Modules/Settings/Settings.hpp"
+#include "platform/cloudkit/LocalCloud.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Container.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/RunLoop.hpp"
+
+namespace dorvane::host {
+
+namespace {
+
+constexpr const char* usage = "usage: dorvane sync\n";
+// Long enough for the retries the cloud asks for (5 s each for injected failures).
+constexpr double runTimeoutSeconds = 300;
+
+using platform::CKAccountStatus;
+
+}  // namespace
+
+int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (!arguments.empty()) {
+        err << usage;
+        return 2;
+    }
+    platform::RunLoop::markMainThread();
+    platform::Bundle::setMain(platform::Bundle(Bundle::mainIdentifier(), {}));
+    auto& loop = platform::RunLoop::main();
+    auto& center = platform::NotificationCenter::defaultCenter();
+
+    out << "Dorvane sync: " << platform::Container::root().string() << "\n";
+    out << "  cloud " << platform::LocalCloud::folder().string() << "\n";
+
+    auto stateToken = center.addObserver(
+        CloudService::NotificationName::syncStateDidChange(), nullptr,
+        [&](const platform::Notification&) { out << "  state " << CloudService::syncState().description() << "\n"; });
+
+    std::optional<CKAccountStatus> status;
+    CloudService::getAccountStatus([&](CKAccountStatus received) {
+        platform::DispatchQueue::main()->async([&status, received] { status = received; });
+    });
+    if (!loop.runUntil([&] { return status.has_value(); }, runTimeoutSeconds)) {
+        err << "dorvane sync: the cloud did not answer\n";
+        return 1;
+    }
+    out << "  account " << platform::ckAccountStatusName(*status) << "\n";
+    if (*status != CKAccountStatus::available) {
+        err << "dorvane sync: the iCloud account is not available (" << platform::ckAccountStatusName(*status) << ")\n";
+        return 1;
+    }
+    if (!Settings::syncToCloudKit()) {
+        err << "dorvane sync: sync is turned off in the settings\n";
+        return 1;
+    }
+
+    // The store's start-up starts the cloud service: its first pull runs once the engine is ready.
+    Database::start();
+    if (!loop.runUntil([] { return CloudService::readyEngine() != nullptr; }, runTimeoutSeconds)) {
+        err << "dorvane sync: the sync engine did not become ready\n";
+        return 1;
+    }
+    std::optional<bool> result;
+    CloudService::sync([&](bool success) { result = success; });
+    if (!loop.runUntil([&] { return result.has_value(); }, runTimeoutSeconds)) {
+        err << "dorvane sync: the sync did not end in time\n";
+        return 1;
+    }
+    // Let the uploads the observation started and the store's queue finish.
+    platform::LocalCloud::shared().waitForCloudThread();
+    loop.runFor(0.3);
+    loop.runUntilIdle();
+    Database::queue().safeSync([] {});
+    loop.runUntilIdle();
+
+    SyncObject::Traffic total;
+    out << "Exchanged\n";
+    for (const auto& object : CloudService::readyEngine()->databaseManager()->syncObjects()) {
+        auto syncObject = std::dynamic_pointer_cast<SyncObject>(object);
+        if (!syncObject) continue;
+        auto traffic = syncObject->traffic();
+        out << "  " << syncObject->recordType() << ": sent " << traffic.sentRecords << " records and "
+            << traffic.sentDeletions << " deletions, received " << traffic.receivedRecords << " records and "
+            << traffic.receivedDeletions << " deletions\n";
+        total.sentRecords += traffic.sentRecords;
+        total.receivedRecords += traffic.receivedRecords;
+    }
+    // The application ends: deletions the cloud confirmed are purged from the store.
+    center.post("UIApplicationWillTerminateNotification");
+    auto last = Settings::cloudKitLastSyncDate();
+    out << "  last sync " << (last ? last->description() : std::string("never")) << "\n";
+    stateToken.reset();
+    if (!*result) {
+        err << "dorvane sync: " << CloudService::syncState().description() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace dorvane::host

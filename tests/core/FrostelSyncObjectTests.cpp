@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "FrostelTestSupport.hpp"
+#include "core/Frostel/BackgroundWorker.hpp"
+#include "core/Frostel/CloudRecordConvertible.hpp"
+#include "core/Frostel/PrivateDatabaseManager.hpp"
+#include "core/Frostel/SyncObject.hpp"
+#include "core/Modules/Database/Pickup.hpp"
+#include "core/Modules/Database/StoreWrites.hpp"
+
+using namespace dorvane;
+using platform::CKErrorCode;
+using platform::CKOperationKind;
+using platform::LocalCloud;
+
+namespace {
+
+class FrostelSyncObjectTest : public frosteltest::FrostelTest {
+protected:
+    void SetUp() override {
+        FrostelTest::SetUp();
+        store = openStore();
+        pickups = std::make_shared<SyncObject>(store->configuration(), store->schema("Pickup"), true);
+        pickups->setPipeToEngine(
+            [this](std::vector<platform::CKRecord> records, std::vector<platform::CKRecordID> ids) {
+                std::lock_guard lock(mutex);
+                for (const auto& record : records) saved.push_back(record.recordID().recordName);
+                for (const auto& id : ids) deleted.push_back(id.recordName);
+            });
+    }
+    void TearDown() override {
+        pickups.reset();
+        FrostelTest::TearDown();
+    }
+    // The worker has delivered what the commits so far caused, and the main loop ran.
+    void settle() {
+        BackgroundWorker::shared().run([] {});
+        LocalCloud::shared().waitForCloudThread();
+        platform::RunLoop::main().runUntilIdle();
+        BackgroundWorker::shared().run([] {});
+        platform::RunLoop::main().runUntilIdle();
+    }
+    std::string addPickup() {
+        Pickup pickup(clock->now(), clock->now().addingTimeInterval(60));
+        StoreWrites::add(*store, pickup);
+        return *pickup.id;
+    }
+    void softDelete(const std::string& id) {
+        auto object = store->object("Pickup", id);
+        StoreWrites::markDeleted(*store, *object);
+    }
+    std::vector<std::string> savedNames() {
+        std::lock_guard lock(mutex);
+        return saved;
+    }
+    std::vector<std::string> deletedNames() {
+        std::lock_guard lock(mutex);
+        return deleted;
+    }
+
+    std::shared_ptr<platform::ObjectStore> store;
+    std::shared_ptr<SyncObject> pickups;
+    std::mutex mutex;
+    std::vector<std::string> saved, deleted;
+};
+
+TEST_F(FrostelSyncObjectTest, LocalInsertsGoAsRecordsSoftDeletionsAsIdsRemovalsNotAtAll) {
+    pickups->registerLocalDatabase();
+    std::string id = addPickup();
+    settle();
+    EXPECT_EQ(savedNames(), std::vector<std::string>{id});
+    EXPECT_TRUE(deletedNames().empty());
+
+    softDelete(id);
+    settle();
+    EXPECT_EQ(savedNames().size(), 1u);
+    EXPECT_EQ(deletedNames(), std::vector<std::string>{id});
+    EXPECT_TRUE(store->object("Pickup", id)) << "the record stays until it is purged";
+
+    store->write([&] { store->remove(*store->object("Pickup", id)); });
+    settle();
+    EXPECT_EQ(savedNames().size(), 1u);
+    EXPECT_EQ(deletedNames().size(), 1u);
+}
+
+TEST_F(FrostelSyncObjectTest, ChangesMadeWhilePausedAreSentOnResume) {
+    pickups->registerLocalDatabase();
+    pickups->pause();
+    std::string kept = addPickup();
+    std::string gone = addPickup();
+    softDelete(gone);
+    settle();
+    EXPECT_TRUE(savedNames().empty());
+    EXPECT_EQ(pickups->pendingRecordNames().size(), 2u);
+
+    pickups->resume();
+    settle();
+    EXPECT_FALSE(pickups->isPaused());
+    EXPECT_EQ(savedNames(), std::vector<std::string>{kept});
+    EXPECT_EQ(deletedNames(), std::vector<std::string>{gone});
+}
+
+TEST_F(FrostelSyncObjectTest, AFocusTypeThatCannotPauseKeepsSending) {
+    auto focuses = std::make_shared<SyncObject>(store->configuration(), store->schema("Focus"), false);
+    focuses->pause();
+    EXPECT_FALSE(focuses->isPaused());
+}
+
+TEST_F(FrostelSyncObjectTest, ARecordFromTheCloudIsWrittenWithoutComingBack) {
+    pickups->registerLocalDatabase();
+    std::string id = addPickup();
+    settle();
+    ASSERT_EQ(savedNames().size(), 1u);
+
+    Pickup fromCloud(clock->now().addingTimeInterval(-600), clock->now().addingTimeInterval(-500));
+    fromCloud.deviceId = "DEVICE-B";
+    auto record = CloudRecordConvertible::record(fromCloud.toObject());
+    pickups->add(record);
+    auto changed = store->object<Pickup>(id);
+    Pickup updated = *changed;
+    updated.end = clock->now().addingTimeInterval(120);
+    auto updatedRecord = CloudRecordConvertible::record(updated.toObject());
+    pickups->add(updatedRecord);
+    settle();
+
+    EXPECT_EQ(savedNames().size(), 1u) << "nothing written from the cloud is sent back";
+    ASSERT_TRUE(store->object<Pickup>(*fromCloud.id));
+    EXPECT_EQ(store->object<Pickup>(*fromCloud.id)->deviceId, "DEVICE-B");
+    EXPECT_EQ(store->object<Pickup>(id)->end, updated.end);
+
+    pickups->deleteRecord(record.recordID());
+    EXPECT_FALSE(store->object<Pickup>(*fromCloud.id));
+    EXPECT_EQ(pickups->traffic().receivedRecords, 2u);
+    EXPECT_EQ(pickups->traffic().receivedDeletions, 1u);
+}
+
+TEST_F(FrostelSyncObjectTest, TheTokenAndZoneFlagAreKeptUnderTheClassKeys) {
+    EXPECT_FALSE(pickups->zoneChangesToken());
+    EXPECT_FALSE(pickups->isCustomZoneCreated());
+    pickups->setIsCustomZoneCreated(true);
+    EXPECT_TRUE(platform::UserDefaults::standard()->object("Pickupfrostel.keys.hasCustomZoneCreatedKey"));
+    EXPECT_TRUE(pickups->isCustomZoneCreated());
+    EXPECT_EQ(pickups->zoneID().zoneName, "PickupsZone");
+}
+
+// Through the private manager and the local cloud.
+class FrostelUploadTest : public FrostelSyncObjectTest {
+protected:
+    void SetUp() override {
+        FrostelSyncObjectTest::SetUp();
+        manager = std::make_shared<PrivateDatabaseManager>(std::vector<std::shared_ptr<Syncable>>{pickups},
+                                                           platform::CKContainer(frosteltest::containerID));
+        manager->connectSyncObjectPipes();
+        manager->createCustomZonesIfAllowed();
+        ASSERT_TRUE(waitFor([&] { return pickups->isCustomZoneCreated(); }));
+        // The pull and the push of everything that follow the zones' creation.
+        ASSERT_TRUE(frosteltest::quiesce());
+        pickups->registerLocalDatabase();
+        LocalCloud::shared().clearRequests();
+    }
+    void TearDown() override {
+        manager.reset();
+        FrostelSyncObjectTest::TearDown();
+    }
+    // Record names saved and deleted by the cloud's successful modify requests.
+    std::pair<std::vector<std::string>, std::size_t> cloudWrites() {
+        LocalCloud::shared().waitForCloudThread();
+        std::vector<std::string> names;
+        std::size_t deletions = 0;
+        for (const auto& request : LocalCloud::shared().requests()) {
+            if (request.kind != CKOperationKind::modifyRecords || request.error) continue;
+            names.insert(names.end(), request.recordNames.begin(), request.recordNames.end());
+            deletions += request.recordIDsToDelete;
+        }
+        return {names, deletions};
+    }
+    std::shared_ptr<PrivateDatabaseManager> manager;
+};
+
+TEST_F(FrostelUploadTest, AFailedUploadStaysPendingAndIsSentAgainAfterTheDelay) {
+    LocalCloud::shared().injectFault({CKErrorCode::quotaExceeded, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    std::string id = addPickup();
+    settle();
+    EXPECT_TRUE(cloudWrites().first.empty());
+    EXPECT_EQ(pickups->pendingRecordNames(), std::set<std::string>{id});
+
+    platform::RunLoop::main().runFor(SyncObject::defaultRetrySeconds + 1);
+    settle();
+    EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+}
+
+// The other device's version arrives while this device's change has not reached the
+// cloud yet (its upload failed): the local change stays and is sent after it, so
+// both end with it instead of the retry sending the other version back.
+TEST_F(FrostelUploadTest, AChangeNotYetInTheCloudOutlivesTheCloudsVersionArrivingMeanwhile) {
+    std::string id = addPickup();
+    settle();
+    ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    Pickup theirs = *store->object<Pickup>(id);
+    theirs.end = clock->now().addingTimeInterval(300);
+    std::atomic<bool> done{false};
+    manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
+                                   [&](const auto&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+
+    LocalCloud::shared().injectFault({CKErrorCode::quotaExceeded, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    const platform::Date ours = clock->now().addingTimeInterval(120);
+    auto object = store->object("Pickup", id);
+    StoreWrites::editPickup(*store, *object, ours);
+    settle();
+    ASSERT_EQ(pickups->pendingRecordNames(), std::set<std::string>{id});
+
+    auto pull = [&] {
+        std::optional<std::optional<platform::CKError>> result;
+        manager->fetchChangesInDatabase([&](const std::optional<platform::CKError>& error) { result = error; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+        EXPECT_FALSE(result && *result);
+        settle();
+        store->refresh();
+        return store->object<Pickup>(id)->end;
+    };
+    EXPECT_EQ(pull(), ours) << "the cloud's version does not replace a change still to be sent";
+
+    platform::RunLoop::main().runFor(SyncObject::defaultRetrySeconds + 1);
+    settle();
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    EXPECT_EQ(pull(), ours) << "the change reached the cloud after the other version";
+}
+
+TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
+    std::string confirmed = addPickup();
+    settle();
+    softDelete(confirmed);
+    settle();
+    ASSERT_EQ(cloudWrites().second, 1u);
+
+    LocalCloud::shared().injectFault(
+        {CKErrorCode::networkFailure, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
+    std::string unconfirmed = addPickup();
+    softDelete(unconfirmed);
+    settle();
+
+    manager->cleanUp();
+    EXPECT_FALSE(store->object("Pickup", confirmed));
+    EXPECT_TRUE(store->object("Pickup", unconfirmed)) << "its deletion never reached the cloud";
+
+    LocalCloud::shared().clearFaults();
+    platform::RunLoop::main().runFor(SyncObject::defaultRetrySeconds + 1);
+    settle();
+    manager->cleanUp();
+    EXPECT_FALSE(store->object("Pickup", unconfirmed));
+}
+
+}  // namespace

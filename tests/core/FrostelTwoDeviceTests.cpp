@@ -1,0 +1,191 @@
+// Two devices (two processes, each with its own container root and device id)
+// on one local cloud, through the store's start-up and the cloud service.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ChildProcess.hpp"
+#include "FrostelTestSupport.hpp"
+#include "core/Frostel/BackgroundWorker.hpp"
+#include "core/Frostel/SyncEngine.hpp"
+#include "core/Frostel/SyncObject.hpp"
+#include "core/Modules/CloudService/CloudService.hpp"
+#include "core/Modules/Database/Database.hpp"
+#include "core/Modules/Database/Pickup.hpp"
+#include "core/Modules/Database/Tag.hpp"
+#include "platform/foundation/Container.hpp"
+
+using namespace dorvane;
+using platform::CKOperationKind;
+using platform::LocalCloud;
+
+namespace {
+
+struct Device {
+    std::filesystem::path root;
+    std::string id;
+};
+
+// What the commits so far caused has reached the cloud and come back to the main loop,
+// however many hops that takes.
+void settle() {
+    EXPECT_TRUE(frosteltest::quiesce()) << "the sync did not come to rest";
+}
+
+std::string liveRecords() {
+    auto store = platform::ObjectStore::open(Database::storeConfiguration());
+    std::ostringstream out;
+    out << "pickups:";
+    for (const auto& pickup : store->objects<Pickup>().filter("isDeleted != true").records<Pickup>())
+        out << " " << *pickup.id << "@" << pickup.deviceId;
+    out << "\ntags:";
+    for (const auto& tag : store->objects<Tag>().filter("isDeleted != true").records<Tag>())
+        out << " " << *tag.id << "=" << tag.title.value_or("");
+    out << "\n";
+    return out.str();
+}
+
+// The record names this process's successful modify requests saved.
+std::vector<std::string> savedNames() {
+    std::vector<std::string> names;
+    for (const auto& request : LocalCloud::shared().requests()) {
+        if (request.kind == CKOperationKind::modifyRecords && !request.error)
+            names.insert(names.end(), request.recordNames.begin(), request.recordNames.end());
+    }
+    return names;
+}
+
+std::size_t requestsOf(CKOperationKind kind) {
+    std::size_t count = 0;
+    for (const auto& request : LocalCloud::shared().requests()) count += request.kind == kind;
+    return count;
+}
+
+class FrostelTwoDeviceTest : public frosteltest::FrostelTest {
+protected:
+    void SetUp() override {
+        FrostelTest::SetUp();
+        a = {root() / "deviceA", "DEVICE-A"};
+        b = {root() / "deviceB", "DEVICE-B"};
+    }
+
+    // One launch of the app on the device, in a process of its own: the store's
+    // start-up (which starts the cloud service), its first pull, then the action.
+    std::string launch(const Device& device, const std::function<std::string()>& action = {}) {
+        return testsupport::inChildProcess([&]() -> std::string {
+            std::filesystem::create_directories(device.root);
+            platform::Container::setRoot(device.root);
+            Settings::setDeviceId(device.id);
+            auto captured = captureLog();
+            Database::start();
+            auto& loop = platform::RunLoop::main();
+            bool synced = loop.runUntil(
+                [] {
+                    auto kind = CloudService::syncState().kind;
+                    return kind == CloudService::SyncState::Kind::success ||
+                           kind == CloudService::SyncState::Kind::failed;
+                },
+                60);
+            if (!synced) return "the first pull did not end";
+            settle();
+            std::string out = action ? action() : std::string();
+            settle();
+            for (const auto& message : captured->messages()) {
+                if (message.rfind("☁️ Sync State Changed", 0) == 0) {
+                    out += "state: " + message + "\n";
+                } else if (message.rfind("☁️", 0) == 0) {
+                    out += "log: " + message + "\n";
+                }
+            }
+            return out;
+        });
+    }
+
+    Device a, b;
+};
+
+TEST_F(FrostelTwoDeviceTest, TheFirstStartMakesEveryZoneAndTheSubscriptionOnce) {
+    std::string first = launch(a, [] {
+        std::vector<platform::CKRecordZoneID> zones;
+        for (const char* name : {"DevicesZone", "TagsZone", "FocussZone", "PickupsZone", "WalksZone"})
+            zones.push_back({name});
+        auto fetch = std::make_shared<platform::CKFetchRecordZoneChangesOperation>(
+            zones, std::map<platform::CKRecordZoneID, platform::CKFetchRecordZoneChangesOptions>{});
+        std::mutex mutex;
+        std::string found;
+        std::atomic<bool> done{false};
+        fetch->recordZoneFetchCompletionBlock = [&](const auto& zone, const auto&, const auto&, bool,
+                                                    const auto& error) {
+            std::lock_guard lock(mutex);
+            found += zone.zoneName + (error ? "(" + error->description() + ") " : " ");
+        };
+        fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { done = true; };
+        platform::CKContainer(CloudService::containerIdentifier()).privateCloudDatabase().add(fetch);
+        platform::RunLoop::main().runUntil([&] { return done.load(); }, 60);
+        std::lock_guard lock(mutex);
+        return "zones: " + found +
+               "\nsubscriptions: " + std::to_string(requestsOf(CKOperationKind::modifySubscriptions)) + "\n";
+    });
+    EXPECT_NE(first.find("zones: DevicesZone TagsZone FocussZone PickupsZone WalksZone \n"), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("subscriptions: 1\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("state: ☁️ Sync State Changed from idle to syncing\n"
+                         "state: ☁️ Sync State Changed from syncing to success(date: "),
+              std::string::npos)
+        << first;
+
+    std::string second = launch(
+        a, [] { return "subscriptions: " + std::to_string(requestsOf(CKOperationKind::modifySubscriptions)) + "\n"; });
+    EXPECT_NE(second.find("subscriptions: 0\n"), std::string::npos) << second;
+}
+
+TEST_F(FrostelTwoDeviceTest, APickupItsDeletionAndATagsRenameTravelFromAToB) {
+    std::string pickupId;
+    std::string added = launch(a, [] {
+        auto id = Database::addPickup(platform::Date::now().addingTimeInterval(-300), platform::Date::now());
+        settle();
+        return "id: " + id + "\n";
+    });
+    auto at = added.find("id: ");
+    ASSERT_NE(at, std::string::npos) << added;
+    pickupId = added.substr(at + 4, added.find('\n', at) - at - 4);
+
+    std::string onB = launch(b, [&] {
+        std::string out = liveRecords();
+        for (const auto& name : savedNames()) {
+            if (name == pickupId) out += "sent back\n";
+        }
+        return out;
+    });
+    EXPECT_NE(onB.find(pickupId + "@DEVICE-A"), std::string::npos) << onB;
+    EXPECT_EQ(onB.find("sent back"), std::string::npos) << onB;
+    EXPECT_NE(onB.find("working=Work"), std::string::npos) << onB;
+
+    launch(a, [&] {
+        Database::deletePickup(pickupId);
+        Database::editTag("working", std::string("Deep work"), std::nullopt, std::nullopt, std::nullopt, {}, {},
+                          std::nullopt, std::nullopt);
+        settle();
+        return std::string();
+    });
+    std::string later = launch(b, liveRecords);
+    EXPECT_EQ(later.find(pickupId), std::string::npos) << later;
+    EXPECT_NE(later.find("working=Deep work"), std::string::npos) << later;
+}
+
+// A device's first start pushes everything it has, its untouched default tags too:
+// what the other device already renamed stays renamed.
+TEST_F(FrostelTwoDeviceTest, ARenameMadeElsewhereSurvivesADevicesFirstStart) {
+    launch(a, [] {
+        Database::editTag("studying", std::string("Thesis"), std::nullopt, std::nullopt, std::nullopt, {}, {},
+                          std::nullopt, std::nullopt);
+        settle();
+        return std::string();
+    });
+    std::string onB = launch(b, liveRecords);
+    EXPECT_NE(onB.find("studying=Thesis"), std::string::npos) << onB;
+    std::string onA = launch(a, liveRecords);
+    EXPECT_NE(onA.find("studying=Thesis"), std::string::npos) << onA;
+}
+
+}  // namespace
