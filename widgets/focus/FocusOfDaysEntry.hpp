@@ -13,6 +13,7 @@
 #include "platform/graphics/Geometry.hpp"
 #include "shared/FocusTimeToday.hpp"
 #include "widgets/focus/FocusEntry.hpp"
+#include "widgets/shell/ChartView.hpp"
 #include "widgets/shell/WidgetEnvironment.hpp"
 
 namespace dorvane {
@@ -62,6 +63,11 @@ struct FocusOfDaysEntrySignleTag {
     // "-dark" in StandBy, else the theme's suffix.
     std::string colorSuffix() const;
     bool isGoal() const { return focusTimeOfDays.goal() && focusTimeOfDays.goal()->isGoal; }
+
+    // The bar chart of the days: the small layout's (three divisions, no titles,
+    // labels only in StandBy) or the medium one's, coloured for the theme, StandBy
+    // and the goal or limit. Always present.
+    std::optional<ChartView> chartView(bool isSmall, platform::ColorScheme colorScheme) const;
 };
 
 struct FocusOfDaysEntry {
