@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "FocusTestSupport.hpp"
@@ -61,6 +62,23 @@ protected:
     static platform::RenderedWidget draw(const platform::View& content, platform::WidgetFamily family,
                                          Look look = Look::light) {
         return platform::renderWidget(content, request(family, look), env());
+    }
+    // The content resolved and laid out as the system would draw it, without pixels.
+    static platform::ResolvedNode tree(const platform::View& content, platform::WidgetFamily family,
+                                       Look look = Look::light, const std::string& system = "18.0") {
+        auto base = env();
+        base.systemVersion = platform::OperatingSystemVersion::parse(system);
+        auto environment = platform::widgetEnvironment(request(family, look), base);
+        auto root = platform::resolve(content, environment);
+        platform::layout(root, platform::widgetCanvasSize(family));
+        return root;
+    }
+    // A link's query pairs by name.
+    static std::map<std::string, std::string> queryOf(const platform::URL& url) {
+        std::map<std::string, std::string> pairs;
+        for (const auto& item : url.queryItems().value_or(std::vector<platform::URLQueryItem>{}))
+            pairs[item.name] = item.value.value_or("");
+        return pairs;
     }
     // Writes the picture where DORVANE_PICTURES names a folder, for people to look at.
     static void keep(const platform::RenderedWidget& drawn, const std::string& name) {
