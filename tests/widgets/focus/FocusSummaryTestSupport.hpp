@@ -2,10 +2,12 @@
 // Records of the focus-summary tests: days of per-tag focus time written into the
 // app-group suite as the phone application writes them, and the intent tag list
 // the tag icons come from.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/Intents/Intents.hpp"
+#include "platform/foundation/URL.hpp"
 #include "shared/AppGroupKeys.hpp"
 #include "shared/FocusTimeToday.hpp"
 #include "shared/WidgetDatabase.hpp"
@@ -43,6 +45,27 @@ inline std::vector<TagTime> tagsWithSeconds(const std::vector<double>& seconds) 
     for (std::size_t i = 0; i < seconds.size(); ++i)
         tags.push_back({"t" + std::to_string(i), "Tag " + std::to_string(i), seconds[i], colors[i % 7]});
     return tags;
+}
+
+}  // namespace focussummarytest
+
+namespace focussummarytest {
+
+// A deep link taken apart: its action and query pairs (in any order).
+struct ParsedLink {
+    std::string action;
+    std::map<std::string, std::string> query;
+};
+
+inline ParsedLink parse(const platform::URL& url) {
+    ParsedLink parsed;
+    EXPECT_EQ(url.scheme(), "dorvane") << url.absoluteString();
+    EXPECT_EQ(url.host(), "x-callback-url") << url.absoluteString();
+    std::string path = url.path();
+    parsed.action = path.empty() ? path : path.substr(1);
+    for (const auto& item : url.queryItems().value_or(std::vector<platform::URLQueryItem>{}))
+        parsed.query[item.name] = item.value.value_or("");
+    return parsed;
 }
 
 }  // namespace focussummarytest
