@@ -2,6 +2,10 @@
 
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Date.hpp"
+#include "widgets/focus/FocusSummaryEntryViews.hpp"
+#include "widgets/shell/WidgetDeclaration.hpp"
+#include "widgets/shell/WidgetEnvironment.hpp"
+#include "widgets/shell/WidgetModifiers.hpp"
 
 namespace dorvane {
 
@@ -12,6 +16,22 @@ FocusSummaryWidgetEntry entryNow(const FocusSummaryExtraLargeConfigurationIntent
 }
 
 }  // namespace
+
+platform::WidgetConfiguration FocusSummaryWidget::body() const {
+    using Intent = FocusSummaryExtraLargeConfigurationIntent;
+    auto configuration = platform::IntentConfiguration<Provider>(
+        kind, Intent::intentClassName, [] { return Intent(); }, std::make_shared<const Provider>(), content);
+    return contentMarginsDisabledFromIOS17(
+        configuration.configurationDisplayName("FocusSummary.Widget.Title")
+            .description("FocusSummary.Widget.Description")
+            .supportedFamilies(
+                withExtraLargeFromIOS15({platform::WidgetFamily::systemSmall, platform::WidgetFamily::systemMedium})));
+}
+
+platform::View FocusSummaryWidget::content(const FocusSummaryWidgetEntry& entry) {
+    return privacySensitiveIfAvailable(
+        liveEntryView(entry, [](const FocusSummaryWidgetEntry& live) { return EntryView{live}.view(); }));
+}
 
 FocusSummaryWidgetEntry FocusSummaryWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
     return entryNow(FocusSummaryExtraLargeConfigurationIntent());

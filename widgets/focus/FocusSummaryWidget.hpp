@@ -22,6 +22,13 @@ namespace dorvane {
 struct FocusSummaryWidget {
     std::string kind = "FocusSummaryExtraLargeWidget";
 
+    // The intent configuration: small and medium, extra large from iOS 15, content
+    // margins off from iOS 17, the whole content privacy-sensitive from iOS 15.
+    platform::WidgetConfiguration body() const;
+    // What the configuration draws for an entry: the entry view with the live
+    // rendering environment in the entry, marked privacy-sensitive.
+    static platform::View content(const FocusSummaryWidgetEntry& entry);
+
     class Provider
         : public platform::IntentTimelineProvider<FocusSummaryWidgetEntry, FocusSummaryExtraLargeConfigurationIntent> {
     public:

@@ -16,7 +16,7 @@ FocusSummaryWidgetEntry::FocusSummaryWidgetEntry(platform::Date date,
       configurationTheme(configuration.theme()),
       dateRange(configuration.dateRange()),
       focusOfTags(mergedFocusOfTags(series(dateRange))),
-      widgetEnvironment(WidgetEnvironmentValues::defaultValue()) {}
+      widgetEnvironment(WidgetEnvironmentValues::default_()) {}
 
 std::vector<FocusTimeToday> FocusSummaryWidgetEntry::series(RicherDateRange dateRange) {
     switch (dateRange) {

@@ -14,7 +14,7 @@
 #include "platform/graphics/Color.hpp"
 #include "platform/graphics/Image.hpp"
 #include "shared/FocusTimeToday.hpp"
-#include "widgets/shell/WidgetEnvironmentValues.hpp"
+#include "widgets/shell/WidgetEnvironment.hpp"
 
 namespace dorvane {
 

@@ -70,8 +70,8 @@ TEST_F(FocusSummaryFromTheBridgeTests, EachPeriodShowsWhatTheBridgeWrote) {
     EXPECT_EQ(totals(RicherDateRange::thisMonth), (Totals{{"Work", 1500}}));
     EXPECT_TRUE(totals(RicherDateRange::thisYear).empty());  // no widget shows the year
 
-    platform::WidgetCenter::setPlacedWidgets(
-        {{dorvane::WidgetKind::focusSummaryExtraLarge, "systemExtraLarge", "FocusSummaryExtraLargeConfigurationIntent"}});
+    platform::WidgetCenter::setPlacedWidgets({{dorvane::WidgetKind::focusSummaryExtraLarge, "systemExtraLarge",
+                                               "FocusSummaryExtraLargeConfigurationIntent"}});
     Bridge::setNeedsRefreshData();
     Bridge::refreshFocusTimeToday();
     awaitWidgetCentre();
