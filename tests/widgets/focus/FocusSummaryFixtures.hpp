@@ -8,6 +8,8 @@
 
 #include "FocusSummaryTestSupport.hpp"
 #include "platform/foundation/SystemInfo.hpp"
+#include "platform/ui/ResolvedTree.hpp"
+#include "platform/ui/ViewQuery.hpp"
 #include "platform/widgetkit/WidgetRendering.hpp"
 #include "shared/WidgetTag.hpp"
 #include "widgets/focus/FocusSummaryWidget.hpp"
@@ -104,6 +106,40 @@ inline std::string familyName(platform::WidgetFamily family) {
         default:
             return "extraLarge";
     }
+}
+
+}  // namespace focussummarytest
+
+namespace focussummarytest {
+
+// Resolved and laid out as the system draws it (no pixels), for node tests.
+inline platform::ResolvedNode laidOut(const platform::View& view, platform::WidgetFamily family, Look look,
+                                      std::optional<platform::Size> canvas = std::nullopt) {
+    platform::EnvironmentValues base = platform::EnvironmentValues::current();
+    base.widgetFamily = family;
+    auto env = platform::widgetEnvironment(request(family, look), base);
+    auto tree = platform::resolve(view, env);
+    platform::layout(tree, canvas.value_or(platform::widgetCanvasSize(family)));
+    return tree;
+}
+
+inline platform::ResolvedNode laidOutWeek(platform::WidgetFamily family, Look look = Look::light) {
+    dorvane::FocusSummaryWidgetEntry entry(platform::Date::now(), configuration(dorvane::RicherDateRange::thisWeek));
+    return laidOut(dorvane::FocusSummaryWidget::content(entry), family, look);
+}
+
+inline std::vector<const platform::ResolvedNode*> withIdentifierPrefix(const platform::ResolvedNode& tree,
+                                                                       const std::string& prefix) {
+    return platform::query::findAll(tree, [prefix](const platform::ResolvedNode& node) {
+        const auto* id = std::get_if<platform::nodes::Identifier>(&node.data);
+        return id && id->identifier.rfind(prefix, 0) == 0;
+    });
+}
+
+inline const platform::ResolvedNode& only(const platform::ResolvedNode& tree, const std::string& identifier) {
+    const auto* node = platform::query::findOne(tree, platform::query::identifier(identifier));
+    if (!node) throw std::runtime_error("no node " + identifier);
+    return *node;
 }
 
 }  // namespace focussummarytest
