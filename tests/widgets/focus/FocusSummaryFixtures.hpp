@@ -73,7 +73,7 @@ inline const char* lookName(Look look) {
     }
 }
 
-inline platform::WidgetRenderRequest request(platform::WidgetFamily family, Look look) {
+inline platform::WidgetRenderRequest request(platform::WidgetFamily family, Look look, double scale = 2) {
     platform::WidgetRenderRequest request;
     request.family = family;
     request.colorScheme =
@@ -82,7 +82,7 @@ inline platform::WidgetRenderRequest request(platform::WidgetFamily family, Look
     request.standBy = look == Look::standBy;
     if (look == Look::redacted) request.redactionReasons = platform::RedactionReasons::privacy;
     request.contentMarginsDisabled = true;
-    request.scale = 2;
+    request.scale = scale;
     return request;
 }
 
@@ -90,11 +90,11 @@ inline platform::WidgetRenderRequest request(platform::WidgetFamily family, Look
 // family and look, on iOS 18.
 inline platform::RenderedWidget render(platform::WidgetFamily family, Look look,
                                        dorvane::RicherDateRange range = dorvane::RicherDateRange::thisWeek,
-                                       dorvane::WidgetTheme theme = dorvane::WidgetTheme::unknown) {
+                                       dorvane::WidgetTheme theme = dorvane::WidgetTheme::unknown, double scale = 2) {
     dorvane::FocusSummaryWidgetEntry entry(platform::Date::now(), configuration(range, theme));
     platform::EnvironmentValues env = platform::EnvironmentValues::current();
     env.widgetFamily = family;
-    return platform::renderWidget(dorvane::FocusSummaryWidget::content(entry), request(family, look), env);
+    return platform::renderWidget(dorvane::FocusSummaryWidget::content(entry), request(family, look, scale), env);
 }
 
 inline std::string familyName(platform::WidgetFamily family) {
