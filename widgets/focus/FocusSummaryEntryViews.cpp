@@ -45,6 +45,8 @@ View title(const FocusSummaryWidgetEntry& entry, double fontSize, double minHeig
         .foregroundColor(WidgetAssets::themedColor("text", FocusSummaryWidget::displayTheme(entry)))
         .view()
         .frame({.minHeight = minHeight})
+        // Takes the width it needs before the spacer beside it takes the rest.
+        .layoutPriority(1)
         .identifier("title");
 }
 

@@ -51,6 +51,9 @@ View FocusSummaryWidgetCell::body(const platform::EnvironmentValues& env) const 
                     .foregroundColor(WidgetAssets::themedColor("text", theme))
                     .view()
                     .lineLimit(1)
+                    // Between the detail (first) and the flexible space (last): the name is cut
+                    // only when the detail leaves too little, and the space takes what is left.
+                    .layoutPriority(0.5)
                     .identifier("name");
     View detail = ui::Verbatim(detailText(duration, percentage))
                       .font(font)
