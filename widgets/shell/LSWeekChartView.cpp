@@ -79,10 +79,12 @@ platform::View chart(const std::vector<Bar>& bars, std::optional<double> goal, d
         highest = std::max(highest, mark.y);
         marks.push_back(mark);
     }
-    // The rules span the whole plot; each is drawn once, and only with points.
+    // The rules span the whole plot; each is drawn once, and only with points. They
+    // take the inherited foreground, as the chart's own marks do on the platform.
     if (!bars.empty() && goal && *goal <= top) {
         platform::charts::RuleMark rule;
         rule.y = *goal;
+        rule.foreground = platform::Paint(platform::HierarchicalStyle::primary);
         rule.lineStyle = dashed();
         rule.yLabel = "Goal";
         marks.push_back(rule);
@@ -90,6 +92,7 @@ platform::View chart(const std::vector<Bar>& bars, std::optional<double> goal, d
     if (!bars.empty() && (counts ? average >= 1 : average > 0)) {
         platform::charts::RuleMark rule;
         rule.y = average;
+        rule.foreground = platform::Paint(platform::HierarchicalStyle::primary);
         rule.lineStyle = dashed();
         rule.opacity = 0.1;
         rule.yLabel = "Average";
