@@ -1,8 +1,8 @@
 // Pictures of the focus summary from the fixture suite: a sheet per family (rows:
 // 0, 1, 3, 4 and 7 tags; columns: light, dark, StandBy, accented, redacted) for
 // people to look at, written to $DORVANE_PICTURES when set, and a few renderings
-// compared with the reference images in reference/ beside this file, within a
-// tolerance (DORVANE_UPDATE_REFERENCES=1 writes them anew, to be looked at).
+// compared with the reference pictures of the widget tests ("focus-summary-…"),
+// within their tolerance (DORVANE_UPDATE_REFERENCES=1 writes them anew, to be looked at).
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +10,7 @@
 
 #include "FocusSummaryFixtures.hpp"
 #include "platform/graphics/ImageContext.hpp"
+#include "widgets/WidgetTestSupport.hpp"
 
 using namespace focussummarytest;
 using platform::WidgetFamily;
@@ -37,32 +38,6 @@ protected:
     }
 };
 
-// The share of pixels whose colour differs by more than 40 of 255 in a channel
-// (text edges move a little between font builds), and the mean difference.
-struct Difference {
-    double changedShare = 1;
-    double meanDifference = 1;
-};
-
-Difference compareImages(const platform::Image& a, const platform::Image& b) {
-    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return {};
-    std::size_t changed = 0;
-    double sum = 0;
-    for (int y = 0; y < a.pixelHeight(); ++y)
-        for (int x = 0; x < a.pixelWidth(); ++x) {
-            std::uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
-            int largest = 0;
-            for (int shift : {0, 8, 16, 24}) {
-                int d = std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
-                largest = std::max(largest, d);
-                sum += d / 255.0 / 4;
-            }
-            if (largest > 40) ++changed;
-        }
-    double count = double(a.pixelWidth()) * a.pixelHeight();
-    return {double(changed) / count, sum / count};
-}
-
 }  // namespace
 
 TEST_F(FocusSummaryPictureTests, RenderingsMatchTheReferenceImages) {
@@ -77,25 +52,14 @@ TEST_F(FocusSummaryPictureTests, RenderingsMatchTheReferenceImages) {
         {WidgetFamily::systemExtraLarge, 3, Look::light},    {WidgetFamily::systemExtraLarge, 7, Look::accented},
         {WidgetFamily::systemExtraLarge, 4, Look::redacted},
     };
-    const std::filesystem::path folder = std::filesystem::path(FOCUS_SUMMARY_TESTS_DIR) / "reference";
-    const char* update = std::getenv("DORVANE_UPDATE_REFERENCES");
     for (const auto& c : cases) {
         std::string name =
-            "FocusSummary-" + familyName(c.family) + "-" + std::to_string(c.tags) + "-" + lookName(c.look) + ".png";
+            "focus-summary-" + familyName(c.family) + "-" + std::to_string(c.tags) + "-" + lookName(c.look);
         SCOPED_TRACE(name);
         storeWeekWithTags(c.tags);
         auto rendered = render(c.family, c.look, dorvane::RicherDateRange::thisWeek, dorvane::WidgetTheme::unknown, 1);
         ASSERT_TRUE(rendered.image);
-        if (update && std::string(update) == "1") {
-            std::filesystem::create_directories(folder);
-            rendered.image->writePNG(folder / name);
-            continue;
-        }
-        auto reference = platform::Image::fromPNGFile(folder / name);
-        ASSERT_TRUE(reference) << "no reference image " << (folder / name);
-        auto difference = compareImages(*rendered.image, *reference);
-        EXPECT_LT(difference.changedShare, 0.01);
-        EXPECT_LT(difference.meanDifference, 0.01);
+        EXPECT_TRUE(widgettest::matchesReference(*rendered.image, name));
     }
 }
 
@@ -107,9 +71,8 @@ TEST_F(FocusSummaryPictureTests, TheComparisonSeesADifferentPicture) {
     auto four = render(WidgetFamily::systemSmall, Look::light, dorvane::RicherDateRange::thisWeek,
                        dorvane::WidgetTheme::unknown, 1);
     ASSERT_TRUE(three.image && four.image);
-    EXPECT_EQ(compareImages(*three.image, *three.image).changedShare, 0);
-    auto difference = compareImages(*three.image, *four.image);
-    EXPECT_GT(difference.changedShare, 0.01);
+    EXPECT_TRUE(widgettest::looksLike(*three.image, *three.image));
+    EXPECT_FALSE(widgettest::looksLike(*three.image, *four.image));
 }
 
 TEST_F(FocusSummaryPictureTests, SheetsOfEveryFamilyLookAndTagCount) {
