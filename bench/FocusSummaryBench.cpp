@@ -1,7 +1,7 @@
 // Building the focus summary's year entry from a year of daily records over twenty
-// tags (read from the suite, merged, sorted, shares, icons), and merging the same
-// records already in memory, each beside one plain pass that sums those in-memory
-// records by tag id.
+// tags (read from the suite, merged, sorted, shares, icons), merging the same
+// records already in memory, and the twenty tag icons alone, each beside one plain
+// pass that sums those in-memory records by tag id.
 #include <time.h>
 
 #include <filesystem>
@@ -22,7 +22,8 @@ constexpr int kTags = 20;
 
 std::filesystem::path benchRoot() {
     static const std::filesystem::path root = [] {
-        auto path = std::filesystem::temp_directory_path() / ("dorvane-bench-" + std::to_string(std::random_device()()));
+        auto path =
+            std::filesystem::temp_directory_path() / ("dorvane-bench-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(path);
         platform::Container::setRoot(path);
         return path;
@@ -102,8 +103,17 @@ void YearMergeInMemory(benchmark::State& state) {
     compare(state, [] { benchmark::DoNotOptimize(dorvane::FocusSummaryWidgetEntry::mergedFocusOfTags(year())); });
 }
 
+// What the merge spends on pictures: the icon of each of the twenty tags, read
+// from the intent tag list and drawn, as the merge asks for them once per tag.
+void TwentyTagIcons(benchmark::State& state) {
+    compare(state, [] {
+        for (int t = 0; t < kTags; ++t) benchmark::DoNotOptimize(year()[0].focusTimes[t].tagIcon());
+    });
+}
+
 }  // namespace
 
+BENCHMARK(TwentyTagIcons)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(YearEntryFromTheSuite)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(YearMergeInMemory)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
