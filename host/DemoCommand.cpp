@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 #include "core/Extensions/Bundle.hpp"
 #include "core/Extensions/DateHelpers.hpp"
@@ -25,6 +26,7 @@
 #include "core/Statistics/ScreenTimeToday+Events.hpp"
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 #include "host/DemoRecords.hpp"
+#include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
@@ -34,8 +36,10 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
+#include "platform/widgetkit/WidgetCenter.hpp"
 #include "shared/Localization.hpp"
 #include "shared/WidgetDatabase.hpp"
+#include "widgets/shell/ScreenTimeWidgetBundle.hpp"
 
 namespace dorvane::host {
 
@@ -446,6 +450,30 @@ void printFiles(std::ostream& out) {
         << root.string() << "' defaults read " << Bundle::groupIdentifier() << " WidgetDatabase.ScreenTimeToday\n";
 }
 
+// The widget host has placed every home-screen widget of the extension, each in
+// its families, so the bridge writes what placed widgets read.
+void placeHomeWidgets() {
+    std::vector<platform::WidgetInfo> placed;
+    for (const auto& item : extensionBundle().body())
+        if (const auto* widget = std::get_if<platform::WidgetConfiguration>(&item))
+            for (auto family : widget->families())
+                if (platform::isSystemFamily(family))
+                    placed.push_back(
+                        {widget->kind(), platform::widgetFamilyName(family), widget->intentKind().value_or("")});
+    platform::WidgetCenter::setPlacedWidgets(placed);
+}
+
+// Every widget of the extension's bundle drawn from the records, as the widget host would.
+int printWidgets(std::ostream& out, std::ostream& err) {
+    auto folder = platform::Container::root() / "widgets";
+    out << "\nWidgets (every kind and family of the extension, drawn from the records)\n";
+    std::ostringstream listing;
+    int status = runWidgetsCommand(extensionBundle(), {"render", "--out", folder.string()}, listing, err);
+    std::istringstream lines(listing.str());
+    for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
+    return status;
+}
+
 }  // namespace
 
 int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -473,6 +501,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     out << "Dorvane demo: the phone application on " << platform::Container::root().string() << "\n";
     out << "  now " << format(now, "yyyy-MM-dd HH:mm zzz") << (fixedNow ? " (fixed by --now)" : "") << "\n\n";
 
+    placeHomeWidgets();
     Database::start();
     auto marker = recordsWrittenKey();
     std::optional<Date> earlier = marker.get();
@@ -491,6 +520,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     printStreaks(out, now);
     printResources(out);
     printFiles(out);
+    if (int status = printWidgets(out, err); status != 0) return status;
 
     // Let the store's queue and the main loop finish before the process ends.
     Database::queue().safeSync([] {});
