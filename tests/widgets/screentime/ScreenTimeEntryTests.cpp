@@ -7,6 +7,7 @@
 #include "shared/AppGroupKeys.hpp"
 #include "widgets/screentime/ScreenTimeFixture.hpp"
 #include "widgets/screentime/ScreenTimeTodayWidget.hpp"
+#include "widgets/shell/DecorativeViews.hpp"
 
 using dorvane::ScreenTimeDataType;
 using dorvane::ScreenTimeEntry;

@@ -96,7 +96,7 @@ TEST_F(ScreenTimeOfDaysEntryTests, DaysOfThePeriodUpToTheEntrysDate) {
 
     // The later days of the stored week count in nothing: the figures equal those of the kept days.
     auto kept = screentimetest::fixtureWeek();
-    kept.resize(3);
+    kept.erase(kept.begin() + 3, kept.end());
     for (const auto& type : ScreenTimeDataType::allCases()) {
         EXPECT_EQ(week.averageValue(type), dorvane::averageValue(kept, type)) << type.identifier();
         EXPECT_EQ(week.totalValue(type), dorvane::totalValue(kept, type)) << type.identifier();
