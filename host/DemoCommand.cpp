@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <sstream>
 
 #include "core/Extensions/Bundle.hpp"
 #include "core/Extensions/DateHelpers.hpp"
@@ -25,6 +26,7 @@
 #include "core/Statistics/ScreenTimeToday+Events.hpp"
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 #include "host/DemoRecords.hpp"
+#include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
@@ -446,6 +448,20 @@ void printFiles(std::ostream& out) {
         << root.string() << "' defaults read " << Bundle::groupIdentifier() << " WidgetDatabase.ScreenTimeToday\n";
 }
 
+// The system draws the screen-time widgets from the records just written, as the
+// widget extension's providers read them, into "Widgets" under the container root.
+void renderScreenTimeWidgets(std::ostream& out, std::ostream& err) {
+    auto folder = platform::Container::root() / "Widgets";
+    out << "\nScreen-time widgets (" << folder.string() << ")\n";
+    for (const char* kind : {"ScreenTimeLargerWidget", "ScreenTimeOfDaysWidget"}) {
+        std::ostringstream listing;
+        if (runWidgetsCommand({"render", kind, "--out", folder.string()}, listing, err) != 0)
+            out << "  " << kind << ": not drawn\n";
+        else
+            out << listing.str();
+    }
+}
+
 }  // namespace
 
 int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -491,6 +507,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     printStreaks(out, now);
     printResources(out);
     printFiles(out);
+    renderScreenTimeWidgets(out, err);
 
     // Let the store's queue and the main loop finish before the process ends.
     Database::queue().safeSync([] {});

@@ -5,6 +5,7 @@
 #include "platform/charts/Chart.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/ui/Builder.hpp"
+#include "widgets/shell/ScreenTimeWidgetBundle.hpp"
 
 namespace dorvane::host {
 
@@ -245,7 +246,9 @@ platform::WidgetConfiguration sampleWidgetConfiguration() {
 }
 
 std::vector<platform::WidgetBundleItem> HostWidgetBundle::body() const {
-    return {sampleWidgetConfiguration()};
+    auto items = dorvane::extensionBundle().body();
+    items.push_back(sampleWidgetConfiguration());
+    return items;
 }
 
 }  // namespace dorvane::host

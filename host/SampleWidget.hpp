@@ -34,7 +34,8 @@ platform::View sampleWidgetView(const SampleEntry& entry);
 // "DorvaneSampleWidget": the sample in the home-screen and accessory families.
 platform::WidgetConfiguration sampleWidgetConfiguration();
 
-// The host's bundle: the sample widget.
+// The host's bundle: the widget extension's bundle for the running system, then
+// the sample widget.
 class HostWidgetBundle : public platform::WidgetBundle {
 public:
     std::vector<platform::WidgetBundleItem> body() const override;

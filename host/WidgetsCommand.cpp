@@ -17,7 +17,7 @@ namespace {
 constexpr const char* usage =
     "usage: dorvane widgets render [KIND] [--family small|medium|large|extraLarge|accessoryCircular|"
     "accessoryRectangular|accessoryInline] [--scheme light|dark] [--mode fullColor|accented|vibrant] "
-    "[--system VERSION] [--out DIR] [--tree]\n";
+    "[--system VERSION] [--standby] [--redacted] [--out DIR] [--tree]\n";
 
 struct Options {
     std::optional<std::string> kind;
@@ -27,6 +27,8 @@ struct Options {
     std::optional<platform::OperatingSystemVersion> system;
     std::filesystem::path out = ".";
     bool tree = false;
+    bool standBy = false;   // drawn without the container background, on black
+    bool redacted = false;  // private data hidden, as on a locked device
 };
 
 std::optional<platform::WidgetFamily> familyNamed(const std::string& name) {
@@ -64,6 +66,10 @@ std::optional<std::string> parse(const std::vector<std::string>& words, Options&
         };
         if (word == "--tree") {
             options.tree = true;
+        } else if (word == "--standby") {
+            options.standBy = true;
+        } else if (word == "--redacted") {
+            options.redacted = true;
         } else if (word == "--family") {
             auto name = value();
             if (!name) return "--family needs a family";
@@ -180,6 +186,8 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
                 request.colorScheme = options.scheme;
                 request.mode = options.mode;
                 request.contentMarginsDisabled = widget.contentMarginsAreDisabled();
+                request.standBy = options.standBy;
+                if (options.redacted) request.redactionReasons = platform::RedactionReasons::privacy;
                 platform::EnvironmentValues env = context.environment;
                 env.now = entry.date;  // each entry is drawn at its own date
                 auto rendered = platform::renderWidget(entry.view, request, env);

@@ -1,6 +1,6 @@
 #pragma once
 // `dorvane widgets render [KIND] [--family F] [--scheme light|dark] [--mode M]
-// [--system VERSION] [--out DIR] [--tree]`: plays WidgetKit for the host's widget
+// [--system VERSION] [--standby] [--redacted] [--out DIR] [--tree]`: plays WidgetKit for the host's widget
 // bundle: asks each widget's provider for its timeline in the container of the
 // current root, draws each entry to PNG (with --tree, the laid-out tree as JSON
 // beside it) and prints the entry dates and the reload policy.

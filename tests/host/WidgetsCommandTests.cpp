@@ -79,6 +79,24 @@ TEST_F(WidgetsCommandTests, FamiliesFollowTheSystemVersion) {
     EXPECT_EQ(none.status, 1);
 }
 
+TEST_F(WidgetsCommandTests, ListsTheExtensionsBundleAndDrawsStandByAndRedacted) {
+    auto out = root() / "pictures";
+    auto all = runHost("widgets render --system 18.0 --family small --out '" + out.string() + "'");
+    ASSERT_EQ(all.status, 0) << all.output;
+    for (const char* kind :
+         {"Quellane.Widget", "ScreenTimeLargerWidget", "FocusSummaryExtraLargeWidget", "DorvaneSampleWidget"})
+        EXPECT_NE(all.output.find(std::string(kind) + " small:"), std::string::npos) << kind;
+
+    auto standBy = runHost("widgets render DorvaneSampleWidget --family small --standby --redacted --tree --out '" +
+                           (root() / "standby").string() + "'");
+    ASSERT_EQ(standBy.status, 0) << standBy.output;
+    auto image = platform::Image::fromPNGFile(root() / "standby" / "DorvaneSampleWidget-small-1.png", 2);
+    ASSERT_TRUE(image);
+    // StandBy draws on black where the container background would be.
+    EXPECT_EQ(platform::Color::fromPremultipliedARGB(image->pixels()[image->pixelWidth() * 40 + 40]),
+              platform::Color::black());
+}
+
 TEST_F(WidgetsCommandTests, BadInputFailsClearly) {
     struct Case {
         const char* arguments;

@@ -1,8 +1,6 @@
 #include "widgets/screentime/ScreenTimeFixture.hpp"
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <tuple>
 
 #include "platform/foundation/Locale.hpp"
@@ -166,34 +164,6 @@ platform::RenderedWidget draw(const platform::View& view, const Look& look) {
     if (look.redacted) request.redactionReasons = platform::RedactionReasons::privacy;
     request.contentMarginsDisabled = true;
     return platform::renderWidget(view, request, platform::EnvironmentValues::current());
-}
-
-void expectMatchesReference(const platform::Image& image, const std::string& name) {
-    const std::filesystem::path file = std::filesystem::path(DORVANE_SCREENTIME_REFERENCES) / (name + ".png");
-    if (std::getenv("DORVANE_UPDATE_REFERENCES")) {
-        image.writePNG(file);
-        return;
-    }
-    auto reference = platform::Image::fromPNGFile(file, image.scale());
-    ASSERT_TRUE(reference) << "no reference image " << file;
-    ASSERT_EQ(reference->pixelWidth(), image.pixelWidth()) << name;
-    ASSERT_EQ(reference->pixelHeight(), image.pixelHeight()) << name;
-    double total = 0;
-    std::size_t far = 0;
-    const auto& a = image.pixels();
-    const auto& b = reference->pixels();
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        int worst = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            int d = std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
-            total += d;
-            worst = std::max(worst, d);
-        }
-        if (worst > 51) ++far;
-    }
-    const double mean = total / (4.0 * static_cast<double>(a.size()) * 255.0);
-    EXPECT_LT(mean, 0.015) << name;
-    EXPECT_LT(static_cast<double>(far) / static_cast<double>(a.size()), 0.01) << name;
 }
 
 void ScreenTimeWidgetTest::SetUp() {

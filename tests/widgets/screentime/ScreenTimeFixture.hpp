@@ -53,11 +53,6 @@ struct Look {
 };
 platform::RenderedWidget draw(const platform::View& view, const Look& look);
 
-// Compares a picture with the kept reference image of that name, with a tolerance
-// for anti-aliasing: the same size, a mean channel difference under 1.5 %, and
-// under 1 % of pixels off by more than a fifth in some channel. With
-// DORVANE_UPDATE_REFERENCES set, the picture becomes the reference instead.
-void expectMatchesReference(const platform::Image& image, const std::string& name);
 
 class ScreenTimeWidgetTest : public testsupport::PlatformTest {
 protected:

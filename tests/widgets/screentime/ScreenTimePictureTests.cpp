@@ -1,10 +1,12 @@
 // Both screen-time widgets drawn in every family from the fixture suite and from
 // an empty one, in light, dark, StandBy, accented and redacted looks. Every
 // picture is written to the folder named by DORVANE_PICTURES (when set) for people
-// to look at; a few are kept as reference images and compared with a tolerance.
+// to look at; a few are kept as reference images (tests/widgets/reference,
+// "screentime-…") and compared with a tolerance.
 #include <cstdlib>
 #include <filesystem>
 
+#include "WidgetTestSupport.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "widgets/screentime/ScreenTimeFixture.hpp"
 #include "widgets/screentime/ScreenTimeOfDaysWidget.hpp"
@@ -94,14 +96,16 @@ TEST_F(ScreenTimePictureTests, KeptReferenceImages) {
     today.getSnapshot(todayConfiguration(), {}, [&](dorvane::ScreenTimeEntry entry) {
         const Look look{WidgetFamily::systemMedium};
         auto drawn = picture(dorvane::ScreenTimeTodayWidget::content(entry), look, "today");
-        if (drawn.image) screentimetest::expectMatchesReference(*drawn.image, "today-" + look.name());
+        ASSERT_TRUE(drawn.image);
+        EXPECT_TRUE(widgettest::matchesReference(*drawn.image, "screentime-today-" + look.name()));
     });
     for (const Look& look : {Look{WidgetFamily::systemMedium, ColorScheme::dark},
                              Look{WidgetFamily::systemSmall, ColorScheme::dark, true},
                              Look{WidgetFamily::systemLarge, ColorScheme::light, false, true}})
         ofDays.getSnapshot(ofDaysConfiguration(), {}, [&](dorvane::ScreenTimeOfDaysEntry entry) {
             auto drawn = picture(dorvane::ScreenTimeOfDaysWidget::content(entry), look, "ofdays");
-            if (drawn.image) screentimetest::expectMatchesReference(*drawn.image, "ofdays-" + look.name());
+            ASSERT_TRUE(drawn.image);
+            EXPECT_TRUE(widgettest::matchesReference(*drawn.image, "screentime-ofdays-" + look.name()));
         });
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// The focus-of-days widget. Declared for the bundle (kind, configuration,
+// families) with an entry that draws nothing until its views are built.
+#include <string>
+
+#include "platform/widgetkit/WidgetConfiguration.hpp"
+
+namespace dorvane {
+
+struct FocusOfDaysWidget {
+    std::string kind;
+    platform::WidgetConfiguration body() const;
+};
+
+}  // namespace dorvane
