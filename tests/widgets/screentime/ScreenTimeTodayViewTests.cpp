@@ -6,6 +6,7 @@
 #include "platform/foundation/SystemInfo.hpp"
 #include "widgets/screentime/ScreenTimeFixture.hpp"
 #include "widgets/screentime/ScreenTimeTodayWidget.hpp"
+#include "widgets/shell/WidgetAssets.hpp"
 
 using dorvane::ScreenTimeEntry;
 using dorvane::ScreenTimeTodayWidget;
@@ -131,6 +132,60 @@ TEST_F(ScreenTimeTodayViewTests, TheEmbeddedLargeViewLinksAsExtraLargeWithoutBac
     const auto* panel = platform::query::findOne(drawn.tree, platform::query::identifier("panel"));
     ASSERT_TRUE(panel);
     EXPECT_TRUE(platform::query::findAll(*panel, platform::query::kind("background")).empty());
+}
+
+// The fill of the panel behind the data cells: its colour and opacity.
+std::pair<platform::DynamicColor, double> panelFillOf(const platform::ResolvedNode& root) {
+    const auto* panel = platform::query::findOne(root, platform::query::identifier("panel"));
+    EXPECT_TRUE(panel);
+    if (!panel) return {platform::Color::clear(), 0};
+    auto shapes = platform::query::findAll(*panel, platform::query::kind("ContainerRelativeShape"));
+    EXPECT_EQ(shapes.size(), 1u);
+    if (shapes.size() != 1) return {platform::Color::clear(), 0};
+    const auto& leaf = std::get<platform::nodes::ShapeLeaf>(shapes[0]->data);
+    double opacity = 1;
+    for (const auto* node = shapes[0]->parent; node && node != panel; node = node->parent)
+        if (const auto* o = std::get_if<platform::nodes::Opacity>(&node->data)) opacity *= o->value;
+    return {std::get<platform::DynamicColor>(*leaf.fill), opacity};
+}
+
+TEST_F(ScreenTimeTodayViewTests, PanelFillByThemeStandByAndAccent) {
+    struct Case {
+        WidgetTheme theme;
+        Look look;
+        const char* asset;
+        double opacity;
+    } cases[] = {
+        {WidgetTheme::unknown, {WidgetFamily::systemMedium}, "background1", 1},
+        {WidgetTheme::system, {WidgetFamily::systemLarge, platform::ColorScheme::dark}, "background1", 1},
+        {WidgetTheme::light, {WidgetFamily::systemMedium, platform::ColorScheme::dark}, "background1-light", 1},
+        {WidgetTheme::dark, {WidgetFamily::systemLarge}, "background1-dark", 1},
+        {WidgetTheme::light, {WidgetFamily::systemMedium, platform::ColorScheme::dark, true}, "background1-dark", 1},
+        {WidgetTheme::unknown, {WidgetFamily::systemLarge, platform::ColorScheme::light, false, true}, "background1",
+         0.05},
+    };
+    for (const auto& c : cases) {
+        auto drawn = screentimetest::draw(ScreenTimeTodayWidget::content(entryOf({}, c.theme)), c.look);
+        auto [color, opacity] = panelFillOf(drawn.tree);
+        EXPECT_EQ(color, dorvane::WidgetAssets::color(c.asset)) << c.look.name();
+        EXPECT_DOUBLE_EQ(opacity, c.opacity) << c.look.name();
+    }
+}
+
+TEST_F(ScreenTimeTodayViewTests, SmallTwoFigureLayoutInStandBy) {
+    auto entry = entryOf({"screenTime", "pickups"});
+    auto plain = screentimetest::draw(ScreenTimeTodayWidget::content(entry), {WidgetFamily::systemSmall});
+    auto standBy = screentimetest::draw(ScreenTimeTodayWidget::content(entry),
+                                        {WidgetFamily::systemSmall, platform::ColorScheme::dark, true});
+    const auto* plainCell = platform::query::findOne(plain.tree, platform::query::identifier("slot.0"));
+    const auto* standByCell = platform::query::findOne(standBy.tree, platform::query::identifier("slot.0"));
+    ASSERT_TRUE(plainCell && standByCell);
+    EXPECT_DOUBLE_EQ(plainCell->frame.origin.x, 16);  // the default padding
+    EXPECT_DOUBLE_EQ(standByCell->frame.origin.x, 7);
+    // In StandBy the two cells stand apart, pushed by the spacers between them.
+    const auto* second = platform::query::findOne(standBy.tree, platform::query::identifier("slot.1"));
+    EXPECT_GT(second->frame.origin.y - (standByCell->frame.origin.y + standByCell->frame.size.height), 0);
+    EXPECT_EQ(screentimetest::widgetURLOf(standBy.tree)->query.at("widget_family"), "stand_by");
 }
 
 }  // namespace
