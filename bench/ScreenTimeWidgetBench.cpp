@@ -120,9 +120,8 @@ void collect(const ResolvedNode& node, Painting& painting) {
         if (shape->stroke) {
             auto color = colorOf(*shape->stroke, env);
             auto style = shape->style;
-            painting.steps.push_back({[path, color, style](platform::ImageContext& ctx) {
-                ctx.stroke(path, color, style);
-            }});
+            painting.steps.push_back(
+                {[path, color, style](platform::ImageContext& ctx) { ctx.stroke(path, color, style); }});
         } else {
             auto color = shape->fill ? colorOf(*shape->fill, env) : env.primaryColor();
             painting.steps.push_back({[path, color](platform::ImageContext& ctx) { ctx.fill(path, color); }});
@@ -146,8 +145,7 @@ void collect(const ResolvedNode& node, Painting& painting) {
     } else if (const auto* image = std::get_if<platform::nodes::ImageLeaf>(&node.data)) {
         if (image->bitmap) {
             auto bitmap = *image->bitmap;
-            painting.steps.push_back(
-                {[bitmap, frame](platform::ImageContext& ctx) { ctx.draw(bitmap, frame); }});
+            painting.steps.push_back({[bitmap, frame](platform::ImageContext& ctx) { ctx.draw(bitmap, frame); }});
         }
     }
     for (const auto& child : node.children) collect(child, painting);

@@ -28,8 +28,8 @@ ScreenTimeEntry::ScreenTimeEntry(platform::Date date, std::optional<std::vector<
       widgetEnvironment(WidgetEnvironmentValues::default_()) {
     if (this->mainItems) autoFillingItems = *this->mainItems;
     for (const auto& kind : ScreenTimeDataType::defaultDataTypes()) {
-        const bool chosen = this->mainItems && std::find(this->mainItems->begin(), this->mainItems->end(), kind) !=
-                                                   this->mainItems->end();
+        const bool chosen = this->mainItems &&
+                            std::find(this->mainItems->begin(), this->mainItems->end(), kind) != this->mainItems->end();
         if (!chosen) autoFillingItems.push_back(kind);
     }
 }

@@ -67,7 +67,8 @@ ChartView ScreenTimeOfDaysEntrySingleData::chartView(bool isSmall, platform::Col
     const Kind kind = ScreenTimeValue::kindOf(screenTimeType).kind();
     const auto goal = chartGoal(screenTimeType);
     std::optional<std::pair<double, double>> range;
-    if (auto values = valueRange(screenTimeType)) range = std::pair{*values->first.realValue(), *values->second.realValue()};
+    if (auto values = valueRange(screenTimeType))
+        range = std::pair{*values->first.realValue(), *values->second.realValue()};
     const ScreenTimeAxisScale scale = axisScale(kind, range, goal, isSmall);
     auto labels = yAxisLabels(isSmall, kind, scale.count, scale.step, scale.bottom, scale.top);
 
@@ -87,16 +88,15 @@ ChartView ScreenTimeOfDaysEntrySingleData::chartView(bool isSmall, platform::Col
         averageTitle = "Avg.";
         baselineTitle = "Limit";
     }
-    auto dataSource = ChartView::DataSource::period(dateRange, date, chartPoints(), {scale.bottom, scale.top}, labels,
-                                                  averageValue(screenTimeType).realValue(), goal, averageTitle,
-                                                  baselineTitle);
+    auto dataSource =
+        ChartView::DataSource::period(dateRange, date, chartPoints(), {scale.bottom, scale.top}, labels,
+                                      averageValue(screenTimeType).realValue(), goal, averageTitle, baselineTitle);
 
     ChartView::Style style;
     style.xAxisLabelFont = Font::systemFont(dateRange == DateRange::monthly ? 10 : 9, Font::Weight::medium);
     style.xAxisLabelColor = textColor;
     style.averageLineColor = withOpacity(isDark ? DynamicColor(Color::white()) : textColor, 0.5);
-    style.baselineColor = isStandBy ? DynamicColor(WidgetColors::widgetOrange())
-                                    : withOpacity(highlight(), 0.5);
+    style.baselineColor = isStandBy ? DynamicColor(WidgetColors::widgetOrange()) : withOpacity(highlight(), 0.5);
 
     const DynamicColor blue = isStandBy ? DynamicColor(WidgetColors::widgetBlue()) : highlightCool();
     const DynamicColor orange = isStandBy ? DynamicColor(WidgetColors::widgetOrange()) : highlight();
@@ -110,13 +110,9 @@ ChartView ScreenTimeOfDaysEntrySingleData::chartView(bool isSmall, platform::Col
         spacing = isWeekly ? (isStandBy ? 10 : 13) : 1;
     else
         spacing = isWeekly ? 10 : 2;
-    ChartView::BarChartViewConfiguration bar{blue,
-                                             orange,
-                                             false,
-                                             barBackgroundColor(isWeekly, isDark),
-                                             ChartView::BarBackgroundHeight::minimum,
-                                             spacing,
-                                             0.5};
+    ChartView::BarChartViewConfiguration bar{
+        blue,    orange, false, barBackgroundColor(isWeekly, isDark), ChartView::BarBackgroundHeight::minimum,
+        spacing, 0.5};
     return ChartView{dataSource, style, ChartView::ChartType::bar(bar)};
 }
 

@@ -8,8 +8,8 @@ namespace dorvane {
 namespace {
 
 std::vector<ScreenTimeToday> daysUpTo(platform::Date date, DateRange dateRange) {
-    auto record = dateRange == DateRange::monthly ? WidgetDatabase::screenTimeThisMonth()
-                                                  : WidgetDatabase::screenTimeThisWeek();
+    auto record =
+        dateRange == DateRange::monthly ? WidgetDatabase::screenTimeThisMonth() : WidgetDatabase::screenTimeThisWeek();
     std::vector<ScreenTimeToday> days;
     if (!record) return days;
     for (const auto& day : record->screenTimeOfDays())

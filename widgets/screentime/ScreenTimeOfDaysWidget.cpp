@@ -209,9 +209,9 @@ View ScreenTimeOfDaysWidget::MediumEntryView::body(const platform::EnvironmentVa
                             .view()
                             .padding(Edges::leading, 9)
                             .padding(Edges::top | Edges::bottom, 26));
-    View stack = ui::ZStack(
-        Alignment::center,
-        {ui::HStack(VerticalAlignment::center, 0, {textColumn, ui::ZStack(Alignment::center, chartSide)})});
+    View stack =
+        ui::ZStack(Alignment::center,
+                   {ui::HStack(VerticalAlignment::center, 0, {textColumn, ui::ZStack(Alignment::center, chartSide)})});
     if (displayInExtraLargeWidget) return stack.background(panelColor(look));
     return dvContainerBackground(stack, gradient(look));
 }
@@ -283,9 +283,8 @@ void ScreenTimeOfDaysWidget::Provider::getTimeline(
 }
 
 View ScreenTimeOfDaysWidget::content(const ScreenTimeOfDaysEntry& entry) {
-    return privacySensitiveIfAvailable(WidgetEnvironment([entry](const WidgetEnvironmentValues& values) {
-        return EntryView{entry.withEnvironment(values)}.view();
-    }));
+    return privacySensitiveIfAvailable(WidgetEnvironment(
+        [entry](const WidgetEnvironmentValues& values) { return EntryView{entry.withEnvironment(values)}.view(); }));
 }
 
 platform::WidgetConfiguration ScreenTimeOfDaysWidget::body() const {

@@ -129,9 +129,7 @@ View ScreenTimeTodayWidget::MediumEntryView::view() const {
 View ScreenTimeTodayWidget::MediumEntryView::body(const platform::EnvironmentValues& env) const {
     const WidgetFamily family = familyOf(env);
     auto progress = [this](ScreenTimeDataType type) { return progressCell(entry, type); };
-    auto data = [this](ScreenTimeDataType type) {
-        return dataCell(entry, type, DataEntryView::Direction::horizontal);
-    };
+    auto data = [this](ScreenTimeDataType type) { return dataCell(entry, type, DataEntryView::Direction::horizontal); };
     View top = ui::HStack(VerticalAlignment::center, 10, slots(entry, 0, 2, family, progress)).padding();
     View panel = ui::HStack(VerticalAlignment::center, 10, slots(entry, 2, 5, family, data))
                      .padding()
@@ -194,8 +192,7 @@ platform::WidgetConfiguration ScreenTimeTodayWidget::body() const {
     return contentMarginsDisabledFromIOS17(
         configuration.configurationDisplayName("Screen Time Larger Widget")
             .description("Display screen time data, and other items.")
-            .supportedFamilies(
-                {WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}));
+            .supportedFamilies({WidgetFamily::systemSmall, WidgetFamily::systemMedium, WidgetFamily::systemLarge}));
 }
 
 }  // namespace dorvane

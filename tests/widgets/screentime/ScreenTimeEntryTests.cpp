@@ -33,8 +33,8 @@ protected:
     }
 };
 
-const Kinds phoneDefaults{T::screenTime,  T::pickups,           T::checkingEvery, T::walkingLife, T::indoorLife,
-                          T::bestBreak,   T::continuouslyUsage, T::lastPickup,    T::firstPickup, T::sleepTime};
+const Kinds phoneDefaults{T::screenTime, T::pickups,           T::checkingEvery, T::walkingLife, T::indoorLife,
+                          T::bestBreak,  T::continuouslyUsage, T::lastPickup,    T::firstPickup, T::sleepTime};
 
 TEST_F(ScreenTimeEntryTests, KindsFromTheConfiguration) {
     struct Case {
@@ -51,10 +51,14 @@ TEST_F(ScreenTimeEntryTests, KindsFromTheConfiguration) {
          {T::pickups, T::screenTime, T::checkingEvery, T::walkingLife, T::indoorLife, T::bestBreak,
           T::continuouslyUsage, T::lastPickup, T::firstPickup, T::sleepTime}},
         {"case matters", std::vector{item("ScreenTime")}, Kinds{}, phoneDefaults},
-        {"repeated item kept twice", std::vector{item("pickups"), item("pickups")}, Kinds{T::pickups, T::pickups},
+        {"repeated item kept twice",
+         std::vector{item("pickups"), item("pickups")},
+         Kinds{T::pickups, T::pickups},
          {T::pickups, T::pickups, T::screenTime, T::checkingEvery, T::walkingLife, T::indoorLife, T::bestBreak,
           T::continuouslyUsage, T::lastPickup, T::firstPickup, T::sleepTime}},
-        {"pickups and sleep", std::vector{item("pickups"), item("sleepTime")}, Kinds{T::pickups, T::sleepTime},
+        {"pickups and sleep",
+         std::vector{item("pickups"), item("sleepTime")},
+         Kinds{T::pickups, T::sleepTime},
          {T::pickups, T::sleepTime, T::screenTime, T::checkingEvery, T::walkingLife, T::indoorLife, T::bestBreak,
           T::continuouslyUsage, T::lastPickup, T::firstPickup}},
     };

@@ -53,7 +53,6 @@ struct Look {
 };
 platform::RenderedWidget draw(const platform::View& view, const Look& look);
 
-
 class ScreenTimeWidgetTest : public testsupport::PlatformTest {
 protected:
     void SetUp() override;

@@ -49,12 +49,16 @@ TEST_F(ScreenTimeOfDaysEntryTests, ChartSlotsFromTheChartItems) {
         std::optional<std::vector<ScreenTimeWidgetDataTypeWithDateRange>> items;
         Slot first, second;
     } cases[] = {
-        {"no items", std::nullopt, {"screenTime", ScreenTimeDataType::screenTime, DateRange::weekly},
-         {"screenTime", ScreenTimeDataType::screenTime, DateRange::weekly}},
-        {"empty list", std::vector<ScreenTimeWidgetDataTypeWithDateRange>{},
+        {"no items",
+         std::nullopt,
          {"screenTime", ScreenTimeDataType::screenTime, DateRange::weekly},
          {"screenTime", ScreenTimeDataType::screenTime, DateRange::weekly}},
-        {"one item", std::vector{chartItem("pickups", "Pickups", DateRange::monthly)},
+        {"empty list",
+         std::vector<ScreenTimeWidgetDataTypeWithDateRange>{},
+         {"screenTime", ScreenTimeDataType::screenTime, DateRange::weekly},
+         {"screenTime", ScreenTimeDataType::screenTime, DateRange::weekly}},
+        {"one item",
+         std::vector{chartItem("pickups", "Pickups", DateRange::monthly)},
          {"pickups", ScreenTimeDataType::pickups, DateRange::monthly},
          {"pickups", ScreenTimeDataType::pickups, DateRange::monthly}},
         {"three items",
@@ -63,7 +67,8 @@ TEST_F(ScreenTimeOfDaysEntryTests, ChartSlotsFromTheChartItems) {
                      chartItem("pickups", "Pickups", DateRange::weekly)},
          {"firstPickup", ScreenTimeDataType::firstPickup, DateRange::weekly},
          {"sleepTime", ScreenTimeDataType::sleepTime, DateRange::monthly}},
-        {"unknown kind under its own title", std::vector{chartItem("bogus", "Mystery", DateRange::unknown)},
+        {"unknown kind under its own title",
+         std::vector{chartItem("bogus", "Mystery", DateRange::unknown)},
          {"bogus", ScreenTimeDataType::screenTime, DateRange::unknown},
          {"bogus", ScreenTimeDataType::screenTime, DateRange::unknown}},
     };
@@ -71,7 +76,8 @@ TEST_F(ScreenTimeOfDaysEntryTests, ChartSlotsFromTheChartItems) {
         ScreenTimeOfDaysConfigurationIntent intent;
         intent.setChartItems(c.items);
         ScreenTimeOfDaysEntry entry(Date::now(), intent);
-        for (const auto& [data, slot] : {std::pair{entry.weeklyEntry, c.first}, std::pair{entry.monthlyEntry, c.second}}) {
+        for (const auto& [data, slot] :
+             {std::pair{entry.weeklyEntry, c.first}, std::pair{entry.monthlyEntry, c.second}}) {
             EXPECT_EQ(data.item.identifier(), slot.id) << c.name;
             EXPECT_EQ(data.screenTimeType, slot.type) << c.name;
             EXPECT_EQ(data.dateRange, slot.range) << c.name;

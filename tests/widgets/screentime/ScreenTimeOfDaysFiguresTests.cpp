@@ -2,9 +2,9 @@
 // a day record (clock times counted on the clock), the average, total and range of
 // a period, the y-axis scale with its label texts, and the clock and duration texts
 // on a day with a daylight-saving change.
-#include "widgets/screentime/ScreenTimeFixture.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "platform/foundation/Locale.hpp"
+#include "widgets/screentime/ScreenTimeFixture.hpp"
 #include "widgets/screentime/ScreenTimeOfDaysFigures.hpp"
 
 using dorvane::ScreenTimeDataType;
@@ -48,8 +48,7 @@ TEST_F(ScreenTimeOfDaysFiguresTests, ValueOfEachKindInADayRecord) {
         {ScreenTimeDataType::firstPickup, ScreenTimeValue::dateOffset(25500)},
         {ScreenTimeDataType::sleepTime, ScreenTimeValue::timeInterval(27000)},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(dorvane::screenTimeValue(day, c.type), c.value) << c.type.identifier();
+    for (const auto& c : cases) EXPECT_EQ(dorvane::screenTimeValue(day, c.type), c.value) << c.type.identifier();
 
     // Absent fields give the kind without payload; indoor life needs both of its fields.
     ScreenTimeToday sparse = emptyDay(start);
@@ -122,20 +121,69 @@ TEST_F(ScreenTimeOfDaysFiguresTests, AxisScaleAndLabelTexts) {
         double bottom, top, step;
         std::vector<std::string> labels;  // up to the top
     } cases[] = {
-        {"screen time, no records, 5-hour goal", Kind::timeInterval, std::nullopt, 18000, false, 0, 21600, 5400,
+        {"screen time, no records, 5-hour goal",
+         Kind::timeInterval,
+         std::nullopt,
+         18000,
+         false,
+         0,
+         21600,
+         5400,
          {"0S", "1H30M", "3H", "4H30M", "6H"}},
-        {"screen time up to 18000 s", Kind::timeInterval, std::pair{3600.0, 18000.0}, 18000, false, 0, 21600, 5400,
+        {"screen time up to 18000 s",
+         Kind::timeInterval,
+         std::pair{3600.0, 18000.0},
+         18000,
+         false,
+         0,
+         21600,
+         5400,
          {"0S", "1H30M", "3H", "4H30M", "6H"}},
-        {"checking every, nothing", Kind::timeInterval, std::nullopt, std::nullopt, false, 0, 600, 300,
+        {"checking every, nothing",
+         Kind::timeInterval,
+         std::nullopt,
+         std::nullopt,
+         false,
+         0,
+         600,
+         300,
          {"0S", "5M", "10M"}},
-        {"pickups up to 85, goal 60", Kind::times, std::pair{12.0, 85.0}, 60, false, 0, 100, 20,
+        {"pickups up to 85, goal 60",
+         Kind::times,
+         std::pair{12.0, 85.0},
+         60,
+         false,
+         0,
+         100,
+         20,
          {"0", "20", "40", "60", "80"}},
-        {"first pickup 23400 … 33000", Kind::dateOffset, std::pair{23400.0, 33000.0}, std::nullopt, false, 21600,
-         36000, 3600, {"6", "7", "8", "9", "10"}},
-        {"clock time, nothing", Kind::dateOffset, std::nullopt, std::nullopt, false, -3600, 3600, 3600,
+        {"first pickup 23400 … 33000",
+         Kind::dateOffset,
+         std::pair{23400.0, 33000.0},
+         std::nullopt,
+         false,
+         21600,
+         36000,
+         3600,
+         {"6", "7", "8", "9", "10"}},
+        {"clock time, nothing",
+         Kind::dateOffset,
+         std::nullopt,
+         std::nullopt,
+         false,
+         -3600,
+         3600,
+         3600,
          {"-1", "0", "1"}},
-        {"small screen time above an hour", Kind::timeInterval, std::pair{0.0, 9000.0}, std::nullopt, true, 0, 10800,
-         3600, {"0S", "1H", "2H"}},
+        {"small screen time above an hour",
+         Kind::timeInterval,
+         std::pair{0.0, 9000.0},
+         std::nullopt,
+         true,
+         0,
+         10800,
+         3600,
+         {"0S", "1H", "2H"}},
     };
     Settings::setUsing24HoursFormat(true);
     for (const auto& c : cases) {
@@ -154,8 +202,8 @@ TEST_F(ScreenTimeOfDaysFiguresTests, AxisScaleAndLabelTexts) {
 
 TEST_F(ScreenTimeOfDaysFiguresTests, ClockLabelsOnTheTwelveHourClock) {
     Settings::setUsing24HoursFormat(false);
-    const std::pair<double, const char*> cases[] = {
-        {0, "12"}, {12 * 3600, "12"}, {13 * 3600, "1"}, {24 * 3600, "0"}, {-3600, "-1"}, {23 * 3600 + 3599, "11"}};
+    const std::pair<double, const char*> cases[] = {{0, "12"},        {12 * 3600, "12"}, {13 * 3600, "1"},
+                                                    {24 * 3600, "0"}, {-3600, "-1"},     {23 * 3600 + 3599, "11"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(dorvane::axisLabelText(Kind::dateOffset, seconds), text);
     Settings::setUsing24HoursFormat(true);
     EXPECT_EQ(dorvane::axisLabelText(Kind::dateOffset, 13 * 3600), "13");
@@ -196,9 +244,11 @@ TEST_F(ScreenTimeOfDaysFiguresTests, ClockTimesAreReadOnTheClockOnADaylightSavin
 }
 
 TEST_F(ScreenTimeOfDaysFiguresTests, ClockTimeTextWrapsIntoOneDay) {
-    const std::tuple<double, const char*, const char*> cases[] = {
-        {0, "12:00", "AM"}, {-1800, "11:30", "PM"}, {90000, "01:00", "AM"}, {12 * 3600 + 60, "12:01", "PM"},
-        {21 * 3600 + 300, "09:05", "PM"}};
+    const std::tuple<double, const char*, const char*> cases[] = {{0, "12:00", "AM"},
+                                                                  {-1800, "11:30", "PM"},
+                                                                  {90000, "01:00", "AM"},
+                                                                  {12 * 3600 + 60, "12:01", "PM"},
+                                                                  {21 * 3600 + 300, "09:05", "PM"}};
     for (const auto& [seconds, time, period] : cases) {
         auto text = dorvane::clockTimeText(seconds);
         EXPECT_EQ(text.time, time) << seconds;

@@ -82,15 +82,14 @@ TEST_F(ScreenTimeOfDaysViewTests, FamilySwitchAndWidgetLinks) {
 
 TEST_F(ScreenTimeOfDaysViewTests, PanelsLinkToTheirOwnFigure) {
     auto two = entryWith({{"pickups", DateRange::monthly}, {"sleepTime", DateRange::weekly}});
-    for (auto [family, name] : {std::pair{WidgetFamily::systemLarge, "large"},
-                                std::pair{WidgetFamily::systemExtraLarge, "extra_large"}}) {
+    for (auto [family, name] :
+         {std::pair{WidgetFamily::systemLarge, "large"}, std::pair{WidgetFamily::systemExtraLarge, "extra_large"}}) {
         auto tree = drawn(two, {family}).tree;
-        EXPECT_EQ(screentimetest::linkOf(tree, "panel.first"),
-                  (ParsedLink{"view-screen-time",
-                              {{"type", "pickups"},
-                               {"dateRange", "month"},
-                               {"widget_name", "ScreenTimeOfDaysWidget"},
-                               {"widget_family", name}}}));
+        EXPECT_EQ(screentimetest::linkOf(tree, "panel.first"), (ParsedLink{"view-screen-time",
+                                                                           {{"type", "pickups"},
+                                                                            {"dateRange", "month"},
+                                                                            {"widget_name", "ScreenTimeOfDaysWidget"},
+                                                                            {"widget_family", name}}}));
         auto second = screentimetest::linkOf(tree, "panel.second");
         ASSERT_TRUE(second);
         EXPECT_EQ(second->query.at("type"), "sleepTime");

@@ -99,9 +99,9 @@ TEST_F(ScreenTimePictureTests, KeptReferenceImages) {
         ASSERT_TRUE(drawn.image);
         EXPECT_TRUE(widgettest::matchesReference(*drawn.image, "screentime-today-" + look.name()));
     });
-    for (const Look& look : {Look{WidgetFamily::systemMedium, ColorScheme::dark},
-                             Look{WidgetFamily::systemSmall, ColorScheme::dark, true},
-                             Look{WidgetFamily::systemLarge, ColorScheme::light, false, true}})
+    for (const Look& look :
+         {Look{WidgetFamily::systemMedium, ColorScheme::dark}, Look{WidgetFamily::systemSmall, ColorScheme::dark, true},
+          Look{WidgetFamily::systemLarge, ColorScheme::light, false, true}})
         ofDays.getSnapshot(ofDaysConfiguration(), {}, [&](dorvane::ScreenTimeOfDaysEntry entry) {
             auto drawn = picture(dorvane::ScreenTimeOfDaysWidget::content(entry), look, "ofdays");
             ASSERT_TRUE(drawn.image);

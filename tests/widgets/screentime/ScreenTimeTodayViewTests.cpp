@@ -66,7 +66,9 @@ TEST_F(ScreenTimeTodayViewTests, SlotsOfEachFamily) {
          WidgetFamily::systemMedium,
          {"sleepTime", "screenTime", "pickups", "checkingEvery", "walkingLife"}},
         {"two chosen, small", {"pickups", "firstPickup"}, WidgetFamily::systemSmall, {"pickups", "firstPickup"}},
-        {"three chosen, small", {"bestBreak", "pickups", "lastPickup"}, WidgetFamily::systemSmall,
+        {"three chosen, small",
+         {"bestBreak", "pickups", "lastPickup"},
+         WidgetFamily::systemSmall,
          {"bestBreak", "pickups"}},
         {"three chosen, medium",
          {"bestBreak", "pickups", "lastPickup"},
@@ -161,7 +163,9 @@ TEST_F(ScreenTimeTodayViewTests, PanelFillByThemeStandByAndAccent) {
         {WidgetTheme::light, {WidgetFamily::systemMedium, platform::ColorScheme::dark}, "background1-light", 1},
         {WidgetTheme::dark, {WidgetFamily::systemLarge}, "background1-dark", 1},
         {WidgetTheme::light, {WidgetFamily::systemMedium, platform::ColorScheme::dark, true}, "background1-dark", 1},
-        {WidgetTheme::unknown, {WidgetFamily::systemLarge, platform::ColorScheme::light, false, true}, "background1",
+        {WidgetTheme::unknown,
+         {WidgetFamily::systemLarge, platform::ColorScheme::light, false, true},
+         "background1",
          0.05},
     };
     for (const auto& c : cases) {
