@@ -77,13 +77,17 @@ Setup& setup() {
     return instance;
 }
 
-platform::RenderedWidget renderOneEntry() {
+dorvane::ScreenTimeOfDaysEntry providerEntry() {
     dorvane::ScreenTimeOfDaysWidget::Provider provider;
     std::optional<dorvane::ScreenTimeOfDaysEntry> entry;
     provider.getTimeline(configuration(), {}, [&](platform::Timeline<dorvane::ScreenTimeOfDaysEntry> timeline) {
         entry = timeline.entries.front();
     });
-    return platform::renderWidget(dorvane::ScreenTimeOfDaysWidget::content(*entry), setup().request,
+    return *entry;
+}
+
+platform::RenderedWidget renderOneEntry() {
+    return platform::renderWidget(dorvane::ScreenTimeOfDaysWidget::content(providerEntry()), setup().request,
                                   platform::EnvironmentValues::current());
 }
 
@@ -159,6 +163,27 @@ void BM_ExtraLargeScreenTimeOfDaysEntry(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExtraLargeScreenTimeOfDaysEntry)->Unit(benchmark::kMillisecond);
+
+// The parts of an entry: the provider alone (suite reads and decoding), and the
+// view layer without drawing (resolve and layout of the widget's canvas).
+void BM_ProviderOnly(benchmark::State& state) {
+    setup();
+    for (auto _ : state) benchmark::DoNotOptimize(providerEntry());
+}
+BENCHMARK(BM_ProviderOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ResolveAndLayoutOnly(benchmark::State& state) {
+    setup();
+    const auto entry = providerEntry();
+    platform::EnvironmentValues env =
+        platform::widgetEnvironment(setup().request, platform::EnvironmentValues::current());
+    for (auto _ : state) {
+        auto tree = platform::resolve(dorvane::ScreenTimeOfDaysWidget::content(entry), env);
+        platform::layout(tree, platform::widgetCanvasSize(platform::WidgetFamily::systemExtraLarge));
+        benchmark::DoNotOptimize(tree);
+    }
+}
+BENCHMARK(BM_ResolveAndLayoutOnly)->Unit(benchmark::kMillisecond);
 
 void BM_DirectCairoSamePicture(benchmark::State& state) {
     setup();
