@@ -161,4 +161,22 @@ TEST_F(ScreenTimeOfDaysViewTests, SmallViewInStandByAndAccented) {
     EXPECT_TRUE(faded);
 }
 
+TEST_F(ScreenTimeOfDaysViewTests, ClockTimeSummaryOnTheDayTheClocksChange) {
+    // Berlin, Sunday 31 March 2024, when 02:00 becomes 03:00. The days before had
+    // their first pickup at 07:00; read off today's shortened clock their average
+    // would show 08:00.
+    platform::TimeZone::setCurrent(platform::TimeZone("Europe/Berlin"));
+    clock->set(platform::Date::fromUnix(1711875600.0));  // 11:00 CEST
+    std::vector<dorvane::ScreenTimeToday> days;
+    for (int d = 3; d >= 1; --d) {
+        const platform::Date start = platform::Date::fromUnix(1711839600.0 - d * 86400.0);  // 00:00 CET
+        auto day = screentimetest::emptyDay(start);
+        day.firstPickupDate = start + 25200;
+        days.push_back(day);
+    }
+    dorvane::AppGroupKeys::screenTimeThisWeek().set(dorvane::ScreenTimeOfDays(days));
+    auto tree = drawn(entryWith({{"firstPickup", DateRange::weekly}}), {WidgetFamily::systemSmall}).tree;
+    EXPECT_EQ(shown(tree, "average"), "07:00AM");
+}
+
 }  // namespace
