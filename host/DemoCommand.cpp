@@ -9,7 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
-#include <sstream>
+#include <variant>
 
 #include "core/Extensions/Bundle.hpp"
 #include "core/Extensions/DateHelpers.hpp"
@@ -26,18 +26,20 @@
 #include "core/Statistics/ScreenTimeToday+Events.hpp"
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 #include "host/DemoRecords.hpp"
-#include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/DefaultsKey.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
+#include "platform/widgetkit/WidgetRendering.hpp"
 #include "shared/Localization.hpp"
 #include "shared/WidgetDatabase.hpp"
+#include "widgets/shell/ScreenTimeWidgetBundle.hpp"
 
 namespace dorvane::host {
 
@@ -449,16 +451,47 @@ void printFiles(std::ostream& out) {
 }
 
 // The system draws the screen-time widgets from the records just written, as the
-// widget extension's providers read them, into "Widgets" under the container root.
-void renderScreenTimeWidgets(std::ostream& out, std::ostream& err) {
+// widget extension's providers read them, into "Widgets" under the container root
+// (private, as everything there: the pictures show the person's figures).
+void renderScreenTimeWidgets(std::ostream& out) {
     auto folder = platform::Container::root() / "Widgets";
     out << "\nScreen-time widgets (" << folder.string() << ")\n";
-    for (const char* kind : {"ScreenTimeLargerWidget", "ScreenTimeOfDaysWidget"}) {
-        std::ostringstream listing;
-        if (runWidgetsCommand({"render", kind, "--out", folder.string()}, listing, err) != 0)
-            out << "  " << kind << ": not drawn\n";
-        else
-            out << listing.str();
+    try {
+        platform::PrivateFiles::createFolders(folder);
+    } catch (const std::filesystem::filesystem_error& error) {
+        out << "  not drawn: " << error.what() << "\n";
+        return;
+    }
+    const platform::EnvironmentValues now = platform::EnvironmentValues::current();
+    for (const auto& item : extensionBundle().body()) {
+        const auto* widget = std::get_if<platform::WidgetConfiguration>(&item);
+        if (!widget || (widget->kind() != "ScreenTimeLargerWidget" && widget->kind() != "ScreenTimeOfDaysWidget"))
+            continue;
+        for (platform::WidgetFamily family : widget->families()) {
+            platform::TimelineProviderContext context;
+            context.family = family;
+            context.displaySize = platform::widgetCanvasSize(family);
+            context.environment = now;
+            context.environment.widgetFamily = family;
+            std::optional<platform::WidgetTimelineViews> timeline;
+            widget->getTimeline(context, [&timeline](platform::WidgetTimelineViews views) { timeline = views; });
+            if (!timeline) platform::RunLoop::main().runUntil([&] { return timeline.has_value(); }, 30);
+            if (!timeline || timeline->entries.empty()) {
+                out << "  " << widget->kind() << " " << platform::widgetFamilyName(family) << ": no timeline\n";
+                continue;
+            }
+            platform::WidgetRenderRequest request;
+            request.family = family;
+            request.contentMarginsDisabled = widget->contentMarginsAreDisabled();
+            auto rendered = platform::renderWidget(timeline->entries.front().view, request, context.environment);
+            auto png = folder / (widget->kind() + "-" + platform::widgetFamilyName(family) + ".png");
+            if (!rendered.image || !platform::PrivateFiles::prepareFile(png)) {
+                out << "  " << png.filename().string() << ": not drawn\n";
+                continue;
+            }
+            rendered.image->writePNG(png);
+            out << "  " << png.string() << "\n";
+        }
     }
 }
 
@@ -507,7 +540,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     printStreaks(out, now);
     printResources(out);
     printFiles(out);
-    renderScreenTimeWidgets(out, err);
+    renderScreenTimeWidgets(out);
 
     // Let the store's queue and the main loop finish before the process ends.
     Database::queue().safeSync([] {});
