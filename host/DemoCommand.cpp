@@ -9,7 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
-#include <variant>
+#include <sstream>
 
 #include "core/Extensions/Bundle.hpp"
 #include "core/Extensions/DateHelpers.hpp"
@@ -26,17 +26,17 @@
 #include "core/Statistics/ScreenTimeToday+Events.hpp"
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 #include "host/DemoRecords.hpp"
+#include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/DefaultsKey.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
-#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
-#include "platform/widgetkit/WidgetRendering.hpp"
+#include "platform/widgetkit/WidgetCenter.hpp"
 #include "shared/Localization.hpp"
 #include "shared/WidgetDatabase.hpp"
 #include "widgets/shell/ScreenTimeWidgetBundle.hpp"
@@ -450,49 +450,28 @@ void printFiles(std::ostream& out) {
         << root.string() << "' defaults read " << Bundle::groupIdentifier() << " WidgetDatabase.ScreenTimeToday\n";
 }
 
-// The system draws the screen-time widgets from the records just written, as the
-// widget extension's providers read them, into "Widgets" under the container root
-// (private, as everything there: the pictures show the person's figures).
-void renderScreenTimeWidgets(std::ostream& out) {
-    auto folder = platform::Container::root() / "Widgets";
-    out << "\nScreen-time widgets (" << folder.string() << ")\n";
-    try {
-        platform::PrivateFiles::createFolders(folder);
-    } catch (const std::filesystem::filesystem_error& error) {
-        out << "  not drawn: " << error.what() << "\n";
-        return;
-    }
-    const platform::EnvironmentValues now = platform::EnvironmentValues::current();
-    for (const auto& item : extensionBundle().body()) {
-        const auto* widget = std::get_if<platform::WidgetConfiguration>(&item);
-        if (!widget || (widget->kind() != "ScreenTimeLargerWidget" && widget->kind() != "ScreenTimeOfDaysWidget"))
-            continue;
-        for (platform::WidgetFamily family : widget->families()) {
-            platform::TimelineProviderContext context;
-            context.family = family;
-            context.displaySize = platform::widgetCanvasSize(family);
-            context.environment = now;
-            context.environment.widgetFamily = family;
-            std::optional<platform::WidgetTimelineViews> timeline;
-            widget->getTimeline(context, [&timeline](platform::WidgetTimelineViews views) { timeline = views; });
-            if (!timeline) platform::RunLoop::main().runUntil([&] { return timeline.has_value(); }, 30);
-            if (!timeline || timeline->entries.empty()) {
-                out << "  " << widget->kind() << " " << platform::widgetFamilyName(family) << ": no timeline\n";
-                continue;
-            }
-            platform::WidgetRenderRequest request;
-            request.family = family;
-            request.contentMarginsDisabled = widget->contentMarginsAreDisabled();
-            auto rendered = platform::renderWidget(timeline->entries.front().view, request, context.environment);
-            auto png = folder / (widget->kind() + "-" + platform::widgetFamilyName(family) + ".png");
-            if (!rendered.image || !platform::PrivateFiles::prepareFile(png)) {
-                out << "  " << png.filename().string() << ": not drawn\n";
-                continue;
-            }
-            rendered.image->writePNG(png);
-            out << "  " << png.string() << "\n";
-        }
-    }
+// The widget host has placed every home-screen widget of the extension, each in
+// its families, so the bridge writes what placed widgets read.
+void placeHomeWidgets() {
+    std::vector<platform::WidgetInfo> placed;
+    for (const auto& item : extensionBundle().body())
+        if (const auto* widget = std::get_if<platform::WidgetConfiguration>(&item))
+            for (auto family : widget->families())
+                if (platform::isSystemFamily(family))
+                    placed.push_back(
+                        {widget->kind(), platform::widgetFamilyName(family), widget->intentKind().value_or("")});
+    platform::WidgetCenter::setPlacedWidgets(placed);
+}
+
+// Every widget of the extension's bundle drawn from the records, as the widget host would.
+int printWidgets(std::ostream& out, std::ostream& err) {
+    auto folder = platform::Container::root() / "widgets";
+    out << "\nWidgets (every kind and family of the extension, drawn from the records)\n";
+    std::ostringstream listing;
+    int status = runWidgetsCommand(extensionBundle(), {"render", "--out", folder.string()}, listing, err);
+    std::istringstream lines(listing.str());
+    for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
+    return status;
 }
 
 }  // namespace
@@ -522,6 +501,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     out << "Dorvane demo: the phone application on " << platform::Container::root().string() << "\n";
     out << "  now " << format(now, "yyyy-MM-dd HH:mm zzz") << (fixedNow ? " (fixed by --now)" : "") << "\n\n";
 
+    placeHomeWidgets();
     Database::start();
     auto marker = recordsWrittenKey();
     std::optional<Date> earlier = marker.get();
@@ -540,7 +520,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     printStreaks(out, now);
     printResources(out);
     printFiles(out);
-    renderScreenTimeWidgets(out);
+    if (int status = printWidgets(out, err); status != 0) return status;
 
     // Let the store's queue and the main loop finish before the process ends.
     Database::queue().safeSync([] {});

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "host/SampleWidget.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/ViewQuery.hpp"
@@ -152,10 +153,11 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
         err << "dorvane widgets: " << (options.kind ? "no widget of kind " + *options.kind : "no widgets") << "\n";
         return 1;
     }
-    std::error_code error;
-    std::filesystem::create_directories(options.out, error);
-    if (error) {
-        err << "dorvane widgets: cannot make " << options.out << ": " << error.message() << "\n";
+    // The pictures show the person's figures: a new folder and the files are the owner's only.
+    try {
+        platform::PrivateFiles::createFolders(options.out);
+    } catch (const std::filesystem::filesystem_error& error) {
+        err << "dorvane widgets: cannot make " << options.out << ": " << error.code().message() << "\n";
         return 1;
     }
 
@@ -197,10 +199,15 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
                     err << "dorvane widgets: could not draw " << stem << "\n";
                     return 1;
                 }
+                if (!platform::PrivateFiles::prepareFile(png)) {
+                    err << "dorvane widgets: cannot write " << png.string() << "\n";
+                    return 1;
+                }
                 rendered.image->writePNG(png);
                 out << "  " << entry.date.description() << "  " << png.string();
                 if (options.tree) {
                     auto json = options.out / (stem + ".json");
+                    platform::PrivateFiles::prepareFile(json);
                     std::ofstream(json) << platform::query::dump(rendered.tree).dump(2) << "\n";
                     out << "  " << json.string();
                 }

@@ -86,6 +86,17 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     EXPECT_EQ(today(second.output), today(first.output));
 }
 
+TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundle) {
+    auto run = runHost(demoAtEvening);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("\nWidgets ("), std::string::npos) << run.output;
+    for (const char* picture : {"ScreenTimeLargerWidget-small-1.png", "FocusTimeOfDaysWidget-extraLarge-1.png",
+                                "Quellane.Widget-medium-1.png", "LockScreen.StartFocusWidget-accessoryInline-1.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(root() / "widgets" / picture)) << picture;
+        EXPECT_NE(run.output.find(picture), std::string::npos) << picture;
+    }
+}
+
 TEST_F(DemoCommandTests, TheWidgetRecordsHoldTheFiguresOfTheSummary) {
     auto run = runHost(demoAtEvening);
     ASSERT_EQ(run.status, 0) << run.output;
