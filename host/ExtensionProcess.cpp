@@ -8,6 +8,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "core/Frostel/BackgroundWorker.hpp"
+#include "core/Modules/Database/Database.hpp"
+#include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/screentime/DeviceActivityDriver.hpp"
@@ -15,13 +18,36 @@
 
 namespace dorvane::host {
 
+namespace {
+
+// A child made by fork() has only the thread that forked: a lock another thread held
+// at that moment (the allocator's, a queue's) stays held in the child for ever. So
+// the sync's threads (the cloud's, the engine's worker, the store's queue) are let
+// finish what they were given first; idle, they hold nothing. Each can hand work to
+// the others, hence the rounds.
+// Not in an extension's own process: the queues it inherited have no threads there.
+bool inExtensionProcess = false;
+
+void settleBackgroundWork() {
+    if (inExtensionProcess) return;
+    for (int round = 0; round < 3; ++round) {
+        platform::LocalCloud::shared().waitForCloudThread();
+        BackgroundWorker::shared().run([] {});
+        Database::queue().safeSync([] {});
+    }
+}
+
+}  // namespace
+
 int runInExtensionProcess(const std::string& bundleIdentifier, const std::function<int()>& body) {
+    settleBackgroundWork();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
     pid_t child = fork();
     if (child < 0) throw std::runtime_error("cannot start the extension's process");
     if (child == 0) {
+        inExtensionProcess = true;
         int status = 1;
         try {
             platform::RunLoop::markMainThread();
@@ -48,6 +74,7 @@ int runInExtensionProcess(const std::string& bundleIdentifier, const std::functi
 }
 
 std::size_t deliverDueMonitorCallbacks() {
+    settleBackgroundWork();  // the driver runs the extension in a forked process
     return platform::DeviceActivityDriver::deliverDueCallbacks([] { return std::make_unique<Gorlander>(); },
                                                                platform::DeviceActivityDriver::Process::separate)
         .size();
