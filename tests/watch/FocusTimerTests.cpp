@@ -114,9 +114,10 @@ TEST_F(FocusTimerTest, ManualPomodoroWaitsPastItsGoal) {
     tickAt(timer, 1900);  // the break runs on
     EXPECT_TRUE(timer.isBreak());
     ASSERT_EQ(pending().size(), 2u);
-    for (const auto& request : pending())
+    for (const auto& request : pending()) {
         if (request.identifier == WatchNotificationCenter::identifier(Notification::Kind::breakFinished))
             EXPECT_EQ(request.content.body, "Your 5m break is over. Time to focus again.");
+    }
 }
 
 TEST_F(FocusTimerTest, PomodoroOfNoSessionsRunsAsOne) {
