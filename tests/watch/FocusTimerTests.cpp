@@ -115,8 +115,9 @@ TEST_F(FocusTimerTest, ManualPomodoroWaitsPastItsGoal) {
     EXPECT_TRUE(timer.isBreak());
     ASSERT_EQ(pending().size(), 2u);
     for (const auto& request : pending()) {
-        if (request.identifier == WatchNotificationCenter::identifier(Notification::Kind::breakFinished))
+        if (request.identifier == WatchNotificationCenter::identifier(Notification::Kind::breakFinished)) {
             EXPECT_EQ(request.content.body, "Your 5m break is over. Time to focus again.");
+        }
     }
 }
 
