@@ -7,6 +7,7 @@
 #include "platform/healthkit/WorkoutSession.hpp"
 #include "platform/notifications/UserNotificationCenter.hpp"
 #include "platform/watch/ComplicationServer.hpp"
+#include "platform/watch/WatchApplication.hpp"
 #include "platform/watch/WatchDevice.hpp"
 #include "watch/complications/ComplicationFocusSession.hpp"
 #include "watch/focus/FocusContext.hpp"
@@ -302,6 +303,30 @@ TEST_F(FocusSessionTest, FocusContextResetAndCustomTags) {
     EXPECT_EQ(model.tags, std::vector<WatchFocusTag>{defaultTag});
     EXPECT_TRUE(model.customTags().empty()) << "a default tag never shows, even alone";
     EXPECT_EQ(model.presentTimerPickerWithTagID, "w");
+}
+
+}  // namespace
+
+namespace {
+
+// In the background only the keep-alive lets the session tick.
+TEST_F(FocusSessionTest, BackgroundHoldsTheRunLoopUnlessTheWorkoutKeepsItAlive) {
+    auto& application = platform::WatchApplication::shared();
+    session->start("w", FocusType::addTime());
+    application.setApplicationState(platform::WatchApplication::State::background);
+    EXPECT_FALSE(application.isRunLoopHeld());
+    application.run(100);
+    EXPECT_EQ(session->displayDuration(), 100);
+    const double ticks = session->intervalTimerDuration();
+    session->workoutSession()->end();  // the keep-alive goes away
+    EXPECT_TRUE(application.isRunLoopHeld());
+    application.run(100);
+    EXPECT_EQ(session->displayDuration(), 100);
+    EXPECT_EQ(session->intervalTimerDuration(), ticks) << "no tick while held";
+    application.setApplicationState(platform::WatchApplication::State::active);
+    application.run(0.5);
+    EXPECT_EQ(session->displayDuration(), 200) << "the missed ticks collapse into one that catches up";
+    EXPECT_EQ(session->intervalTimerDuration(), ticks + 1);
 }
 
 }  // namespace
