@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shared/FocusType.hpp"
+#include "watch/complications/ComplicationFocusDataSource.hpp"
 #include "watch/store/WatchFocusTag.hpp"
 
 namespace dorvane {
@@ -23,6 +24,15 @@ public:
     // Makes the record for the stored tag of that id current; with no such tag,
     // `current` keeps what it held.
     static void begin(const std::string& tagID, const FocusType& focusType, std::weak_ptr<FocusSession> session);
+
+    // The snapshot of an entry at `date`: another tag's not-started one, else the
+    // running session's of this record's mode.
+    ComplicationFocusDataSource dataSource(const std::optional<std::string>& tagID, platform::Date date) const;
+    // The running session's snapshot; the not-started one of this record when the
+    // session is gone, has ended or runs another kind of timer.
+    ComplicationFocusDataSource pomodoroDataSource(platform::Date date) const;
+    ComplicationFocusDataSource countdownDataSource(platform::Date date) const;
+    ComplicationFocusDataSource addTimeDataSource(platform::Date date) const;
 
     WatchFocusTag tag;
     FocusType focusType;
