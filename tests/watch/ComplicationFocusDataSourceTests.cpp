@@ -40,8 +40,8 @@ protected:
     }
 
     platform::Date origin;
-    WatchFocusTag work{"w", "Work", "💼", false, FocusType::pomodoro(1500, 300, 4, 900, false), std::nullopt,
-                       std::nullopt};
+    WatchFocusTag work{"w",          "Work",      "💼", false, FocusType::pomodoro(1500, 300, 4, 900, false),
+                       std::nullopt, std::nullopt};
     WatchFocusTag read{"r", "Read", std::nullopt, false, FocusType::countdown(1800), std::nullopt, std::nullopt};
 };
 
@@ -104,7 +104,8 @@ TEST_F(ComplicationFocusDataSourceTest, AddTimeAndCountdownPastTheirGoals) {
 
 TEST_F(ComplicationFocusDataSourceTest, NotStartedSnapshots) {
     ComplicationFocusDataSource pomodoro(origin, work, std::nullopt);
-    EXPECT_EQ(pomodoro.timeTextProvider(Options::showsShortBreak), ComplicationTextProvider::simple("25:00, 05:00", "00:25"));
+    EXPECT_EQ(pomodoro.timeTextProvider(Options::showsShortBreak),
+              ComplicationTextProvider::simple("25:00, 05:00", "00:25"));
     EXPECT_EQ(pomodoro.timeTextProvider(), ComplicationTextProvider::simple("25:00"));
     ComplicationFocusDataSource none(origin, std::nullopt, std::nullopt);
     EXPECT_EQ(none.goal, 60);
@@ -115,8 +116,7 @@ TEST_F(ComplicationFocusDataSourceTest, NotStartedSnapshots) {
     auto other = ComplicationFocusSession::current()->dataSource("r", clock->now());
     EXPECT_EQ(other.timerState, TimerState::notStarted);
     EXPECT_EQ(other.goal, 1800);
-    EXPECT_EQ(ComplicationFocusSession::current()->countdownDataSource(clock->now()).timerState,
-              TimerState::notStarted)
+    EXPECT_EQ(ComplicationFocusSession::current()->countdownDataSource(clock->now()).timerState, TimerState::notStarted)
         << "a timer of another kind";
 }
 
@@ -140,12 +140,9 @@ TEST_F(ComplicationFocusDataSourceTest, DurationTexts) {
         std::optional<std::string> shortText;
     };
     const Case cases[] = {
-        {59.9, std::nullopt, "00:59", std::nullopt},
-        {1500, std::nullopt, "25:00", std::nullopt},
-        {3600, std::nullopt, "1:00:00", "01:00"},
-        {5430, std::nullopt, "1:30:30", "01:30"},
-        {1500, 300.0, "25:00, 05:00", "00:25"},
-        {3660, 3605.0, "1:01:00, 1:00:05", "01:01"},
+        {59.9, std::nullopt, "00:59", std::nullopt}, {1500, std::nullopt, "25:00", std::nullopt},
+        {3600, std::nullopt, "1:00:00", "01:00"},    {5430, std::nullopt, "1:30:30", "01:30"},
+        {1500, 300.0, "25:00, 05:00", "00:25"},      {3660, 3605.0, "1:01:00, 1:00:05", "01:01"},
     };
     for (const auto& c : cases) {
         auto provider = durationTextProvider(c.seconds, c.secondary);

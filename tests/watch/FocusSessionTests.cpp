@@ -31,8 +31,9 @@ protected:
         platform::WatchDevice::current().setName("Wrist");
         platform::UNUserNotificationCenter::current().reset();
         auto& server = platform::ComplicationServer::sharedInstance();
-        server.setActiveComplications(std::vector<platform::Complication>{
-            {"startFocus", "graphicCircular", {}}, {"startFocusForTagw", "modularSmall", {}}, {"other", "utilitarianSmall", {}}});
+        server.setActiveComplications(std::vector<platform::Complication>{{"startFocus", "graphicCircular", {}},
+                                                                          {"startFocusForTagw", "modularSmall", {}},
+                                                                          {"other", "utilitarianSmall", {}}});
         db.focus().saveModuleData({{"Watch.focus.tags", PlistArray{work.rawValue(), defaultTag.rawValue()}}});
         server.clearReloads();
         session->sessionDidEnd = [this](const std::optional<WatchFocus>& record) { ended.push_back(record); };

@@ -55,8 +55,8 @@ TEST_F(FocusTimerTest, CountdownSignalsItsGoalOnceAcrossAPause) {
     tickAt(timer, 1700);
     tickAt(timer, 3000);
     EXPECT_EQ(achieved, 1);
-    EXPECT_EQ(haptics(), (std::vector<HapticType>{HapticType::start, HapticType::stop, HapticType::start,
-                                                  HapticType::success}));
+    EXPECT_EQ(haptics(),
+              (std::vector<HapticType>{HapticType::start, HapticType::stop, HapticType::start, HapticType::success}));
     ASSERT_EQ(pending().size(), 1u);
     EXPECT_EQ(pending()[0].identifier, "app.dorvane.WatchNotification.focusCountdownFinished");
     EXPECT_EQ(pending()[0].content.body, "You reached your 25m focus goal.");

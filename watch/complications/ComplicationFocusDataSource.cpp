@@ -32,14 +32,17 @@ std::string threeFigures(std::int64_t h, std::int64_t m, std::int64_t s) {
     return text;
 }
 
-double goalOf(const FocusType& type) { return type.isAddTime() ? kNoGoal : type.goal(); }
+double goalOf(const FocusType& type) {
+    return type.isAddTime() ? kNoGoal : type.goal();
+}
 
 }  // namespace
 
 ComplicationFocusDataSource::ComplicationFocusDataSource(platform::Date timelineDate, std::optional<WatchFocusTag> tag,
                                                          std::optional<FocusType> focusType)
     : timerState(ComplicationTimerState::notStarted), timelineDate(timelineDate), tag(std::move(tag)) {
-    std::optional<FocusType> type = focusType ? focusType : (this->tag ? std::optional(this->tag->focusType()) : std::nullopt);
+    std::optional<FocusType> type =
+        focusType ? focusType : (this->tag ? std::optional(this->tag->focusType()) : std::nullopt);
     focusType_ = type;
     if (type) {
         goal = goalOf(*type);
@@ -107,8 +110,10 @@ ComplicationTextProvider ComplicationFocusDataSource::timeTextProvider(unsigned 
     const platform::Date t = timelineDate;
     switch (timerState) {
         case ComplicationTimerState::inProgress: {
-            if (!isCountingDown()) return ComplicationTextProvider::relative(t - progress, RelativeDateStyle::timer, kClockUnits);
-            auto relative = ComplicationTextProvider::relative(t + (goal - progress), RelativeDateStyle::timer, kClockUnits);
+            if (!isCountingDown())
+                return ComplicationTextProvider::relative(t - progress, RelativeDateStyle::timer, kClockUnits);
+            auto relative =
+                ComplicationTextProvider::relative(t + (goal - progress), RelativeDateStyle::timer, kClockUnits);
             if (options & TimeTextOptions::remainingNatural)
                 return ComplicationTextProvider::format(watchLocalized("Focus.Remaining.Natural"), {relative});
             if (options & TimeTextOptions::remainingLabel)
@@ -142,7 +147,8 @@ ComplicationGaugeProvider ComplicationFocusDataSource::fillingGaugeProvider(cons
 
 ComplicationGaugeProvider ComplicationFocusDataSource::drainingGaugeProvider(const platform::Color& color) const {
     const double x = progressFraction();
-    if (!(1 - x > 0)) return ComplicationGaugeProvider::simpleGauge(ComplicationGaugeProvider::Style::fill, {color}, {}, 0);
+    if (!(1 - x > 0))
+        return ComplicationGaugeProvider::simpleGauge(ComplicationGaugeProvider::Style::fill, {color}, {}, 0);
     return ComplicationGaugeProvider::timeIntervalGauge(ComplicationGaugeProvider::Style::fill, {color}, {},
                                                         timelineDate, timelineDate + goal * (1 - x), 1 - x, 0);
 }

@@ -25,7 +25,7 @@ void ComplicationFocusSession::begin(const std::string& tagID, const FocusType& 
 }
 
 ComplicationFocusDataSource ComplicationFocusSession::dataSource(const std::optional<std::string>& tagID,
-                                                                platform::Date date) const {
+                                                                 platform::Date date) const {
     if (tagID && *tagID != tag.tagID) {
         std::optional<WatchFocusTag> other;
         for (const auto& stored : WatchDatabase::shared().focusTags()) {
@@ -73,8 +73,8 @@ ComplicationFocusDataSource ComplicationFocusSession::pomodoroDataSource(platfor
         progress = timer->duration() + sinceNow;
         goal = timer->goal();
     }
-    const bool isBreak = *state == ComplicationTimerState::paused ? running->isBreak()
-                                                                  : *state == ComplicationTimerState::breakTime;
+    const bool isBreak =
+        *state == ComplicationTimerState::paused ? running->isBreak() : *state == ComplicationTimerState::breakTime;
     return ComplicationFocusDataSource(*state, date, tag, focusType, progress, goal, timer->shortBreak(), isBreak);
 }
 

@@ -55,7 +55,9 @@ void PomodoroTimer::stop() {
     if (!isBreak_) progress_ += duration_;
 }
 
-double PomodoroTimer::nextBreak() const { return currentSession_ % sessions_ == 0 ? longBreak_ : shortBreak_; }
+double PomodoroTimer::nextBreak() const {
+    return currentSession_ % sessions_ == 0 ? longBreak_ : shortBreak_;
+}
 
 double PomodoroTimer::pomodoroDisplayProgress() const {
     const double sessions = static_cast<double>(sessions_);

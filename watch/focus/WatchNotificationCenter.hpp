@@ -16,9 +16,9 @@ public:
     struct FocusNotification {
         enum class Kind { breakFinished, pomodoroSessionFinished, countdownFinished };
         Kind kind;
-        double goal = 0;          // pomodoroSessionFinished, countdownFinished
-        double breakDuration = 0; // breakFinished (its length), pomodoroSessionFinished (the coming break)
-        bool automatic = false;   // pomodoroSessionFinished
+        double goal = 0;           // pomodoroSessionFinished, countdownFinished
+        double breakDuration = 0;  // breakFinished (its length), pomodoroSessionFinished (the coming break)
+        bool automatic = false;    // pomodoroSessionFinished
 
         static FocusNotification breakFinished(double breakDuration) {
             return {Kind::breakFinished, 0, breakDuration, false};
