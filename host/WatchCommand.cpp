@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: dorvane watch sync | show | finish --tag ID --progress SECONDS [--goal SECONDS] [--type MODE]\n"
+    "       dorvane watch focus TAG pomodoro|countdown|addTime SECONDS [--background]\n"
     "       dorvane watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
     "       (the watch app runs as dorvane-watch with its root at <root>/Watch)\n";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/Extensions/DateHelpers.hpp"
 #include "core/Modules/Database/Database.hpp"
@@ -20,6 +21,14 @@ using platform::PlistDictionary;
 using platform::PropertyList;
 
 namespace {
+
+// Seconds since 1970 with milliseconds, or "-".
+std::string unixTime(const std::optional<platform::Date>& date) {
+    if (!date) return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", date->timeIntervalSince1970());
+    return text;
+}
 
 const PropertyList* entry(const PlistDictionary& dictionary, const std::string& key) {
     auto found = dictionary.find(key);
@@ -190,6 +199,13 @@ void WatchPhoneEnd::storeSessions(const PlistArray& sessions, const std::string&
                            finiteNumber(entry(*raw, "progress")).value_or(0), type, std::nullopt,
                            text(entry(*raw, "deviceName")));
         ++stored;
+        // As the store now holds it.
+        if (auto kept = Database::getFocus(*id)) {
+            out_ << "phone: stored " << *id << ": tag " << kept->tagId.value_or("-") << ", "
+                 << kept->typeString.value_or("-") << ", " << kept->progress << " s of " << kept->goal << " s, from "
+                 << unixTime(kept->start) << " to " << unixTime(kept->end) << ", on \"" << kept->watchName.value_or("")
+                 << "\"" << std::endl;
+        }
     }
     out_ << "phone: sync " << syncID << ": " << stored << " stored, " << known << " already stored, " << refused
          << " refused" << std::endl;

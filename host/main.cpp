@@ -46,6 +46,9 @@ constexpr const char* kUsage =
     "  watch show                                       the watch store, without the phone's data\n"
     "  watch finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
     "                                                   a focus session finished on the watch, sent to the phone\n"
+    "  watch focus TAG pomodoro|countdown|addTime SECONDS [--background]\n"
+    "                                                   a focus session run on the watch's clock; the phone\n"
+    "                                                   prints the record it stores\n"
     "  watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
     "                                                   the watch's screen-time pages drawn from its store to PNG\n";
 }

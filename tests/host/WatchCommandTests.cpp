@@ -104,3 +104,48 @@ TEST_F(WatchCommandTest, BadInputFailsClearly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A session run on the watch host lands in the phone's store only when it is kept;
+// in the background only the workout keep-alive lets it count.
+TEST_F(WatchCommandTest, FocusSessionsOnTheWatchReachThePhonesStore) {
+    struct Case {
+        const char* arguments;
+        const char* prefix;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"focus default addTime 40", "", true},
+        {"focus default addTime 20", "", false},
+        {"focus default countdown 45 --background", "", true},
+        {"focus default countdown 45 --background", "DORVANE_WATCH_WORKOUT_FAULT=create", false},
+    };
+    int storedSoFar = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        auto run = phone(c.arguments, c.prefix);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::smatch match;
+        const bool stored = std::regex_search(
+            run.output, match,
+            std::regex("phone: stored ([0-9A-F-]+): tag default, (addTime|countdown), ([0-9.]+) s of ([0-9.]+) s, "
+                       "from [0-9.]+ to [0-9.]+, on \"Apple Watch\""));
+        EXPECT_EQ(stored, c.stored) << run.output;
+        if (stored) {
+            ++storedSoFar;
+            EXPECT_NE(run.output.find("watch: kept " + match[1].str()), std::string::npos) << run.output;
+            EXPECT_EQ(match[3].str(), std::string(c.arguments).find("40") != std::string::npos ? "40" : "45");
+        } else {
+            EXPECT_NE(run.output.find("watch: not kept"), std::string::npos) << run.output;
+        }
+    }
+    auto shown = watchAlone("show");
+    EXPECT_NE(shown.output.find("waiting for the phone: 0"), std::string::npos) << shown.output;
+    auto bad = phone("focus default sprint 40");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("focus needs TAG"), std::string::npos) << bad.output;
+    EXPECT_EQ(storedSoFar, 2);
+}
+
+}  // namespace

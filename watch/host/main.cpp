@@ -14,11 +14,14 @@
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
+#include "platform/healthkit/WorkoutSession.hpp"
 #include "platform/watch/WCSession.hpp"
+#include "platform/watch/WatchApplication.hpp"
 #include "platform/watch/WatchDevice.hpp"
 #include "watch/app/TextHelpers.hpp"
 #include "watch/app/WatchPages.hpp"
 #include "watch/app/WatchStrings.hpp"
+#include "watch/focus/FocusSession.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 using namespace dorvane;
@@ -32,11 +35,16 @@ constexpr const char* kUsage =
     "  show     print the store\n"
     "  finish --tag ID --progress SECONDS [--goal SECONDS] [--type pomodoro|countdown|addTime]\n"
     "           a focus session finished now; sent to the phone when it can be reached\n"
+    "  focus TAG pomodoro|countdown|addTime SECONDS [--background]\n"
+    "           runs a focus session for SECONDS of the watch's own (virtual) clock, stops it and sends\n"
+    "           what it keeps to the phone; --background puts the app behind, where only the workout\n"
+    "           keep-alive lets it count\n"
     "  render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
     "           draws a screen-time page, editor or control from the store to PNG and prints its path\n"
     "           (pages: detail.FIGURE, tab.FIGURE, goal.FIGURE, control.NAME; `render --list` names them)\n"
     "for tests: DORVANE_WATCH_LINK_FAULT=drop|fail|unanswered acts on the first send;\n"
-    "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30)\n";
+    "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30);\n"
+    "           DORVANE_WATCH_WORKOUT_FAULT=create makes the workout keep-alive fail to start\n";
 
 // Real-time bound on waiting for the phone: the link's own events end the wait.
 constexpr double kPhoneWaitSeconds = 20;
@@ -166,6 +174,67 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     return 0;
 }
 
+int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const bool background = args.size() == 4 && args[3] == "--background";
+    std::optional<AbstractFocusType> mode = args.size() >= 2 ? AbstractFocusType::fromRawValue(args[1]) : std::nullopt;
+    std::optional<double> length = args.size() >= 3 ? number(args[2]) : std::nullopt;
+    if ((args.size() != 3 && !background) || args[0].empty() || !mode || !length) {
+        err << "dorvane-watch: focus needs TAG, a MODE (pomodoro, countdown or addTime) and SECONDS (a number at "
+               "least 0)\n"
+            << kUsage;
+        return 2;
+    }
+    const std::string tagID = args[0];
+    const bool reachable = startLink(db) && db.session().isReachable();
+    if (reachable) {
+        // The phone's tags first, so the session runs with the tag's own settings.
+        db.sendNeedsRefreshMessage();
+        platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > 0; },
+                                           kPhoneWaitSeconds);
+    }
+    // The tag's stored mode when it is of the kind asked for, else that kind's default.
+    FocusType type = *mode == AbstractFocusType::pomodoro    ? FocusType::defaultPomodoro()
+                     : *mode == AbstractFocusType::countdown ? FocusType::defaultCountdown()
+                                                             : FocusType::addTime();
+    for (const auto& tag : db.focusTags()) {
+        if (tag.tagID == tagID && tag.focusType().abstractType() == *mode) type = tag.focusType();
+    }
+    if (const char* fault = std::getenv("DORVANE_WATCH_WORKOUT_FAULT"); fault && std::string(fault) == "create")
+        platform::WorkoutSession::failNextCreation();
+
+    // The session runs on the watch's own clock, which the host moves.
+    platform::Clock::useVirtual(platform::Date::now());
+    auto session = FocusSession::make();
+    std::optional<WatchFocus> record;
+    session->sessionDidEnd = [&](const std::optional<WatchFocus>& ended) { record = ended; };
+    session->start(tagID, type);
+    auto& application = platform::WatchApplication::shared();
+    if (background) application.setApplicationState(platform::WatchApplication::State::background);
+    application.run(*length);
+    // The user brings the app to the front to stop it.
+    application.setApplicationState(platform::WatchApplication::State::active);
+    session->stop();
+
+    out << "watch: focus on " << tagID << " (" << type.debugDescription() << ") for " << seconds(*length)
+        << (background ? " in the background" : "") << (session->workoutSession() ? "" : " without the keep-alive")
+        << "\n";
+    if (!record) {
+        out << "watch: not kept (" << seconds(session->timer() ? session->timer()->progress() : 0)
+            << " counted, 30s or less)\n";
+    } else {
+        out << "watch: kept " << *record->id << ": " << seconds(record->progress) << " of " << seconds(record->goal)
+            << " on \"" << record->deviceName.value_or("") << "\"\n";
+        if (reachable) {
+            platform::RunLoop::main().runUntil(
+                [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > 0; },
+                kPhoneWaitSeconds);
+        }
+    }
+    if (!reachable) out << "watch: the phone is not reachable\n";
+    printStore(db, out);
+    return 0;
+}
+
 int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& name : watchPageNames()) out << name << "\n";
@@ -247,6 +316,8 @@ int main(int argc, char** argv) {
         }
         if (args[0] == "render")
             return runRender(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+        if (args[0] == "focus")
+            return runFocus(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "finish")
             return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     } catch (const std::exception& error) {
