@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Draws the artwork of the Quellane widgets of the widget extension Parlowen.
 
-- "quellane.bg.small.light/dark" (90 x 76 points) and "quellane.bg.medium.light/dark"
-  (150 x 120 points): a shield with an hourglass resting on a hill, drawn in the
+- "quellane.bg.small.light/dark" (80 x 68 points) and "quellane.bg.medium.light/dark"
+  (112 x 96 points): a shield with an hourglass resting on a hill, drawn in the
   widget's light or dark palette; the widgets place them at the bottom-trailing corner.
 - "quellane.apps.blocked" (12 points): a small app grid with a bar across, in the
   chip's warm tone.
@@ -138,8 +138,8 @@ def lockscreen_icon(points):
 def main():
     os.makedirs(TARGET, exist_ok=True)
     for palette in ("light", "dark"):
-        illustration("quellane.bg.small." + palette, 90, 76, palette)
-        illustration("quellane.bg.medium." + palette, 150, 120, palette)
+        illustration("quellane.bg.small." + palette, 80, 68, palette)
+        illustration("quellane.bg.medium." + palette, 112, 96, palette)
     apps_blocked()
     for points in (14, 22):
         lockscreen_icon(points)

@@ -60,7 +60,9 @@ View EntryView::titleRow(const View& image, const Font& font) const {
 }
 
 View EntryView::inlineView() const {
-    return titleRow(lockscreen::inlineImage("lockscreen.quellane.icon.22"), textstyle::title());
+    // The system sets an inline widget's text in the line's own height; the title
+    // style asked for would not fit it, so it may shrink to that line.
+    return titleRow(lockscreen::inlineImage("lockscreen.quellane.icon.22"), textstyle::title()).minimumScaleFactor(0.5);
 }
 
 View EntryView::circularView(const platform::EnvironmentValues& env) const {
@@ -83,6 +85,7 @@ View EntryView::rectangularView() const {
                            .lineLimit(3)
                            .minimumScaleFactor(0.8)
                            .opacity(0.8)
+                           .layoutPriority(1)  // its lines before the closing spacer
                            .identifier("beginAt"));
     } else if (const auto* onGoing = entry.state.onGoingValue()) {
         const platform::DateInterval interval = countdownInterval(*onGoing);
@@ -126,14 +129,16 @@ View EntryView::body(const platform::EnvironmentValues& env) const {
     return family.widgetURL(link(env).url());
 }
 
+View LSQuellaneWidget::content(const Entry& entry) {
+    return lockscreen::content(
+        ui::Component("LSQuellaneWidget.EntryView", EntryView{entry}, {{"title", EntryView{entry}.titleKey()}}));
+}
+
 platform::WidgetConfiguration LSQuellaneWidget::body() const {
     return platform::IntentConfiguration(
                kind, "LSQuellaneConfigurationIntent", [] { return LSQuellaneConfigurationIntent(); },
                std::make_shared<const Provider>(),
-               [](const Entry& entry) {
-                   return lockscreen::content(ui::Component("LSQuellaneWidget.EntryView", EntryView{entry},
-                                                            {{"title", EntryView{entry}.titleKey()}}));
-               })
+               [](const Entry& entry) { return content(entry); })
         .configurationDisplayName("LockScreen.QuellaneWidget.Name")
         .description("LockScreen.QuellaneWidget.Description")
         .supportedFamilies(accessoryFamilies());

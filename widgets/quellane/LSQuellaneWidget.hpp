@@ -51,6 +51,9 @@ struct LSQuellaneWidget {
         platform::View body(const platform::EnvironmentValues& env) const;
     };
 
+    // What the configuration draws for an entry: the entry view on a clear
+    // container background from iOS 16; an empty view before.
+    static platform::View content(const Entry& entry);
     platform::WidgetConfiguration body() const;
 };
 

@@ -113,21 +113,23 @@ View QuellaneWidget::EntryView::body(const platform::EnvironmentValues& env) con
     return ui::ZStack({layout}).widgetURL(link(env).url());
 }
 
+View QuellaneWidget::content(const Entry& entry) {
+    if (!platform::SystemInfo::isAtLeast(16, 0, 0)) return ui::EmptyView();
+    return liveEntryView(entry, [](const Entry& live) {
+        const char* state = live.state.onGoingValue()        ? "onGoing"
+                            : live.state.nextQuellaneValue() ? "nextQuellane"
+                            : live.state.isNoQuellane()      ? "noQuellane"
+                                                             : "noActiveQuellane";
+        return ui::Component("QuellaneWidget.EntryView", EntryView{live}, {{"state", state}});
+    });
+}
+
 platform::WidgetConfiguration QuellaneWidget::body() const {
     return contentMarginsDisabledFromIOS17(
         platform::IntentConfiguration(
             kind, "QuellaneConfigurationIntent", [] { return QuellaneConfigurationIntent(); },
             std::make_shared<const Provider>(),
-            [](const Entry& entry) -> View {
-                if (!platform::SystemInfo::isAtLeast(16, 0, 0)) return ui::EmptyView();
-                return liveEntryView(entry, [](const Entry& live) {
-                    const char* state = live.state.onGoingValue()        ? "onGoing"
-                                        : live.state.nextQuellaneValue() ? "nextQuellane"
-                                        : live.state.isNoQuellane()      ? "noQuellane"
-                                                                         : "noActiveQuellane";
-                    return ui::Component("QuellaneWidget.EntryView", EntryView{live}, {{"state", state}});
-                });
-            })
+            [](const Entry& entry) { return content(entry);             })
             .configurationDisplayName("QuellaneWidget.Name")
             .description("QuellaneWidget.Description")
             .supportedFamilies({platform::WidgetFamily::systemSmall, platform::WidgetFamily::systemMedium}));

@@ -122,6 +122,9 @@ struct QuellaneWidget {
         platform::View body(const platform::EnvironmentValues& env) const;
     };
 
+    // What the configuration draws for an entry: from iOS 16 the entry view with the
+    // environment found while drawing; an empty view before.
+    static platform::View content(const Entry& entry);
     platform::WidgetConfiguration body() const;
 };
 

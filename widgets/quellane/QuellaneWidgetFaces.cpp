@@ -109,7 +109,9 @@ View smallCountdownFace(const Entry& entry, const QuellaneWidgetState::OnGoing& 
                                    .layoutPriority(1)  // the spacer only pushes the button to the trailing edge
                                    .identifier("title"),
                                ui::Spacer(0)};
-    if (env.systemVersion.isAtLeast(17, 0, 0)) titleRow.push_back(quellane::breakButton(entry, state, standBy ? 28.7 : 30));
+    // The button ranks with the title, so it keeps its size and the title the rest.
+    if (env.systemVersion.isAtLeast(17, 0, 0))
+        titleRow.push_back(quellane::breakButton(entry, state, standBy ? 28.7 : 30).layoutPriority(1));
     std::vector<View> line;
     if (standBy) line.push_back(ui::Spacer(0));
     line.push_back(countdown(entry, state, standBy ? 32 : 25, standBy ? 9 : 13)
@@ -162,7 +164,7 @@ View mediumCountdownFace(const Entry& entry, const QuellaneWidgetState::OnGoing&
                                    .layoutPriority(1)
                                    .identifier("title")};
     if (!from17) titleRow.push_back(ui::Spacer(0));
-    titleRow.push_back(chip(entry, state).layoutPriority(1));
+    titleRow.push_back(chip(entry, state));  // takes what the title leaves
     const View column = ui::VStack(HorizontalAlignment::leading, 2,
                                    {ui::HStack(VerticalAlignment::center, 4, std::move(titleRow)),
                                     countdown(entry, state, 27, 12).view().lineLimit(1).identifier("countdown")});
@@ -250,7 +252,7 @@ View QuellaneWidget::BreakActionButton::body(const platform::EnvironmentValues&)
                     .foregroundColor(Color::white())
                     .identifier("glyph.pause");
     }
-    return ui::ZStack({dvWidgetAccentable(ui::Circle().foregroundColor(circleColor), true).identifier("circle"),
+    return ui::ZStack({dvWidgetAccentable(ui::Fill(platform::Shape::circle(), platform::Paint(platform::DynamicColor(circleColor))), true).identifier("circle"),
                        glyph.opacity(disabled ? 0.3 : 1)})
         .frame(s, s);
 }
