@@ -60,9 +60,7 @@ View EntryView::titleRow(const View& image, const Font& font) const {
 }
 
 View EntryView::inlineView() const {
-    // The system sets an inline widget's text in the line's own height; the title
-    // style asked for would not fit it, so it may shrink to that line.
-    return titleRow(lockscreen::inlineImage("lockscreen.quellane.icon.22"), textstyle::title()).minimumScaleFactor(0.5);
+    return titleRow(lockscreen::inlineImage("lockscreen.quellane.icon.22"), textstyle::title());
 }
 
 View EntryView::circularView(const platform::EnvironmentValues& env) const {
