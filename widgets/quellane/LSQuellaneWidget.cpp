@@ -22,12 +22,14 @@ Entry LSQuellaneWidget::Provider::placeholder(const platform::TimelineProviderCo
     return Entry{platform::Date::now(), QuellaneWidgetState::current()};
 }
 
-void LSQuellaneWidget::Provider::getSnapshot(const LSQuellaneConfigurationIntent&, const platform::TimelineProviderContext&,
+void LSQuellaneWidget::Provider::getSnapshot(const LSQuellaneConfigurationIntent&,
+                                             const platform::TimelineProviderContext&,
                                              std::function<void(Entry)> completion) const {
     completion(Entry{platform::Date::now(), QuellaneWidgetState::current()});
 }
 
-void LSQuellaneWidget::Provider::getTimeline(const LSQuellaneConfigurationIntent&, const platform::TimelineProviderContext&,
+void LSQuellaneWidget::Provider::getTimeline(const LSQuellaneConfigurationIntent&,
+                                             const platform::TimelineProviderContext&,
                                              std::function<void(platform::Timeline<Entry>)> completion) const {
     const platform::Date now = platform::Date::now();
     Entry entry{now, QuellaneWidgetState::current()};
@@ -52,11 +54,11 @@ bool EntryView::showsRing(const platform::EnvironmentValues& env) const {
 }
 
 View EntryView::titleRow(const View& image, const Font& font) const {
-    return ui::HStack(VerticalAlignment::center, 4,
-                      {image,
-                       WidgetAssets::text(titleKey()).view().font(font).monospacedDigit().layoutPriority(1).identifier(
-                           "title"),
-                       ui::Spacer(0)});
+    return ui::HStack(
+        VerticalAlignment::center, 4,
+        {image,
+         WidgetAssets::text(titleKey()).view().font(font).monospacedDigit().layoutPriority(1).identifier("title"),
+         ui::Spacer(0)});
 }
 
 View EntryView::inlineView() const {
@@ -75,7 +77,9 @@ View EntryView::circularView(const platform::EnvironmentValues& env) const {
 }
 
 View EntryView::rectangularView() const {
-    std::vector<View> rows{titleRow(lockscreen::image("lockscreen.quellane.icon.14"), Font::systemFont(14, Font::Weight::semibold)).lineLimit(1)};
+    std::vector<View> rows{
+        titleRow(lockscreen::image("lockscreen.quellane.icon.14"), Font::systemFont(14, Font::Weight::semibold))
+            .lineLimit(1)};
     if (const auto* next = entry.state.nextQuellaneValue()) {
         rows.push_back(quellane::beginAtText(next->at)
                            .view()
@@ -87,21 +91,21 @@ View EntryView::rectangularView() const {
                            .identifier("beginAt"));
     } else if (const auto* onGoing = entry.state.onGoingValue()) {
         const platform::DateInterval interval = countdownInterval(*onGoing);
-        rows.push_back((Text::timerInterval(interval, std::nullopt, true, true) + WidgetAssets::text("QuellaneWidget.ToGo"))
-                           .view()
-                           .font(Font::systemFont(14))
-                           .lineLimit(1)
-                           .opacity(0.8)
-                           .identifier("countdown"));
+        rows.push_back(
+            (Text::timerInterval(interval, std::nullopt, true, true) + WidgetAssets::text("QuellaneWidget.ToGo"))
+                .view()
+                .font(Font::systemFont(14))
+                .lineLimit(1)
+                .opacity(0.8)
+                .identifier("countdown"));
         const View bar = ui::GeometryReader([interval](platform::Size size) {
             return ui::ProgressView(interval, false)
                 .frame(size.width * 0.5, std::nullopt)
                 .position(size.width * 0.5, size.height * 0.5)
                 .scaleEffect(2);
         });
-        rows.push_back(ui::ZStack({bar})
-                           .frame({.minWidth = 0, .maxWidth = platform::infinity, .minHeight = 8})
-                           .identifier("bar"));
+        rows.push_back(
+            ui::ZStack({bar}).frame({.minWidth = 0, .maxWidth = platform::infinity, .minHeight = 8}).identifier("bar"));
     }
     rows.push_back(ui::Spacer(0));
     return ui::VStack(HorizontalAlignment::leading, 4, std::move(rows));
@@ -135,8 +139,7 @@ View LSQuellaneWidget::content(const Entry& entry) {
 platform::WidgetConfiguration LSQuellaneWidget::body() const {
     return platform::IntentConfiguration(
                kind, "LSQuellaneConfigurationIntent", [] { return LSQuellaneConfigurationIntent(); },
-               std::make_shared<const Provider>(),
-               [](const Entry& entry) { return content(entry); })
+               std::make_shared<const Provider>(), [](const Entry& entry) { return content(entry); })
         .configurationDisplayName("LockScreen.QuellaneWidget.Name")
         .description("LockScreen.QuellaneWidget.Description")
         .supportedFamilies(accessoryFamilies());

@@ -26,10 +26,12 @@ struct LSQuellaneWidget {
     class Provider : public platform::IntentTimelineProvider<Entry, LSQuellaneConfigurationIntent> {
     public:
         Entry placeholder(const platform::TimelineProviderContext& context) const override;
-        void getSnapshot(const LSQuellaneConfigurationIntent& configuration, const platform::TimelineProviderContext& context,
+        void getSnapshot(const LSQuellaneConfigurationIntent& configuration,
+                         const platform::TimelineProviderContext& context,
                          std::function<void(Entry)> completion) const override;
         // One entry for now, reloaded after the state's reload date.
-        void getTimeline(const LSQuellaneConfigurationIntent& configuration, const platform::TimelineProviderContext& context,
+        void getTimeline(const LSQuellaneConfigurationIntent& configuration,
+                         const platform::TimelineProviderContext& context,
                          std::function<void(platform::Timeline<Entry>)> completion) const override;
     };
 

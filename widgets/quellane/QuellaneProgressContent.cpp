@@ -40,8 +40,8 @@ View QuellaneWidget::ProgressContent::body(const platform::EnvironmentValues&) c
     leaf.timerInterval = platform::DateInterval(start, std::max(start, end));
     leaf.countsDown = false;
     leaf.tint = platform::Paint(platform::DynamicColor(fillColor(entry, isBreaking)));
-    const platform::Shape clip = segmentedProgress ? TimeSegmentShape{start, end, 4}.shape()
-                                                   : RoundedCorner{4, RectCorner::allCorners}.shape();
+    const platform::Shape clip =
+        segmentedProgress ? TimeSegmentShape{start, end, 4}.shape() : RoundedCorner{4, RectCorner::allCorners}.shape();
     const View bar = dvWidgetAccentable(View::build("ProgressView", leaf), true)
                          .frame(std::max(0.0, contentWidth - 2 * p), std::nullopt)
                          .scaleEffect(1, 20)
@@ -49,27 +49,27 @@ View QuellaneWidget::ProgressContent::body(const platform::EnvironmentValues&) c
                          .clipShape(clip)
                          .identifier("strip.bar");
     const bool h24 = Settings::using24HoursFormat();
-    const View times = ui::HStack(platform::VerticalAlignment::center, 0,
-                                  {ui::Verbatim(getTimeString(start, h24)).layoutPriority(1).identifier("strip.start"),
-                                   ui::Spacer(10),
-                                   ui::Verbatim(getTimeString(end, h24)).layoutPriority(1).identifier("strip.end")})
-                           .lineLimit(1)
-                           .minimumScaleFactor(0.6)
-                           .font(platform::Font::systemFont(12, platform::Font::Weight::semibold))
-                           .foregroundColor(entry.textColor());
+    const View times =
+        ui::HStack(platform::VerticalAlignment::center, 0,
+                   {ui::Verbatim(getTimeString(start, h24)).layoutPriority(1).identifier("strip.start"), ui::Spacer(10),
+                    ui::Verbatim(getTimeString(end, h24)).layoutPriority(1).identifier("strip.end")})
+            .lineLimit(1)
+            .minimumScaleFactor(0.6)
+            .font(platform::Font::systemFont(12, platform::Font::Weight::semibold))
+            .foregroundColor(entry.textColor());
     const View stack =
         ui::VStack(platform::HorizontalAlignment::center, 8, {bar, times}).padding(platform::Edges::horizontal, p);
     if (standBy) return stack;
-    const platform::DynamicColor background =
-        WidgetAssets::themedColor("background1", entry.configurationTheme);
+    const platform::DynamicColor background = WidgetAssets::themedColor("background1", entry.configurationTheme);
     return stack.frame({.minWidth = 0, .maxWidth = platform::infinity, .minHeight = 0, .maxHeight = platform::infinity})
         .background(ui::ColorView(background).opacity(entry.widgetEnvironment.isAccented ? 0.05 : 1))
         .clipShape(platform::Shape::containerRelative());
 }
 
 View QuellaneWidget::ProgressContent::view() const {
-    return ui::Component("QuellaneWidget.ProgressContent", *this,
-                         {{"segmented", segmentedProgress ? "true" : "false"}, {"breaking", isBreaking ? "true" : "false"}});
+    return ui::Component(
+        "QuellaneWidget.ProgressContent", *this,
+        {{"segmented", segmentedProgress ? "true" : "false"}, {"breaking", isBreaking ? "true" : "false"}});
 }
 
 std::vector<Segment> QuellaneWidget::TimeSegmentShape::segments(double W) const {
@@ -161,7 +161,8 @@ platform::Path QuellaneWidget::TimeSegmentShape::path(const platform::Rect& rect
 }
 
 platform::Shape QuellaneWidget::TimeSegmentShape::shape() const {
-    return platform::Shape::path("TimeSegmentShape", [self = *this](const platform::Rect& rect) { return self.path(rect); });
+    return platform::Shape::path("TimeSegmentShape",
+                                 [self = *this](const platform::Rect& rect) { return self.path(rect); });
 }
 
 }  // namespace dorvane

@@ -92,19 +92,19 @@ platform::Text beginAtText(platform::Date at) {
 
 View breakButton(const Entry& entry, const QuellaneWidgetState::OnGoing& state, double size) {
     const bool breaking = state.breakInterval.has_value();
-    QuellaneWidget::BreakActionButton label{entry,
-                                            breaking ? QuellaneWidget::BreakActionButton::Action::stop
-                                                     : QuellaneWidget::BreakActionButton::Action::start,
-                                            size, !breaking && state.remainBreakDuration < 1};
+    QuellaneWidget::BreakActionButton label{
+        entry,
+        breaking ? QuellaneWidget::BreakActionButton::Action::stop : QuellaneWidget::BreakActionButton::Action::start,
+        size, !breaking && state.remainBreakDuration < 1};
     return platform::Button(std::make_shared<QuellaneAppIntent>(!breaking), label.view()).identifier("button.break");
 }
 
 }  // namespace quellane
 
 URLScheme QuellaneWidget::EntryView::link(const platform::EnvironmentValues& env) const {
-    return URLScheme::scheduleList(URLScheme::WidgetContext(
-        "QuellaneWidget", env.widgetFamily.value_or(platform::WidgetFamily::systemSmall),
-        entry.widgetEnvironment.isStandBy));
+    return URLScheme::scheduleList(
+        URLScheme::WidgetContext("QuellaneWidget", env.widgetFamily.value_or(platform::WidgetFamily::systemSmall),
+                                 entry.widgetEnvironment.isStandBy));
 }
 
 View QuellaneWidget::EntryView::body(const platform::EnvironmentValues& env) const {
@@ -128,8 +128,7 @@ platform::WidgetConfiguration QuellaneWidget::body() const {
     return contentMarginsDisabledFromIOS17(
         platform::IntentConfiguration(
             kind, "QuellaneConfigurationIntent", [] { return QuellaneConfigurationIntent(); },
-            std::make_shared<const Provider>(),
-            [](const Entry& entry) { return content(entry);             })
+            std::make_shared<const Provider>(), [](const Entry& entry) { return content(entry); })
             .configurationDisplayName("QuellaneWidget.Name")
             .description("QuellaneWidget.Description")
             .supportedFamilies({platform::WidgetFamily::systemSmall, platform::WidgetFamily::systemMedium}));

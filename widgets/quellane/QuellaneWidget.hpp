@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Extensions/URLScheme.hpp"
 #include "core/Intents/IntentEnums.hpp"
 #include "core/Intents/Intents.hpp"
-#include "core/Extensions/URLScheme.hpp"
 #include "platform/ui/Builder.hpp"
 #include "platform/widgetkit/WidgetConfiguration.hpp"
 #include "widgets/quellane/QuellaneWidgetState.hpp"
@@ -46,10 +46,12 @@ struct QuellaneWidget {
     public:
         // Theme 1 and the default environment, whatever the configuration.
         Entry placeholder(const platform::TimelineProviderContext& context) const override;
-        void getSnapshot(const QuellaneConfigurationIntent& configuration, const platform::TimelineProviderContext& context,
+        void getSnapshot(const QuellaneConfigurationIntent& configuration,
+                         const platform::TimelineProviderContext& context,
                          std::function<void(Entry)> completion) const override;
         // One entry for now, reloaded after the state's reload date.
-        void getTimeline(const QuellaneConfigurationIntent& configuration, const platform::TimelineProviderContext& context,
+        void getTimeline(const QuellaneConfigurationIntent& configuration,
+                         const platform::TimelineProviderContext& context,
                          std::function<void(platform::Timeline<Entry>)> completion) const override;
         static Entry entry(platform::Date now, const QuellaneConfigurationIntent& configuration);
     };

@@ -46,7 +46,8 @@ const char* stateName(const QuellaneWidgetState& state) {
 
 // The countdown to the end of the break, else of the window, followed by "to go".
 Text countdown(const Entry& entry, const QuellaneWidgetState::OnGoing& state, double timerSize, double toGoSize) {
-    const platform::DateInterval interval = state.breakInterval.value_or(platform::DateInterval(state.start, state.end));
+    const platform::DateInterval interval =
+        state.breakInterval.value_or(platform::DateInterval(state.start, state.end));
     const Text timer = Text::timerInterval(interval, std::nullopt, true, true)
                            .font(Font::systemFont(timerSize, Font::Weight::bold))
                            .monospacedDigit()
@@ -67,7 +68,8 @@ std::pair<Text, std::optional<Text>> messageTexts(const QuellaneWidgetState& sta
         return {WidgetAssets::text("QuellaneWidget.Off.Title"), quellane::beginAtText(next->at)};
     if (state.isNoQuellane()) {
         if (medium)
-            return {WidgetAssets::text("QuellaneWidget.Empty.Title"), WidgetAssets::text("QuellaneWidget.Empty.Subtitle")};
+            return {WidgetAssets::text("QuellaneWidget.Empty.Title"),
+                    WidgetAssets::text("QuellaneWidget.Empty.Subtitle")};
         return {WidgetAssets::text("QuellaneWidget.Empty.Title"), std::nullopt};
     }
     return {WidgetAssets::text("QuellaneWidget.Off.Title"), WidgetAssets::text("QuellaneWidget.NoActive.Subtitle")};
@@ -90,11 +92,10 @@ View smallMessageFace(const Entry& entry) {
                             .foregroundColor(entry.subTextColor())
                             .identifier("subtitle"));
     const std::string picture = std::string("quellane.bg.small.") + (entry.isLight() ? "light" : "dark");
-    return ui::ZStack({fill(illustration(picture), Alignment::bottomTrailing)
-                           .offset(0, subtitle ? 14 : 0)
-                           .identifier("illustration"),
-                       fill(ui::VStack(HorizontalAlignment::leading, 5, std::move(texts)), Alignment::topLeading)
-                           .padding(standBy ? 7 : 16)});
+    return ui::ZStack(
+        {fill(illustration(picture), Alignment::bottomTrailing).offset(0, subtitle ? 14 : 0).identifier("illustration"),
+         fill(ui::VStack(HorizontalAlignment::leading, 5, std::move(texts)), Alignment::topLeading)
+             .padding(standBy ? 7 : 16)});
 }
 
 View smallCountdownFace(const Entry& entry, const QuellaneWidgetState::OnGoing& state, double width,
@@ -126,15 +127,16 @@ View smallCountdownFace(const Entry& entry, const QuellaneWidgetState::OnGoing& 
                                     ui::VStack(HorizontalAlignment::center, 0, std::move(line))})
                             .padding(standBy ? 7 : 12)
                             .padding(Edges::bottom, standBy ? -7 : 0);
-    const View strip = QuellaneWidget::ProgressContent{entry, state.start, state.end, false,
-                                                       state.breakInterval.has_value(), width}
-                           .view()
-                           .padding(Edges::bottom, standBy ? 14 : 0);
+    const View strip =
+        QuellaneWidget::ProgressContent{entry, state.start, state.end, false, state.breakInterval.has_value(), width}
+            .view()
+            .padding(Edges::bottom, standBy ? 14 : 0);
     return ui::VStack(HorizontalAlignment::center, 0, {header, strip});
 }
 
 View chip(const Entry& entry, const QuellaneWidgetState::OnGoing& state) {
-    const Color textColor = entry.isLight() ? Color::rgb(197 / 255.0, 157 / 255.0, 138 / 255.0) : colorFromHex("#666666");
+    const Color textColor =
+        entry.isLight() ? Color::rgb(197 / 255.0, 157 / 255.0, 138 / 255.0) : colorFromHex("#666666");
     Color background = colorFromHex("#252525");
     if (entry.widgetEnvironment.isAccented)
         background = Color::white(1, 0.1);
@@ -170,11 +172,11 @@ View mediumCountdownFace(const Entry& entry, const QuellaneWidgetState::OnGoing&
                                     countdown(entry, state, 27, 12).view().lineLimit(1).identifier("countdown")});
     std::vector<View> header{column};
     if (from17) header.push_back(quellane::breakButton(entry, state, 40));
-    return ui::VStack(HorizontalAlignment::center, 0,
-                      {ui::HStack(VerticalAlignment::center, 10, std::move(header)).padding(16),
-                       QuellaneWidget::ProgressContent{entry, state.start, state.end, true,
-                                                       state.breakInterval.has_value(), width}
-                           .view()});
+    return ui::VStack(
+        HorizontalAlignment::center, 0,
+        {ui::HStack(VerticalAlignment::center, 10, std::move(header)).padding(16),
+         QuellaneWidget::ProgressContent{entry, state.start, state.end, true, state.breakInterval.has_value(), width}
+             .view()});
 }
 
 View mediumMessageFace(const Entry& entry) {
@@ -201,15 +203,15 @@ View mediumMessageFace(const Entry& entry) {
 
 View QuellaneWidget::SmallEntryView::body(const platform::EnvironmentValues&) const {
     return ScaleContainer{ScaleContainerLayoutSize::smallWidgetHeight(), [entry = entry](platform::Size size) {
-                              return ui::Component(
-                                  "QuellaneWidget.SmallFace",
-                                  Face{[entry, size](const platform::EnvironmentValues& env) {
-                                      const auto* onGoing = entry.state.onGoingValue();
-                                      View face = onGoing ? smallCountdownFace(entry, *onGoing, size.width, env)
-                                                          : smallMessageFace(entry);
-                                      return dvContainerBackground(face, entry.background());
-                                  }},
-                                  {{"state", stateName(entry.state)}});
+                              return ui::Component("QuellaneWidget.SmallFace",
+                                                   Face{[entry, size](const platform::EnvironmentValues& env) {
+                                                       const auto* onGoing = entry.state.onGoingValue();
+                                                       View face = onGoing ? smallCountdownFace(entry, *onGoing,
+                                                                                                size.width, env)
+                                                                           : smallMessageFace(entry);
+                                                       return dvContainerBackground(face, entry.background());
+                                                   }},
+                                                   {{"state", stateName(entry.state)}});
                           }};
 }
 
@@ -219,15 +221,15 @@ View QuellaneWidget::SmallEntryView::view() const {
 
 View QuellaneWidget::MediumEntryView::body(const platform::EnvironmentValues&) const {
     return ScaleContainer{ScaleContainerLayoutSize::smallWidgetHeight(), [entry = entry](platform::Size size) {
-                              return ui::Component(
-                                  "QuellaneWidget.MediumFace",
-                                  Face{[entry, size](const platform::EnvironmentValues& env) {
-                                      const auto* onGoing = entry.state.onGoingValue();
-                                      View face = onGoing ? mediumCountdownFace(entry, *onGoing, size.width, env)
-                                                          : mediumMessageFace(entry);
-                                      return dvContainerBackground(face, entry.background());
-                                  }},
-                                  {{"state", stateName(entry.state)}});
+                              return ui::Component("QuellaneWidget.MediumFace",
+                                                   Face{[entry, size](const platform::EnvironmentValues& env) {
+                                                       const auto* onGoing = entry.state.onGoingValue();
+                                                       View face = onGoing ? mediumCountdownFace(entry, *onGoing,
+                                                                                                 size.width, env)
+                                                                           : mediumMessageFace(entry);
+                                                       return dvContainerBackground(face, entry.background());
+                                                   }},
+                                                   {{"state", stateName(entry.state)}});
                           }};
 }
 
@@ -237,8 +239,8 @@ View QuellaneWidget::MediumEntryView::view() const {
 
 View QuellaneWidget::BreakActionButton::body(const platform::EnvironmentValues&) const {
     const double s = size;
-    const Color circleColor =
-        entry.widgetEnvironment.isStandBy ? WidgetColors::widgetOrange() : Color::rgb(254 / 255.0, 154 / 255.0, 107 / 255.0);
+    const Color circleColor = entry.widgetEnvironment.isStandBy ? WidgetColors::widgetOrange()
+                                                                : Color::rgb(254 / 255.0, 154 / 255.0, 107 / 255.0);
     View glyph;
     if (action == Action::stop) {
         glyph = ui::RoundedRectangle(0.0625 * s, true)
@@ -252,8 +254,11 @@ View QuellaneWidget::BreakActionButton::body(const platform::EnvironmentValues&)
                     .foregroundColor(Color::white())
                     .identifier("glyph.pause");
     }
-    return ui::ZStack({dvWidgetAccentable(ui::Fill(platform::Shape::circle(), platform::Paint(platform::DynamicColor(circleColor))), true).identifier("circle"),
-                       glyph.opacity(disabled ? 0.3 : 1)})
+    return ui::ZStack(
+               {dvWidgetAccentable(
+                    ui::Fill(platform::Shape::circle(), platform::Paint(platform::DynamicColor(circleColor))), true)
+                    .identifier("circle"),
+                glyph.opacity(disabled ? 0.3 : 1)})
         .frame(s, s);
 }
 

@@ -33,7 +33,8 @@ protected:
         return Entry{platform::Date::now(), std::move(state), theme, dorvane::WidgetEnvironmentValues::default_()};
     }
     static platform::RenderedWidget draw(const platform::View& view, WidgetFamily family, std::string version = "17.0",
-                                         bool standBy = false, platform::ColorScheme scheme = platform::ColorScheme::light,
+                                         bool standBy = false,
+                                         platform::ColorScheme scheme = platform::ColorScheme::light,
                                          std::optional<platform::WidgetRenderingMode> mode = std::nullopt) {
         platform::SystemInfo::setSystem("iOS", platform::OperatingSystemVersion::parse(version));
         platform::EnvironmentValues base = platform::EnvironmentValues::current();
@@ -110,12 +111,28 @@ TEST_F(QuellaneWidgetTests, EntryAppearanceByThemeSchemeStandByAndAccent) {
     };
     const std::vector<Case> cases{
         {WidgetTheme::light, ColorScheme::dark, true, false, false, {}, "subText-dark"},
-        {WidgetTheme::system, ColorScheme::light, false, false, true, {"gradientBackgroundStart", "gradientBackgroundEnd"}, "subText"},
+        {WidgetTheme::system,
+         ColorScheme::light,
+         false,
+         false,
+         true,
+         {"gradientBackgroundStart", "gradientBackgroundEnd"},
+         "subText"},
         {WidgetTheme::system, ColorScheme::dark, false, false, false, {"gradientBackgroundStart"}, "subText"},
-        {WidgetTheme::light, ColorScheme::dark, false, false, true,
-         {"gradientBackgroundStart-light", "gradientBackgroundEnd-light"}, "subText-light"},
-        {WidgetTheme::light, ColorScheme::light, false, false, true,
-         {"gradientBackgroundStart-light", "gradientBackgroundEnd-light"}, "subText-light"},
+        {WidgetTheme::light,
+         ColorScheme::dark,
+         false,
+         false,
+         true,
+         {"gradientBackgroundStart-light", "gradientBackgroundEnd-light"},
+         "subText-light"},
+        {WidgetTheme::light,
+         ColorScheme::light,
+         false,
+         false,
+         true,
+         {"gradientBackgroundStart-light", "gradientBackgroundEnd-light"},
+         "subText-light"},
         {WidgetTheme::dark, ColorScheme::light, false, false, false, {"gradientBackgroundStart-dark"}, "subText-dark"},
         {WidgetTheme::dark, ColorScheme::dark, false, false, false, {"gradientBackgroundStart-dark"}, "subText-dark"},
         {WidgetTheme::unknown, ColorScheme::dark, false, false, false, {"gradientBackgroundStart"}, "subText"},
@@ -185,13 +202,15 @@ TEST_F(QuellaneWidgetTests, FamilySwitchAndLinks) {
                         "dorvane://x-callback-url/schedule-list?widget_name=QuellaneWidget&widget_family=stand_by"));
 
     const LSQuellaneWidget::Entry lockEntry{platform::Date::now(), QuellaneWidgetState::noQuellane()};
-    for (auto [family, name] : std::vector<std::pair<WidgetFamily, std::string>>{
-             {WidgetFamily::accessoryInline, "inline"},
-             {WidgetFamily::accessoryCircular, "circular"},
-             {WidgetFamily::accessoryRectangular, "rectangular"}}) {
+    for (auto [family, name] :
+         std::vector<std::pair<WidgetFamily, std::string>>{{WidgetFamily::accessoryInline, "inline"},
+                                                           {WidgetFamily::accessoryCircular, "circular"},
+                                                           {WidgetFamily::accessoryRectangular, "rectangular"}}) {
         auto tree = draw(LSQuellaneWidget::content(lockEntry), family, "16.1").tree;
-        EXPECT_TRUE(sameURL(widgetURL(tree), "dorvane://x-callback-url/schedule-list?widget_name=LSQuellaneWidget&"
-                                             "widget_family=" + name))
+        EXPECT_TRUE(sameURL(widgetURL(tree),
+                            "dorvane://x-callback-url/schedule-list?widget_name=LSQuellaneWidget&"
+                            "widget_family=" +
+                                name))
             << name;
     }
 }
@@ -205,10 +224,12 @@ TEST_F(QuellaneWidgetTests, MessageFacesAndBeginAtTexts) {
     const std::vector<Case> cases{
         {QuellaneWidgetState::noQuellane(), true, "<none>", "Make a schedule in the app to block distracting apps."},
         {QuellaneWidgetState::noActiveQuellane(), true, "No schedule is coming.", "No schedule is coming."},
-        {QuellaneWidgetState::nextQuellane(today(18, 30)), true, "Blocking begins at 18:30", "Blocking begins at 18:30"},
+        {QuellaneWidgetState::nextQuellane(today(18, 30)), true, "Blocking begins at 18:30",
+         "Blocking begins at 18:30"},
         {QuellaneWidgetState::nextQuellane(today(18, 30) + 86400), true, "Blocking begins at May 2, 18:30",
          "Blocking begins at May 2, 18:30"},
-        {QuellaneWidgetState::nextQuellane(today(18, 30)), false, "Blocking begins at 6:30PM", "Blocking begins at 6:30PM"},
+        {QuellaneWidgetState::nextQuellane(today(18, 30)), false, "Blocking begins at 6:30PM",
+         "Blocking begins at 6:30PM"},
     };
     for (const auto& c : cases) {
         dorvane::Settings::setUsing24HoursFormat(c.h24);
@@ -335,13 +356,15 @@ TEST_F(QuellaneWidgetTests, TimeSegmentsOfTheWindows) {
     EXPECT_EQ(segments(today(9, 0), today(9, 45))[0].radius, 3);
     expectSegments(segments(today(9, 0), today(10, 0)), {{K::leftRounded, 0, 148, 4}, {K::rightRounded, 149, 148, 4}});
     const double u3 = 298.0 / 3 - 1;
-    expectSegments(segments(today(9, 0), today(11, 0)),
-                   {{K::leftRounded, 0, u3, 4}, {K::plain, u3 + 1, u3, 4}, {K::rightRounded, 2 * u3 + 2, 297 - 2 * u3 - 2, 4}});
+    expectSegments(
+        segments(today(9, 0), today(11, 0)),
+        {{K::leftRounded, 0, u3, 4}, {K::plain, u3 + 1, u3, 4}, {K::rightRounded, 2 * u3 + 2, 297 - 2 * u3 - 2, 4}});
     expectSegments(segments(today(9, 30), today(11, 0)),
                    {{K::leftRounded, 0, 74, 4}, {K::plain, 75, 148, 4}, {K::rightRounded, 224, 73, 4}});
-    expectSegments(segments(today(22, 30), today(1, 0) + 86400),
-                   {{K::leftRounded, 0, 49, 4}, {K::rightRounded, 50, 98, 4}, {K::leftRounded, 150, 98, 4},
-                    {K::rightRounded, 249, 48, 4}});
+    expectSegments(segments(today(22, 30), today(1, 0) + 86400), {{K::leftRounded, 0, 49, 4},
+                                                                  {K::rightRounded, 50, 98, 4},
+                                                                  {K::leftRounded, 150, 98, 4},
+                                                                  {K::rightRounded, 249, 48, 4}});
     expectSegments(segments(today(23, 15), today(0, 45) + 86400),
                    {{K::fullyRounded, 0, 110.625, 4}, {K::fullyRounded, 112.625, 184.375, 4}});
 }
@@ -385,7 +408,7 @@ TEST_F(QuellaneWidgetTests, FillColoursByBreakLightAndStandBy) {
     };
     // #BFBFBF; D6DCE3 at 0.5 × 0.9; #3399FF at 0.9; #659EF0 at 1, or 0.9 × 0.9.
     const std::vector<Case> cases{
-        {true, true, false, "#bfbfbfff"},  {true, false, false, "#d6dce373"}, {false, false, true, "#3399ffe6"},
+        {true, true, false, "#bfbfbfff"},  {true, false, false, "#d6dce373"},  {false, false, true, "#3399ffe6"},
         {false, true, false, "#659ef0ff"}, {false, false, false, "#659ef0cf"}, {true, false, true, "#d6dce373"},
     };
     for (const auto& c : cases) {
@@ -405,8 +428,9 @@ TEST_F(QuellaneWidgetTests, LockScreenTitlesRingStartTextAndCountdown) {
     EXPECT_EQ(shown(lock(QuellaneWidgetState::noQuellane(), WidgetFamily::accessoryInline), "title"), "No schedule");
     EXPECT_EQ(shown(lock(QuellaneWidgetState::noActiveQuellane(), WidgetFamily::accessoryRectangular), "title"),
               "No schedule");
-    EXPECT_EQ(shown(lock(QuellaneWidgetState::nextQuellane(today(18, 30)), WidgetFamily::accessoryRectangular), "title"),
-              "Apps are free");
+    EXPECT_EQ(
+        shown(lock(QuellaneWidgetState::nextQuellane(today(18, 30)), WidgetFamily::accessoryRectangular), "title"),
+        "Apps are free");
     EXPECT_EQ(shown(lock(QuellaneWidgetState::onGoing(running()), WidgetFamily::accessoryRectangular), "title"),
               "Blocking");
     EXPECT_EQ(shown(lock(QuellaneWidgetState::onGoing(running(true)), WidgetFamily::accessoryInline), "title"),
@@ -424,8 +448,9 @@ TEST_F(QuellaneWidgetTests, LockScreenTitlesRingStartTextAndCountdown) {
 
     // The start text: the clock alone today, the day and month before it on another day.
     dorvane::Settings::setUsing24HoursFormat(false);
-    EXPECT_EQ(shown(lock(QuellaneWidgetState::nextQuellane(today(18, 30)), WidgetFamily::accessoryRectangular), "beginAt"),
-              "Blocking begins at 6:30PM");
+    EXPECT_EQ(
+        shown(lock(QuellaneWidgetState::nextQuellane(today(18, 30)), WidgetFamily::accessoryRectangular), "beginAt"),
+        "Blocking begins at 6:30PM");
     dorvane::Settings::setUsing24HoursFormat(true);
     EXPECT_EQ(shown(lock(QuellaneWidgetState::nextQuellane(today(8, 0) + 86400), WidgetFamily::accessoryRectangular),
                     "beginAt"),
@@ -453,9 +478,9 @@ TEST_F(QuellaneWidgetTests, PicturesOfEveryStateAndFamily) {
         {"running", QuellaneWidgetState::onGoing(running())},
         {"break", QuellaneWidgetState::onGoing(running(true))},
     };
-    const std::vector<std::string> kept{"quellane-small-running-light", "quellane-medium-break-dark",
+    const std::vector<std::string> kept{"quellane-small-running-light",   "quellane-medium-break-dark",
                                         "quellane-small-running-standby", "quellane-medium-running-accented",
-                                        "quellane-medium-next-light",  "quellane-lock-rectangular-running",
+                                        "quellane-medium-next-light",     "quellane-lock-rectangular-running",
                                         "quellane-lock-circular-running"};
     auto check = [&](const std::string& name, const platform::RenderedWidget& rendered) {
         ASSERT_TRUE(rendered.image) << name;
@@ -473,12 +498,13 @@ TEST_F(QuellaneWidgetTests, PicturesOfEveryStateAndFamily) {
             check(base + "-light", draw(view, family, "17.0", false, ColorScheme::light));
             check(base + "-dark", draw(view, family, "17.0", false, ColorScheme::dark));
             check(base + "-standby", draw(view, family, "17.0", true, ColorScheme::dark));
-            check(base + "-accented", draw(view, family, "18.0", false, ColorScheme::dark, WidgetRenderingMode::accented));
+            check(base + "-accented",
+                  draw(view, family, "18.0", false, ColorScheme::dark, WidgetRenderingMode::accented));
         }
-        for (auto [family, familyName] : std::vector<std::pair<WidgetFamily, std::string>>{
-                 {WidgetFamily::accessoryInline, "inline"},
-                 {WidgetFamily::accessoryCircular, "circular"},
-                 {WidgetFamily::accessoryRectangular, "rectangular"}}) {
+        for (auto [family, familyName] :
+             std::vector<std::pair<WidgetFamily, std::string>>{{WidgetFamily::accessoryInline, "inline"},
+                                                               {WidgetFamily::accessoryCircular, "circular"},
+                                                               {WidgetFamily::accessoryRectangular, "rectangular"}}) {
             check("quellane-lock-" + familyName + "-" + stateName,
                   draw(LSQuellaneWidget::content({platform::Date::now(), state}), family, "16.1"));
         }
