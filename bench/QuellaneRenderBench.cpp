@@ -93,7 +93,7 @@ void collect(const platform::ResolvedNode& node, std::optional<platform::Path> c
         const double fraction = progress->timerInterval
                                     ? (now - progress->timerInterval->start()) / progress->timerInterval->duration()
                                     : progress->fraction.value_or(0);
-        platform::Rect band(frame.minX(), frame.midY() - 40, frame.width(), 80);  // the bar stretched twenty-fold
+        platform::Rect band(frame.minX(), frame.minY() + frame.height() / 2 - 40, frame.width(), 80);  // the bar stretched twenty-fold
         out.push_back({platform::Path::rect(band), Color::white(0.5, 0.3), clip, std::nullopt, {}});
         out.push_back({platform::Path::rect(platform::Rect(band.minX(), band.minY(), band.width() * fraction, 80)),
                        progress->tint ? platform::text_setting::colorOf(*progress->tint, *node.env) : Color::black(),
