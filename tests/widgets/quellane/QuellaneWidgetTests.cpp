@@ -469,6 +469,7 @@ TEST_F(QuellaneWidgetTests, LockScreenTitlesRingStartTextAndCountdown) {
 TEST_F(QuellaneWidgetTests, PicturesOfEveryStateAndFamily) {
     using platform::ColorScheme;
     using platform::WidgetRenderingMode;
+    dorvane::Settings::setUsing24HoursFormat(false);  // the pictures never depend on the locale's detection
     const auto out = std::filesystem::path(testing::TempDir()) / "quellane-pictures";
     std::filesystem::create_directories(out);
     const std::vector<std::pair<std::string, QuellaneWidgetState>> states{
