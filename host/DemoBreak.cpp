@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 #include "host/ExtensionProcess.hpp"
+#include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
 #include "platform/screentime/DeviceActivityDriver.hpp"
@@ -14,6 +17,7 @@
 #include "screentime-extensions/monitor/Gorlander.hpp"
 #include "screentime-extensions/shield/Ambrilt.hpp"
 #include "widgets/quellane/QuellaneAppIntent.hpp"
+#include "widgets/shell/ScreenTimeWidgetBundle.hpp"
 
 namespace dorvane::host {
 
@@ -66,6 +70,23 @@ bool ensureGroup(std::ostream& out, Date now) {
     return true;
 }
 
+// Both Quellane widgets, every family, drawn as the system would at this moment
+// into <root>/widgets/quellane-<moment>.
+void drawQuellaneWidgets(std::ostream& out, const std::string& moment) {
+    const auto folder = platform::Container::root() / "widgets" / ("quellane-" + moment);
+    int pictures = 0;
+    for (const char* kind : {"Quellane.Widget", "LockScreen.Quellane"}) {
+        std::ostringstream listing, errors;
+        if (runWidgetsCommand(extensionBundle(), {"render", kind, "--out", folder.string()}, listing, errors) != 0) {
+            out << "  the " << kind << " widget could not be drawn: " << errors.str();
+            continue;
+        }
+        const std::string text = listing.str();
+        for (auto at = text.find(".png"); at != std::string::npos; at = text.find(".png", at + 1)) ++pictures;
+    }
+    out << "  the Quellane widgets " << moment << ": " << pictures << " pictures in " << folder.string() << "\n";
+}
+
 }  // namespace
 
 void showBreakFromTheWidget(std::ostream& out) {
@@ -94,6 +115,7 @@ void showBreakFromTheWidget(std::ostream& out) {
         return 0;
     });
 
+    drawQuellaneWidgets(out, "before-the-break");
     runInExtensionProcess("app.dorvane.Parlowen", [] {
         QuellaneAppIntent(true).perform();
         return 0;
@@ -107,6 +129,7 @@ void showBreakFromTheWidget(std::ostream& out) {
     out << "  the break button (QuellaneAppIntent start=true, in the widget extension's process) started a break"
         << " from " << clock(running->start()) << " to " << clock(running->end()) << "; shield " << shieldText()
         << "\n";
+    drawQuellaneWidgets(out, "during-the-break");
 
     // The clock passes the break's end; the system wakes the monitor extension.
     virtualClock->set(running->end());
@@ -119,6 +142,7 @@ void showBreakFromTheWidget(std::ostream& out) {
     center.loadSchedules();
     out << "  the monitor " << (center.isBreaking() ? "left the break running" : "ended the break") << " after "
         << std::max(0.0, center.breakWillEndAt() - center.breakDidStartAt()) << " s; shield " << shieldText() << "\n";
+    drawQuellaneWidgets(out, "after-the-break");
 }
 
 }  // namespace dorvane::host
