@@ -150,10 +150,14 @@ View ScreenTimeTodayWidget::LargeEntryView::body(const platform::EnvironmentValu
     View top = ui::HStack(VerticalAlignment::center, 10, slots(entry, 0, 2, family, progress))
                    .frame({.maxHeight = 60})
                    .padding();
-    View rows = ui::VStack(HorizontalAlignment::center, std::nullopt,
-                           {ui::HStack(VerticalAlignment::center, 10, slots(entry, 2, 6, family, data)), ui::Spacer(0),
-                            ui::HStack(VerticalAlignment::center, 10, slots(entry, 6, 10, family, data))})
-                    .padding();
+    // The rows' cells hold spacers, so rows and the spacer between them are equally
+    // flexible; the rows go first, or an equal third would leave their texts no room.
+    View rows =
+        ui::VStack(HorizontalAlignment::center, std::nullopt,
+                   {ui::HStack(VerticalAlignment::center, 10, slots(entry, 2, 6, family, data)).layoutPriority(1),
+                    ui::Spacer(0),
+                    ui::HStack(VerticalAlignment::center, 10, slots(entry, 6, 10, family, data)).layoutPriority(1)})
+            .padding();
     View panel = displayInExtraLargeWidget ? rows : panelFill(rows, entry);
     View column = ui::VStack(HorizontalAlignment::center, 0, {top, panel.identifier("panel")});
     if (displayInExtraLargeWidget) return column;
