@@ -44,10 +44,16 @@ ActivityViewContext<Attributes> makeActivityViewContext(const Attributes& attrib
 
 enum class DynamicIslandRegionPosition { leading, trailing, center, bottom };
 
+// Where an expanded region sits: beside the camera, or (belowIfTooWide) in a
+// full-width row under the camera's band, as the system places content too wide
+// to stand beside it.
+enum class DynamicIslandVerticalPlacement { standard, belowIfTooWide };
+
 struct DynamicIslandExpandedRegion {
     DynamicIslandRegionPosition position;
     double priority = 0;
     View content;
+    DynamicIslandVerticalPlacement verticalPlacement = DynamicIslandVerticalPlacement::standard;
 };
 
 struct DynamicIsland {
@@ -63,15 +69,31 @@ struct DynamicIsland {
     View expandedView() const;
 };
 
-// Where an activity is shown, with the point size the system gives it.
-enum class ActivityPresentation { lockScreen, expanded, compactLeading, compactTrailing, minimal };
-// Lock screen 360 wide (height from the content, at most 220), expanded 374×160,
-// compact 60×36 each side, minimal 36×36.
+// Where an activity is shown, with the point size the system gives it. StandBy and
+// the two supplemental families (iOS 18: `small` on a paired watch, `medium`) draw
+// the lock-screen content in their own environment.
+enum class ActivityPresentation {
+    lockScreen,
+    expanded,
+    compactLeading,
+    compactTrailing,
+    minimal,
+    standBy,
+    smallFamily,
+    mediumFamily
+};
+// Lock screen and medium family 360 wide (height from the content, at most 220),
+// expanded 374×160, compact 60×36 each side, minimal 36×36, StandBy 700×320 (full
+// screen), small family 176×88 (the watch's stack).
 Size activityCanvasSize(ActivityPresentation presentation);
 std::string activityPresentationName(ActivityPresentation presentation);
 
-// Draws an activity's view for a presentation: the lock screen on a dark
-// material, the island's views on black.
+// The environment a presentation draws in: the island and StandBy are dark;
+// StandBy is full screen without the container background; the families set the
+// activity family.
+EnvironmentValues activityEnvironment(ActivityPresentation presentation, EnvironmentValues env);
+// Draws an activity's view for a presentation in activityEnvironment: the lock
+// screen and medium family on a light or dark material, the rest on black.
 RenderedWidget renderActivity(const View& view, ActivityPresentation presentation, EnvironmentValues env,
                               double scale = 2);
 
@@ -98,6 +120,9 @@ public:
     View view(ActivityPresentation presentation, const Context& context) const {
         switch (presentation) {
             case ActivityPresentation::lockScreen:
+            case ActivityPresentation::standBy:
+            case ActivityPresentation::smallFamily:
+            case ActivityPresentation::mediumFamily:
                 return lockScreenView(context);
             case ActivityPresentation::expanded:
                 return dynamicIsland(context).expandedView();
