@@ -6,8 +6,10 @@
 #include "core/Extensions/ViewHelpers.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/Builder.hpp"
+#include "widgets/liveactivity/ActivitySupport.hpp"
 #include "widgets/liveactivity/LAWatchActivityBackground.hpp"
 #include "widgets/shell/DecorativeViews.hpp"
+#include "widgets/shell/WidgetAssets.hpp"
 #include "widgets/shell/WidgetEnvironment.hpp"
 
 namespace dorvane {
@@ -78,12 +80,12 @@ View LAQuellaneActivityWidget::MediumActivityView::body(const platform::Environm
                          .font(Font::systemFont(full ? 40 : 28, Font::Weight::bold))
                          .monospacedDigit()
                          .foregroundColor(platform::Color::white());
-    Text toGo = Text::localized("QuellaneWidget.ToGo")
+    Text toGo = WidgetAssets::text("QuellaneWidget.ToGo")
                     .font(Font::systemFont(full ? 15 : 18))
                     .foregroundColor(full ? platform::Color::white() : colorFromHex("#666666"));
     View texts =
         ui::VStack(HorizontalAlignment::leading, full ? 5 : 0,
-                   {Text::localized("QuellaneWidget.TakingABreak")
+                   {WidgetAssets::text("QuellaneWidget.TakingABreak")
                         .font(Font::systemFont(full ? 17 : 16, Font::Weight::semibold))
                         .foregroundColor(platform::Color::white())
                         .view()
@@ -112,7 +114,7 @@ View LAQuellaneActivityWidget::SmallActivityView::body(const platform::Environme
             .identifier("bar");
     });
     return ui::VStack(HorizontalAlignment::leading, 0,
-                      {Text::localized("QuellaneWidget.TakingABreak")
+                      {WidgetAssets::text("QuellaneWidget.TakingABreak")
                            .font(Fonts::compactDisplayMedium(17))
                            .view()
                            .lineLimit(1)
@@ -156,15 +158,16 @@ std::shared_ptr<const platform::ActivityConfiguration<LAQuellaneActivityAttribut
 LAQuellaneActivityWidget::configuration(const platform::OperatingSystemVersion& system) const {
     using Context = platform::ActivityViewContext<LAQuellaneActivityAttributes>;
     platform::ActivityConfiguration<LAQuellaneActivityAttributes> config(
-        [](const Context& context) { return LiveActivityContent{context.state}.view(); },
+        [](const Context& context) { return liveactivity::inExtensionBundle(LiveActivityContent{context.state}.view()); },
         [](const Context& context) {
             platform::DynamicIsland island;
             island.expanded = {{platform::DynamicIslandRegionPosition::leading, 0,
-                                MediumActivityView{context.state}.view().padding(Edges::bottom, 16),
+                                liveactivity::inExtensionBundle(
+                                    MediumActivityView{context.state}.view().padding(Edges::bottom, 16)),
                                 platform::DynamicIslandVerticalPlacement::belowIfTooWide}};
-            island.compactLeading = LeadingView{context.state}.view();
+            island.compactLeading = liveactivity::inExtensionBundle(LeadingView{context.state}.view());
             island.compactTrailing = TrailingView{context.state}.view();
-            island.minimal = LeadingView{context.state}.view();
+            island.minimal = liveactivity::inExtensionBundle(LeadingView{context.state}.view());
             return island;
         });
     if (system >= platform::OperatingSystemVersion{18, 0, 0})
