@@ -481,7 +481,11 @@ int printWidgets(std::ostream& out, std::ostream& err) {
     int status = runWidgetsCommand(extensionBundle(), {"render", "--out", folder.string()}, listing, err);
     std::istringstream lines(listing.str());
     for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
-    return status;
+    if (status != 0) return status;
+    // The gallery of everything the bundle lists, from the same records.
+    out << "\nWidget gallery\n  ";
+    return runWidgetsCommand(extensionBundle(), {"gallery", "--out", (platform::Container::root() / "gallery").string()},
+                             out, err);
 }
 
 }  // namespace

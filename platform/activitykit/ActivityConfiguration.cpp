@@ -39,6 +39,19 @@ View DynamicIsland::expandedView() const {
     return island;
 }
 
+std::vector<ActivityPresentation> activityPresentations(const ActivityPreviewable& activity,
+                                                        const OperatingSystemVersion& system) {
+    std::vector<ActivityPresentation> presentations{ActivityPresentation::lockScreen, ActivityPresentation::expanded,
+                                                    ActivityPresentation::compactLeading,
+                                                    ActivityPresentation::compactTrailing, ActivityPresentation::minimal};
+    if (system >= OperatingSystemVersion{17, 0, 0}) presentations.push_back(ActivityPresentation::standBy);
+    if (system >= OperatingSystemVersion{18, 0, 0})
+        for (ActivityFamily family : activity.supplementalFamilies())
+            presentations.push_back(family == ActivityFamily::small ? ActivityPresentation::smallFamily
+                                                                    : ActivityPresentation::mediumFamily);
+    return presentations;
+}
+
 Size activityCanvasSize(ActivityPresentation presentation) {
     switch (presentation) {
         case ActivityPresentation::lockScreen:

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Date.hpp"
@@ -97,8 +98,23 @@ EnvironmentValues activityEnvironment(ActivityPresentation presentation, Environ
 RenderedWidget renderActivity(const View& view, ActivityPresentation presentation, EnvironmentValues env,
                               double scale = 2);
 
+// What a gallery needs of any activity, whatever its attributes: the named content
+// states it declares for previews and their view in each presentation.
+class ActivityPreviewable : public LiveActivityConfiguration {
+public:
+    virtual std::vector<std::string> previewNames() const = 0;
+    // REQUIRES: index < previewNames().size().
+    virtual View previewView(std::size_t index, ActivityPresentation presentation) const = 0;
+    virtual const std::vector<ActivityFamily>& supplementalFamilies() const = 0;
+};
+
+// The presentations an activity has on a system: from iOS 17 StandBy, and the
+// supplemental families it declares (iOS 18).
+std::vector<ActivityPresentation> activityPresentations(const ActivityPreviewable& activity,
+                                                        const OperatingSystemVersion& system);
+
 template <typename Attributes>
-class ActivityConfiguration : public LiveActivityConfiguration {
+class ActivityConfiguration : public ActivityPreviewable {
 public:
     using Context = ActivityViewContext<Attributes>;
     ActivityConfiguration(std::function<View(const Context&)> lockScreen,
@@ -113,7 +129,23 @@ public:
         copy.families_ = std::move(families);
         return copy;
     }
-    const std::vector<ActivityFamily>& supplementalFamilies() const { return families_; }
+    const std::vector<ActivityFamily>& supplementalFamilies() const override { return families_; }
+
+    // The content states the activity shows in previews and galleries, by name.
+    ActivityConfiguration previews(std::vector<std::pair<std::string, typename Attributes::ContentState>> states) const {
+        ActivityConfiguration copy = *this;
+        copy.previews_ = std::move(states);
+        return copy;
+    }
+    std::vector<std::string> previewNames() const override {
+        std::vector<std::string> names;
+        for (const auto& preview : previews_) names.push_back(preview.first);
+        return names;
+    }
+    View previewView(std::size_t index, ActivityPresentation presentation) const override {
+        Context context{Attributes{}, previews_.at(index).second, "preview-" + previews_.at(index).first, false};
+        return view(presentation, context);
+    }
 
     View lockScreenView(const Context& context) const { return lockScreen_(context); }
     DynamicIsland dynamicIsland(const Context& context) const { return dynamicIsland_(context); }
@@ -140,6 +172,7 @@ private:
     std::function<View(const Context&)> lockScreen_;
     std::function<DynamicIsland(const Context&)> dynamicIsland_;
     std::vector<ActivityFamily> families_;
+    std::vector<std::pair<std::string, typename Attributes::ContentState>> previews_;
 };
 
 }  // namespace platform

@@ -185,6 +185,25 @@ LAFocusActivityWidget::configuration(const platform::OperatingSystemVersion& sys
         [](const Context& context) { return dynamicIsland(context.state, platform::DeviceModel::current()); });
     if (system >= platform::OperatingSystemVersion{18, 0, 0})
         config = config.supplementalActivityFamilies({platform::ActivityFamily::small, platform::ActivityFamily::medium});
+    // Preview states, dated now: every phase, focus type and end the activity draws.
+    const platform::Date now = platform::Date::now();
+    const FocusType pomodoro = FocusType::pomodoro(1500, 300, 4, 900, false);
+    auto make = [&](const char* emoji, FocusType type, FocusState phase, bool paused, double total, double session,
+                    double goal, std::int64_t finished, std::optional<double> pauseLeft) {
+        return State(now, std::string("focus-1"), "Writing", emoji ? std::optional<std::string>(emoji) : std::nullopt,
+                     type, phase, paused, false, total, session, goal, finished, pauseLeft);
+    };
+    config = config.previews({
+        {"pomodoro", make("📚", pomodoro, FocusState::focus, false, 4200, 600, 1500, 3, std::nullopt)},
+        {"pomodoroBreak", make("📚", pomodoro, FocusState::break_, false, 4500, 120, 300, 3, std::nullopt)},
+        {"countdownPaused", make(nullptr, FocusType::countdown(1500), FocusState::focus, true, 600, 600, 1500, 0, 120.0)},
+        {"countdownPastGoal", make(nullptr, FocusType::countdown(1500), FocusState::focus, false, 1510, 1510, 1500, 0,
+                                   std::nullopt)},
+        {"addTime", make("🎧", FocusType::addTime(), FocusState::focus, false, 3725, 3725, 0, 0, std::nullopt)},
+        {"endedSucceeded", make("📚", pomodoro, FocusState::ended, false, 6000, 1500, 6000, 4, std::nullopt)},
+        {"endedShort", make(nullptr, FocusType::countdown(1500), FocusState::ended, false, 900, 900, 1500, 0,
+                            std::nullopt)},
+    });
     return std::make_shared<const platform::ActivityConfiguration<LAFocusActivityAttributes>>(std::move(config));
 }
 

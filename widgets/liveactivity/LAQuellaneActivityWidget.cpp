@@ -172,6 +172,9 @@ LAQuellaneActivityWidget::configuration(const platform::OperatingSystemVersion& 
         });
     if (system >= platform::OperatingSystemVersion{18, 0, 0})
         config = config.supplementalActivityFamilies({platform::ActivityFamily::small, platform::ActivityFamily::medium});
+    // Preview states: a short break ten minutes in, and an hour's break just begun.
+    const platform::Date now = platform::Date::now();
+    config = config.previews({{"break", State(now - 600, now + 1200, 1200)}, {"hourBreak", State(now, now + 3600, 3600)}});
     return std::make_shared<const platform::ActivityConfiguration<LAQuellaneActivityAttributes>>(std::move(config));
 }
 
