@@ -37,6 +37,7 @@ View card(const Self::Context& context, const platform::EnvironmentValues& env) 
                             {Self::TitleText{s, 2, 18}.view(), Self::DurationText{s, 30, 18, true, false}.view()})
                      .opacity(s.isPaused() ? (dark ? 0.7 : 0.6) : 1)
                      .frame({.minHeight = 0, .maxHeight = infinity, .alignment = Alignment::leading})
+                     .layoutPriority(1)
                      .identifier("card.texts");
     const platform::DynamicColor text = dark           ? Color::white()
                                         : succeededEnd ? Color::rgb(52 / 255.0, 49 / 255.0, 79 / 255.0)
@@ -78,6 +79,7 @@ View LAFocusActivityWidget::MediumActivityView::body(const platform::Environment
                            ui::VStack(HorizontalAlignment::leading, 5, std::move(column))
                                .opacity(s.isPaused() ? 0.7 : 1)
                                .frame({.minHeight = 0, .maxHeight = infinity, .alignment = Alignment::leading})
+                               .layoutPriority(1)
                                .identifier("standby.texts"),
                            ui::Spacer(0), ActionButtons{s}.view()})
             .frame(std::nullopt, 150)
@@ -121,13 +123,11 @@ View LAFocusActivityWidget::DynamicIslandTagView::view() const {
 
 View LAFocusActivityWidget::DynamicIslandTrailingView::view() const {
     const auto& s = state;
-    Text time;
-    if (s.displayAsCountdown()) {
-        time = countdownTimerText(s.date(), s.goal() - s.currentSessionDuration(), s.pauseTimer());
-    } else {
-        const bool pomodoroFocus = s.focusType().asPomodoro() && s.state() == FocusState::focus;
-        time = elapsedTimerText(pomodoroFocus ? s.currentSessionDuration() : s.totalDuration(), s.pauseTimer(), s.date());
-    }
+    const bool pomodoroFocus = s.focusType().asPomodoro() && s.state() == FocusState::focus;
+    const Text time =
+        s.displayAsCountdown()
+            ? countdownTimerText(s.date(), s.goal() - s.currentSessionDuration(), s.pauseTimer())
+            : elapsedTimerText(pomodoroFocus ? s.currentSessionDuration() : s.totalDuration(), s.pauseTimer(), s.date());
     const char* colour = s.state() == FocusState::break_ ? "#FFFFFF"
                          : s.focusType().asPomodoro()    ? "#FF8D57"
                          : s.focusType().asCountdown()   ? "#AB85FF"
@@ -153,6 +153,7 @@ platform::DynamicIsland LAFocusActivityWidget::dynamicIsland(const State& state,
                         .opacity(state.isPaused() ? 0.3 : 1)
                         .foregroundColor(Color::white())
                         .padding(platform::EdgeInsets{info.islandFrame.height(), 0, info.islandFrame.height(), 0})
+                        .layoutPriority(1)
                         .identifier("island.texts"),
                     ui::Spacer(0), ActionButtons{state}.view().frame({.minHeight = 0, .maxHeight = infinity})})
             .padding(Edges::top, -info.verticalInset)

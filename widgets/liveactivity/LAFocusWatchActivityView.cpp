@@ -82,7 +82,7 @@ View LAFocusActivityWidget::WatchActivityView::body(const platform::EnvironmentV
                           .opacity(s.isPaused() ? 0.7 : 1)
                           .identifier("watch.texts"));
         View label;
-        platform::URL link;
+        std::optional<platform::URL> link;
         if (s.isPaused()) {
             link = URLScheme::currentFocus(Action::resume).url();
             platform::nodes::ImageLeaf image{platform::nodes::ImageLeaf::Source::asset, "liveactivity.start.18",
@@ -102,7 +102,7 @@ View LAFocusActivityWidget::WatchActivityView::body(const platform::EnvironmentV
                         .background(ui::Circle().foregroundColor(addTime ? WidgetColors::widgetOrange() : Color::clear()))
                         .opacity(allowanceLeft ? 1 : 0.3);
         }
-        View button = label.identifier("watch.button").link(link);
+        View button = label.identifier("watch.button").link(*link);
         if (!addTime) {
             const char* tint = s.focusType().asCountdown() ? "#B266FF" : isBreak ? "#7C6461" : "#E15454";
             button = button.background(focusring::ring(s, colorFromHex(tint)).opacity(s.isPaused() ? 0.3 : 1));

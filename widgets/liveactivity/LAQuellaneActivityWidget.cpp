@@ -94,8 +94,8 @@ View LAQuellaneActivityWidget::MediumActivityView::body(const platform::Environm
             .frame({.minWidth = 0, .maxWidth = infinity, .alignment = Alignment::leading});
     View stop = (full ? stretched("liveactivity.button.stop.96").aspectRatio(std::nullopt).frame(48, 48)
                       : ui::Image("liveactivity.quellane.stop-break"))
-                    .link(URLScheme::stopQuellaneBreak().url())
-                    .identifier("button.stop");
+                    .identifier("button.stop")
+                    .link(URLScheme::stopQuellaneBreak().url());
     View row = ui::HStack(VerticalAlignment::center, full ? 20 : 12, {ring, texts, stop});
     row = full ? row.frame({.minHeight = 150, .maxHeight = infinity}) : row.frame({.minHeight = 90, .maxHeight = 90});
     return row.frame({.minWidth = 0, .maxWidth = infinity}).link(URLScheme::scheduleList(std::nullopt).url());

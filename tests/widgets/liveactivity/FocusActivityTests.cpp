@@ -35,7 +35,7 @@ struct Fields {
     double session = 600;
     double goal = 1500;
     std::int64_t finished = 3;
-    std::optional<double> pauseLeft;
+    std::optional<double> pauseLeft = std::nullopt;
     std::optional<std::string> emoji = std::string("📚");
     std::optional<std::string> focusID = std::string("focus-1");
 };
@@ -125,10 +125,11 @@ TEST_F(FocusActivityTests, FooterLines) {
         const auto* footer = find(tree, "footer");
         ASSERT_TRUE(footer) << c.shown;
         EXPECT_EQ(query::shownText(*footer).substr(0, std::string(c.shown).size()), c.shown);
-        if (c.link)
+        if (c.link) {
             EXPECT_TRUE(query::findOne(*footer, query::link(std::string("dorvane://x-callback-url/current-focus?action=") +
                                                            c.link)))
                 << c.shown;
+        }
     }
     // No footer line: an add-time session, a countdown within its goal, an ended session.
     for (const Fields& f : {Fields{.type = FocusType::addTime()}, Fields{.type = FocusType::countdown(1500)},
@@ -168,8 +169,8 @@ TEST_F(FocusActivityTests, TitlesAndDurationsByPhase) {
         const char* duration;
     };
     const Case cases[] = {
-        {Fields{}, "Focus on Writing", "10:00"},  // pomodoro focus counts up the session
-        {Fields{.session = 1600}, "Focus on Writing", "26:40"},
+        {Fields{}, "Focus on Writing", "15:00 to go"},
+        {Fields{.session = 1600}, "Focus on Writing", "26:40"},  // past its goal a pomodoro counts up the session
         {Fields{.type = FocusType::countdown(1500), .total = 600, .session = 600}, "Focus on Writing", "15:00 to go"},
         {Fields{.type = FocusType::countdown(1500), .total = 1510, .session = 1510}, "Focus on Writing", "25:10"},
         {Fields{.phase = Phase::break_, .session = 100, .goal = 300}, "Start Writing in", "3:20"},
@@ -242,25 +243,30 @@ TEST_F(FocusActivityTests, RingFormsColoursSizesAndCentres) {
     // Centres: success with the emoji, failure one second short, the default glyph without emoji.
     EXPECT_EQ(shown(ringOf({.phase = Phase::ended, .total = 1500, .goal = 1500}), "badge.centre"), "📚");
     auto failed = ringOf({.phase = Phase::ended, .total = 1499, .goal = 1500});
-    EXPECT_EQ(std::get<platform::nodes::ImageLeaf>(find(failed, "badge.centre")->data).name,
-              "liveactivity.focus.failed.44");
+    auto imageIn = [](const ResolvedNode& node) {
+        return std::get<platform::nodes::ImageLeaf>(query::findAll(node, query::kind("Image")).front()->data).name;
+    };
+    EXPECT_EQ(imageIn(*find(failed, "badge.centre")), "liveactivity.focus.failed.44");
     auto noEmoji = ringOf({.emoji = std::nullopt});
-    EXPECT_EQ(std::get<platform::nodes::ImageLeaf>(find(noEmoji, "badge.centre")->data).name, "lockscreen.focus.29");
+    EXPECT_EQ(imageIn(*find(noEmoji, "badge.centre")), "lockscreen.focus.29");
 }
 
 TEST_F(FocusActivityTests, ARedrawAMinuteLaterAgreesWithTheState) {
-    // A state published a minute ago: 600 s into a pomodoro focus, 4200 s in all.
-    auto tree = draw(ActivityPresentation::lockScreen, state({}), 60).tree;
-    EXPECT_EQ(shown(tree, "duration"), "11:00");
-    EXPECT_EQ(shown(tree, "footer").find("Total 1:11:00") != std::string::npos, true) << shown(tree, "footer");
-    // The ring's share is the elapsed 660 of 1500 s, as the duration says.
-    auto s = state({});
-    EXPECT_DOUBLE_EQ(dorvane::focusring::fraction(s, date + 60), 660.0 / 1500);
+    // States published a minute before they are drawn. A count-up moves on from the state's date.
+    auto addTime = draw(ActivityPresentation::lockScreen, state({.type = FocusType::addTime(), .total = 3725}), 60).tree;
+    EXPECT_EQ(shown(addTime, "duration"), "1:03:05");
+    auto pastGoal = draw(ActivityPresentation::compactTrailing, state({.session = 1600}), 60).tree;
+    EXPECT_EQ(shown(pastGoal, "island.trailing"), "27:40");
+    // 600 s into a pomodoro focus of 1500: the count-down reads 14:00, the footer's total
+    // 1:11:00 and the ring shows the 660 s that have passed.
+    auto pomodoro = draw(ActivityPresentation::lockScreen, state({}), 60).tree;
+    EXPECT_EQ(shown(pomodoro, "duration"), "14:00 to go");
+    EXPECT_NE(shown(pomodoro, "footer").find("Total 1:11:00"), std::string::npos) << shown(pomodoro, "footer");
     const auto& leaf =
-        std::get<platform::nodes::ProgressLeaf>(query::findOne(tree, query::kind("ProgressView"))->data);
-    auto env = environment();
-    double length = leaf.timerInterval->duration();
-    EXPECT_DOUBLE_EQ(((date + 60) - leaf.timerInterval->start()) / length, 660.0 / 1500);
+        std::get<platform::nodes::ProgressLeaf>(query::findOne(pomodoro, query::kind("ProgressView"))->data);
+    ASSERT_TRUE(leaf.timerInterval);
+    EXPECT_DOUBLE_EQ(((date + 60) - leaf.timerInterval->start()) / leaf.timerInterval->duration(), 660.0 / 1500);
+    EXPECT_DOUBLE_EQ(dorvane::focusring::fraction(state({}), date + 60), 660.0 / 1500);
     // The pause allowance counts down from the state's date too.
     auto paused = draw(ActivityPresentation::lockScreen, state({.paused = true, .pauseLeft = 120.0}), 60).tree;
     EXPECT_EQ(shown(paused, "footer"), "Paused · 1:00 left");
@@ -303,7 +309,8 @@ TEST_F(FocusActivityTests, CompactTrailingTimeAndColours) {
         const char* colour;
     };
     const Case cases[] = {
-        {Fields{}, "10:00", "#ff8d57ff"},
+        {Fields{}, "15:00", "#ff8d57ff"},
+        {Fields{.session = 1600}, "26:40", "#ff8d57ff"},
         {Fields{.type = FocusType::countdown(1500), .session = 600}, "15:00", "#ab85ffff"},
         {Fields{.type = FocusType::countdown(1500), .total = 1501, .session = 1501}, "25:01", "#ab85ffff"},
         {Fields{.type = FocusType::addTime(), .total = 125}, "2:05", "#3f8effff"},
@@ -319,7 +326,7 @@ TEST_F(FocusActivityTests, CompactTrailingTimeAndColours) {
     }
     // Thirty seconds on, a running time has moved and an ended one stands still.
     auto running = draw(ActivityPresentation::compactTrailing, state({}), 30).tree;
-    EXPECT_EQ(shown(running, "island.trailing"), "10:30");
+    EXPECT_EQ(shown(running, "island.trailing"), "14:30");
     auto ended = draw(ActivityPresentation::compactTrailing, state({.phase = Phase::ended, .total = 900}), 30).tree;
     EXPECT_EQ(shown(ended, "island.trailing"), "15:00");
     // The finished badge: past the goal, never for add-time.
@@ -393,6 +400,8 @@ TEST_F(FocusActivityTests, EveryPresentationDraws) {
                                    platform::activityPresentationName(presentation) +
                                    (scheme == platform::ColorScheme::dark ? "-dark" : "-light");
                 if (out) drawn.image->writePNG(std::filesystem::path(out) / (name + ".png"));
-                if (i == 0) EXPECT_TRUE(widgettest::matchesReference(*drawn.image, name)) << name;
+                if (i == 0) {
+                    EXPECT_TRUE(widgettest::matchesReference(*drawn.image, name)) << name;
+                }
             }
 }
