@@ -164,7 +164,9 @@ platform::DynamicIsland LAFocusActivityWidget::dynamicIsland(const State& state,
         footer ? ui::VStack(HorizontalAlignment::center, 8,
                             {ui::Rectangle()
                                  .foregroundColor(Color::white(1, 0.2))
-                                 .frame({.minWidth = 0, .maxWidth = infinity, .minHeight = 0.5}),
+                                 // A hairline: with no upper bound the island's region would
+                                 // give the divider an equal share of its height.
+                                 .frame({.minWidth = 0, .maxWidth = infinity, .minHeight = 0.5, .maxHeight = 0.5}),
                              FooterView{state}.view()})
                      .frame({.minHeight = 0, .maxHeight = infinity})
                      .padding(Edges::bottom, 6)
