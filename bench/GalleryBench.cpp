@@ -14,6 +14,9 @@
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/graphics/ImageContext.hpp"
 #include "platform/ui/Renderer.hpp"
+#include "platform/graphics/AttributedString.hpp"
+#include "platform/ui/ResolvedTree.hpp"
+#include "platform/ui/Text.hpp"
 #include "platform/ui/TextSetting.hpp"
 #include "widgets/shell/ScreenTimeWidgetBundle.hpp"
 

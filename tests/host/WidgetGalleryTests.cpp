@@ -10,7 +10,10 @@
 
 #include "HostProgram.hpp"
 #include "platform/activitykit/ActivityConfiguration.hpp"
+#include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
+#include "platform/ui/ViewQuery.hpp"
+#include "platform/widgetkit/WidgetRendering.hpp"
 #include "platform/graphics/Image.hpp"
 #include "support/TestSupport.hpp"
 #include "widgets/shell/ScreenTimeWidgetBundle.hpp"
@@ -30,12 +33,32 @@ protected:
     }
 };
 
-// The kind, control kind or activity attributes of every bundle entry on a system.
+// Whether a widget's entry has no view yet (a declaration whose widget is built
+// elsewhere): its tree holds nothing but empty views.
+bool drawsNothing(const platform::WidgetConfiguration& widget) {
+    platform::TimelineProviderContext context;
+    context.family = widget.families().front();
+    context.displaySize = platform::widgetCanvasSize(context.family);
+    context.environment = platform::EnvironmentValues::current();
+    context.environment.widgetFamily = context.family;
+    std::optional<platform::WidgetTimelineViews> timeline;
+    widget.getTimeline(context, [&](platform::WidgetTimelineViews views) { timeline = std::move(views); });
+    if (!timeline) platform::RunLoop::main().runUntil([&] { return timeline.has_value(); }, 30);
+    if (!timeline || timeline->entries.empty()) return false;
+    auto tree = platform::resolve(timeline->entries.front().view, context.environment);
+    return platform::query::findAll(tree, [](const platform::ResolvedNode& node) {
+               return node.children.empty() && node.kind != "EmptyView";
+           }).empty();
+}
+
+// The kind, control kind or activity attributes of every bundle entry on a system
+// that draws something.
 std::set<std::string> entryNames(const std::string& version) {
     platform::SystemInfo::setSystem("iOS", platform::OperatingSystemVersion::parse(version));
     std::set<std::string> names;
     for (const auto& item : dorvane::extensionBundle().body()) {
-        if (const auto* widget = std::get_if<platform::WidgetConfiguration>(&item)) names.insert(widget->kind());
+        if (const auto* widget = std::get_if<platform::WidgetConfiguration>(&item))
+            if (!drawsNothing(*widget)) names.insert(widget->kind());
         if (const auto* control = std::get_if<platform::ControlConfiguration>(&item)) names.insert(control->kind());
         if (const auto* activity = std::get_if<std::shared_ptr<const platform::LiveActivityConfiguration>>(&item))
             names.insert((*activity)->attributesName());
