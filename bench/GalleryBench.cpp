@@ -71,6 +71,7 @@ struct Painting {
     std::optional<platform::AttributedString> text;
     std::optional<platform::Image> image;
     platform::Rect frame;
+    double strokeWidth = 0;  // above 0: the path is stroked
 };
 
 void collect(const platform::ResolvedNode& node, std::vector<Painting>& out) {
@@ -91,6 +92,16 @@ void collect(const platform::ResolvedNode& node, std::vector<Painting>& out) {
             style.foreground ? platform::text_setting::colorOf(*style.foreground, *node.env) : node.env->primaryColor();
         out.push_back({{}, color, platform::AttributedString(shown, {style.font.value_or(node.env->font()), color}),
                        std::nullopt, node.frame});
+    } else if (const auto* progress = std::get_if<platform::nodes::ProgressLeaf>(&node.data)) {
+        // The track and the tinted part, as two strokes of the ring (or two bars).
+        const Color tint = progress->tint ? platform::text_setting::colorOf(*progress->tint, *node.env)
+                                          : node.env->primaryColor();
+        const bool ring = progress->style == platform::nodes::ProgressLeaf::Style::circular;
+        const platform::Rect inset(node.frame.minX() + 3, node.frame.minY() + 3, node.frame.width() - 6,
+                                   node.frame.height() - 6);
+        for (const Color& colour : {node.env->primaryColor().withAlpha(0.15), tint})
+            out.push_back({ring ? platform::Path::ellipse(inset) : platform::Path::roundedRect(node.frame, 2), colour,
+                           std::nullopt, std::nullopt, node.frame, ring ? 6.0 : 0.0});
     } else if (const auto* image = std::get_if<platform::nodes::ImageLeaf>(&node.data)) {
         if (auto bitmap = platform::Image::named(image->name, node.env->bundle))
             out.push_back({{}, Color::clear(), std::nullopt, bitmap, node.frame});
@@ -124,6 +135,8 @@ void BM_DirectCairoSamePictures(benchmark::State& state) {
                     ctx.draw(*painting.text, painting.frame.origin);
                 else if (painting.image)
                     ctx.draw(*painting.image, painting.frame);
+                else if (painting.strokeWidth > 0)
+                    ctx.stroke(painting.path, painting.color, painting.strokeWidth);
                 else
                     ctx.fill(painting.path, painting.color);
             }

@@ -110,7 +110,8 @@ View LAFocusActivityWidget::MediumActivityView::view() const {
 
 View LAFocusActivityWidget::DynamicIslandTagView::view() const {
     const auto& s = state;
-    View glyph = s.emoji() ? Text::verbatim(*s.emoji()).font(Font::systemFont(22)).view()
+    // The emoji keeps its own width: our emoji face is wider than the 24-point slot.
+    View glyph = s.emoji() ? Text::verbatim(*s.emoji()).font(Font::systemFont(22)).view().fixedSize()
                            : ui::resizable(ui::Image("lockscreen.focus.29")).aspectRatio(std::nullopt).frame(22, 22);
     std::vector<View> layers{glyph.frame(24, std::nullopt, Alignment::leading).identifier("island.glyph")};
     if (!s.isAddTime() && s.currentSessionFinished())
