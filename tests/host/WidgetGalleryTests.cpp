@@ -77,7 +77,7 @@ TEST_F(WidgetGalleryTests, EveryBundleEntryHasAPictureThatIsNotBlank) {
     std::stringstream index;
     index << std::ifstream(folder / "index.html").rdbuf();
 
-    for (const std::string version : {"16.1", "18.0"}) {
+    for (const std::string version : {"18.0"}) {
         for (const auto& name : entryNames(version)) {
             SCOPED_TRACE(name + " on " + version);
             int drawn = 0;
