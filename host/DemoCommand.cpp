@@ -29,6 +29,7 @@
 #include "host/DemoRecords.hpp"
 #include "host/LockTimes.hpp"
 #include "host/WidgetsCommand.hpp"
+#include "platform/foundation/SystemInfo.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
@@ -481,7 +482,14 @@ int printWidgets(std::ostream& out, std::ostream& err) {
     int status = runWidgetsCommand(extensionBundle(), {"render", "--out", folder.string()}, listing, err);
     std::istringstream lines(listing.str());
     for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
-    return status;
+    if (status != 0) return status;
+    // The gallery of everything the bundle lists, from the same records, on the running
+    // system (`dorvane widgets gallery` sweeps every version that changes the picture).
+    out << "\nWidget gallery\n  ";
+    return runWidgetsCommand(extensionBundle(),
+                             {"gallery", "--out", (platform::Container::root() / "gallery").string(), "--system",
+                              platform::SystemInfo::systemVersion().description()},
+                             out, err);
 }
 
 }  // namespace

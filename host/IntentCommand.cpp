@@ -14,6 +14,9 @@
 #include "core/Intents/StartToFocusIntentHandler.hpp"
 #include "core/Intents/ViewFocusWidgetIntentHandler.hpp"
 #include "core/Intents/ViewScreenTimeWidgetIntentHandler.hpp"
+#include "intents-extensions/Thissel/IntentHandler.hpp"
+#include "intents-extensions/Venkarra/IntentHandler.hpp"
+#include "platform/foundation/FatalError.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Container.hpp"
 
@@ -30,6 +33,11 @@ namespace {
 constexpr const char* usage = "usage: dorvane intent NAME [PARAM=VALUE ...]\n";
 
 // A value the person typed that the parameter cannot take.
+// The extension's fatal stop, caught while the command asks it for a handler.
+struct ExtensionStopped {
+    std::string message;
+};
+
 struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -57,6 +65,22 @@ struct IntentBinding {
     std::function<std::unique_ptr<INIntent>()> make;
     std::vector<ParameterBinding> parameters;
     std::function<INIntentResponse(const INIntent&)> handle;  // empty: no handle operation
+};
+
+// The handler the extension handed out for the intent being played; the bindings
+// talk to it as the system talks to the handler it was given.
+std::shared_ptr<platform::INHandler>& routedHandler() {
+    static std::shared_ptr<platform::INHandler> handler;
+    return handler;
+}
+
+template <class Handler>
+struct Routed {
+    Handler* operator->() const {
+        auto* handler = dynamic_cast<Handler*>(routedHandler().get());
+        if (!handler) throw std::logic_error("the extension routed the intent to another handler class");
+        return handler;
+    }
 };
 
 template <class T>
@@ -104,7 +128,7 @@ std::map<std::string, IntentBinding> intentBindings() {
     std::map<std::string, IntentBinding> bindings;
 
     {
-        auto handler = std::make_shared<StartToFocusIntentHandler>();
+        Routed<StartToFocusIntentHandler> handler;
         using I = StartToFocusIntent;
         auto tag = options<IntentTag>("tag", ParameterType::object);
         tag.options = [handler](const INIntent& i) {
@@ -126,7 +150,7 @@ std::map<std::string, IntentBinding> intentBindings() {
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
     {
-        auto handler = std::make_shared<AddFocusRecordIntentHandler>();
+        Routed<AddFocusRecordIntentHandler> handler;
         using I = AddFocusRecordIntent;
         auto tag = options<IntentTag>("tag", ParameterType::object);
         tag.options = [handler](const INIntent& i) {
@@ -156,7 +180,7 @@ std::map<std::string, IntentBinding> intentBindings() {
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
     {
-        auto handler = std::make_shared<StopFocusingInetntHandler>();
+        Routed<StopFocusingInetntHandler> handler;
         using I = StopFocusingIntent;
         bindings[I::intentClassName] = {"StopFocusingInetntHandler",
                                         false,
@@ -165,7 +189,7 @@ std::map<std::string, IntentBinding> intentBindings() {
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
     {
-        auto handler = std::make_shared<OpenFlipClockIntentHandler>();
+        Routed<OpenFlipClockIntentHandler> handler;
         using I = OpenFlipClockIntent;
         bindings[I::intentClassName] = {"OpenFlipClockIntentHandler",
                                         false,
@@ -174,7 +198,7 @@ std::map<std::string, IntentBinding> intentBindings() {
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
     {
-        auto handler = std::make_shared<IntentsDonaterHandler>();
+        Routed<IntentsDonaterHandler> handler;
         using I = OpenDorvaneIntent;
         bindings[I::intentClassName] = {"IntentsDonaterHandler",
                                         false,
@@ -189,7 +213,7 @@ std::map<std::string, IntentBinding> intentBindings() {
                                         [handler](const INIntent& i) { return handler->handle(as<X>(i)); }};
     }
     {
-        auto handler = std::make_shared<QuellaneInetntHandler>();
+        Routed<QuellaneInetntHandler> handler;
         using I = QuellaneConfigurationIntent;
         bindings[I::intentClassName] = {"QuellaneInetntHandler",
                                         true,
@@ -198,7 +222,7 @@ std::map<std::string, IntentBinding> intentBindings() {
                                         [handler](const INIntent& i) { return handler->handle(as<I>(i)); }};
     }
     {
-        auto handler = std::make_shared<ViewScreenTimeWidgetIntentHandler>();
+        Routed<ViewScreenTimeWidgetIntentHandler> handler;
         using I = ScreenTimeOfDaysConfigurationIntent;
         auto chartItems = options<ScreenTimeWidgetDataTypeWithDateRange>("chartItems", ParameterType::objects);
         chartItems.options = [handler](const INIntent& i) {
@@ -235,7 +259,7 @@ std::map<std::string, IntentBinding> intentBindings() {
                                         [handler](const INIntent& i) { return handler->handle(as<L>(i)); }};
     }
     {
-        auto handler = std::make_shared<ViewFocusWidgetIntentHandler>();
+        Routed<ViewFocusWidgetIntentHandler> handler;
         using V = ViewFocusWidgetIntent;
         auto tags = options<FocusWidgetTag>("tags", ParameterType::objects);
         tags.options = [handler](const INIntent& i) {
@@ -277,7 +301,7 @@ std::map<std::string, IntentBinding> intentBindings() {
                                         [handler](const INIntent& i) { return handler->handle(as<S>(i)); }};
     }
     {
-        auto handler = std::make_shared<LockScreenIntentHandler>();
+        Routed<LockScreenIntentHandler> handler;
         using D = LSScreenTimeDataConfigurationIntent;
         auto dataType = options<LSScreenTimeDataType>("dataType", ParameterType::object);
         dataType.options = [handler](const INIntent& i) {
@@ -482,6 +506,32 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
         out << "no handler adopts the intent's protocol: nothing to offer, resolve or handle\n";
         return 0;
     }
+
+    // The system hands a configuration intent to the widget-configuration extension
+    // and every other intent to the Siri extension, and talks to the handler it gets.
+    std::shared_ptr<platform::INHandler> handler;
+    try {
+        auto previous = platform::setFatalErrorHandler([](const platform::FatalErrorReport& report) {
+            throw ExtensionStopped(report.message);
+        });
+        try {
+            handler = binding.isConfiguration ? thissel::IntentHandler().handler(*intent)
+                                              : venkarra::IntentHandler().handler(*intent);
+        } catch (...) {
+            platform::setFatalErrorHandler(previous);
+            throw;
+        }
+        platform::setFatalErrorHandler(previous);
+    } catch (const ExtensionStopped& stopped) {
+        err << "dorvane intent: the " << (binding.isConfiguration ? "Thissel" : "Venkarra")
+            << " extension stopped: the intent is not routed" << (stopped.message.empty() ? "" : " (" + stopped.message + ")")
+            << "\n";
+        return 1;
+    }
+    routedHandler() = handler;
+    struct Release {
+        ~Release() { routedHandler().reset(); }
+    } release;
 
     // Options first, as while configuring; then the values given, then the defaults
     // of what a configuration leaves unset.

@@ -7,6 +7,7 @@
 
 #include "host/ControlTiles.hpp"
 #include "host/SampleWidget.hpp"
+#include "host/WidgetGallery.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
@@ -19,7 +20,8 @@ namespace {
 constexpr const char* usage =
     "usage: dorvane widgets render [KIND] [--family small|medium|large|extraLarge|accessoryCircular|"
     "accessoryRectangular|accessoryInline] [--scheme light|dark] [--mode fullColor|accented|vibrant] "
-    "[--system VERSION] [--standby] [--redacted] [--out DIR] [--tree]\n";
+    "[--system VERSION] [--standby] [--redacted] [--out DIR] [--tree]\n"
+    "       dorvane widgets gallery [--out DIR] [--system VERSION]...\n";
 
 struct Options {
     std::optional<std::string> kind;
@@ -135,6 +137,8 @@ int runWidgetsCommand(const std::vector<std::string>& arguments, std::ostream& o
 
 int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<std::string>& arguments,
                       std::ostream& out, std::ostream& err) {
+    if (!arguments.empty() && arguments[0] == "gallery")
+        return runWidgetGallery(bundle, std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
     if (arguments.empty() || arguments[0] != "render") {
         err << usage;
         return 2;

@@ -4,6 +4,8 @@
 // bundle: asks each widget's provider for its timeline in the container of the
 // current root, draws each entry to PNG (with --tree, the laid-out tree as JSON
 // beside it) and prints the entry dates and the reload policy.
+// `dorvane widgets gallery [--out DIR]`: the gallery of everything the bundle
+// lists (WidgetGallery.hpp).
 #include <iosfwd>
 #include <string>
 #include <vector>

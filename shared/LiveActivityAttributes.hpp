@@ -17,6 +17,7 @@
 namespace dorvane {
 
 struct LAFocusActivityAttributes {
+    static constexpr const char* name = "LAFocusActivityAttributes";
     enum class FocusState : int {
         focus = 0,
         break_ = 1,  // "break"; raw value 1
@@ -94,6 +95,7 @@ struct LAFocusActivityAttributes {
 };
 
 struct LAQuellaneActivityAttributes {
+    static constexpr const char* name = "LAQuellaneActivityAttributes";
     class ContentState {
     public:
         // Stored unchanged. The creator keeps breakStart <= breakEnd and remainBreakDuration >= 0.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Date.hpp"
@@ -44,10 +45,16 @@ ActivityViewContext<Attributes> makeActivityViewContext(const Attributes& attrib
 
 enum class DynamicIslandRegionPosition { leading, trailing, center, bottom };
 
+// Where an expanded region sits: beside the camera, or (belowIfTooWide) in a
+// full-width row under the camera's band, as the system places content too wide
+// to stand beside it.
+enum class DynamicIslandVerticalPlacement { standard, belowIfTooWide };
+
 struct DynamicIslandExpandedRegion {
     DynamicIslandRegionPosition position;
     double priority = 0;
     View content;
+    DynamicIslandVerticalPlacement verticalPlacement = DynamicIslandVerticalPlacement::standard;
 };
 
 struct DynamicIsland {
@@ -63,20 +70,51 @@ struct DynamicIsland {
     View expandedView() const;
 };
 
-// Where an activity is shown, with the point size the system gives it.
-enum class ActivityPresentation { lockScreen, expanded, compactLeading, compactTrailing, minimal };
-// Lock screen 360 wide (height from the content, at most 220), expanded 374×160,
-// compact 60×36 each side, minimal 36×36.
+// Where an activity is shown, with the point size the system gives it. StandBy and
+// the two supplemental families (iOS 18: `small` on a paired watch, `medium`) draw
+// the lock-screen content in their own environment.
+enum class ActivityPresentation {
+    lockScreen,
+    expanded,
+    compactLeading,
+    compactTrailing,
+    minimal,
+    standBy,
+    smallFamily,
+    mediumFamily
+};
+// Lock screen and medium family 360 wide (height from the content, at most 220),
+// expanded 374×160, compact 60×36 each side, minimal 36×36, StandBy 700×320 (full
+// screen), small family 176×88 (the watch's stack).
 Size activityCanvasSize(ActivityPresentation presentation);
 std::string activityPresentationName(ActivityPresentation presentation);
 
-// Draws an activity's view for a presentation: the lock screen on a dark
-// material, the island's views on black.
+// The environment a presentation draws in: the island and StandBy are dark;
+// StandBy is full screen without the container background; the families set the
+// activity family.
+EnvironmentValues activityEnvironment(ActivityPresentation presentation, EnvironmentValues env);
+// Draws an activity's view for a presentation in activityEnvironment: the lock
+// screen and medium family on a light or dark material, the rest on black.
 RenderedWidget renderActivity(const View& view, ActivityPresentation presentation, EnvironmentValues env,
                               double scale = 2);
 
+// What a gallery needs of any activity, whatever its attributes: the named content
+// states it declares for previews and their view in each presentation.
+class ActivityPreviewable : public LiveActivityConfiguration {
+public:
+    virtual std::vector<std::string> previewNames() const = 0;
+    // REQUIRES: index < previewNames().size().
+    virtual View previewView(std::size_t index, ActivityPresentation presentation) const = 0;
+    virtual const std::vector<ActivityFamily>& supplementalFamilies() const = 0;
+};
+
+// The presentations an activity has on a system: from iOS 17 StandBy, and the
+// supplemental families it declares (iOS 18).
+std::vector<ActivityPresentation> activityPresentations(const ActivityPreviewable& activity,
+                                                        const OperatingSystemVersion& system);
+
 template <typename Attributes>
-class ActivityConfiguration : public LiveActivityConfiguration {
+class ActivityConfiguration : public ActivityPreviewable {
 public:
     using Context = ActivityViewContext<Attributes>;
     ActivityConfiguration(std::function<View(const Context&)> lockScreen,
@@ -91,13 +129,32 @@ public:
         copy.families_ = std::move(families);
         return copy;
     }
-    const std::vector<ActivityFamily>& supplementalFamilies() const { return families_; }
+    const std::vector<ActivityFamily>& supplementalFamilies() const override { return families_; }
+
+    // The content states the activity shows in previews and galleries, by name.
+    ActivityConfiguration previews(std::vector<std::pair<std::string, typename Attributes::ContentState>> states) const {
+        ActivityConfiguration copy = *this;
+        copy.previews_ = std::move(states);
+        return copy;
+    }
+    std::vector<std::string> previewNames() const override {
+        std::vector<std::string> names;
+        for (const auto& preview : previews_) names.push_back(preview.first);
+        return names;
+    }
+    View previewView(std::size_t index, ActivityPresentation presentation) const override {
+        Context context{Attributes{}, previews_.at(index).second, "preview-" + previews_.at(index).first, false};
+        return view(presentation, context);
+    }
 
     View lockScreenView(const Context& context) const { return lockScreen_(context); }
     DynamicIsland dynamicIsland(const Context& context) const { return dynamicIsland_(context); }
     View view(ActivityPresentation presentation, const Context& context) const {
         switch (presentation) {
             case ActivityPresentation::lockScreen:
+            case ActivityPresentation::standBy:
+            case ActivityPresentation::smallFamily:
+            case ActivityPresentation::mediumFamily:
                 return lockScreenView(context);
             case ActivityPresentation::expanded:
                 return dynamicIsland(context).expandedView();
@@ -115,6 +172,7 @@ private:
     std::function<View(const Context&)> lockScreen_;
     std::function<DynamicIsland(const Context&)> dynamicIsland_;
     std::vector<ActivityFamily> families_;
+    std::vector<std::pair<std::string, typename Attributes::ContentState>> previews_;
 };
 
 }  // namespace platform

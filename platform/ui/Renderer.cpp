@@ -95,6 +95,9 @@ void drawImage(ImageContext& ctx, const ResolvedNode& node, const nodes::ImageLe
     }
     std::optional<platform::Image> bitmap = image.bitmap;
     if (!bitmap) bitmap = platform::Image::named(image.name, node.env->bundle);
+    // A template image keeps only its shape, drawn in the foreground colour.
+    if (bitmap && image.templateRendering)
+        bitmap = recolor(*bitmap, ts::colorOf(foregroundOf(*node.env), *node.env), false);
     if (bitmap) ctx.draw(*bitmap, node.frame);
 }
 
