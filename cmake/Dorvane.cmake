@@ -72,12 +72,15 @@ function(dorvane_split_sources)
   set(${S_NOT_USING} ${_not_using} PARENT_SCOPE)
 endfunction()
 
-# dorvane_test(NAME target DIR dir LINKS libs... [DEFINES defs...] [SOURCES files...])
+# dorvane_test(NAME target DIR dir LINKS libs... [DEFINES defs...] [SOURCES files...] [TIMEOUT seconds])
 # The program's sources are DIR's *.cpp, or SOURCES when given. An OBJECT library
 # made with dorvane_test_objects may be among LINKS: its compiled sources join the
-# program.
+# program. Each case may take TIMEOUT seconds (120 unless given).
 function(dorvane_test)
-  cmake_parse_arguments(T "" "NAME;DIR" "LINKS;DEFINES;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR;TIMEOUT" "LINKS;DEFINES;SOURCES" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
   if(T_SOURCES OR "SOURCES" IN_LIST T_KEYWORDS_MISSING_VALUES)
     set(_srcs ${T_SOURCES})
   else()
@@ -90,7 +93,7 @@ function(dorvane_test)
     target_compile_definitions(${T_NAME} PRIVATE ${T_DEFINES})
   endif()
   set_property(TARGET ${T_NAME} PROPERTY DORVANE_TEST ON)
-  gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # dorvane_test_objects(NAME target SOURCES files... LINKS libs... [DEFINES defs...])

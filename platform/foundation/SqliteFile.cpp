@@ -49,6 +49,14 @@ int executeRetryingBusy(sqlite3* db, const char* sql, int busyTimeoutMillisecond
 int open(const std::filesystem::path& path, sqlite3** db, int extraFlags, int busyTimeoutMilliseconds,
          const char* openingSql, std::string* message) {
     *db = nullptr;
+    // Without memory statistics SQLite takes no process-wide lock on every allocation,
+    // so a child the host forks while another thread is inside SQLite can still open
+    // files of its own. Set before SQLite first starts; later calls change nothing.
+    static const bool memoryStatisticsOff = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)memoryStatisticsOff;
     PrivateFiles::prepareFile(path);
     sqlite3* opened = nullptr;
     int result =

@@ -12,16 +12,8 @@ using platform::View;
 using Entry = LSFocusSpecificTagWidget::Entry;
 
 Entry Entry::make(platform::Date date, const LSFocusSpecificTagConfigurationIntent& configuration) {
-    Entry entry{date, std::nullopt};
     auto option = configuration.tag();
-    if (!option || !option->identifier()) return entry;
-    for (const auto& tag : WidgetDatabase::tags()) {
-        if (tag.id == *option->identifier()) {
-            entry.tag = tag;
-            break;
-        }
-    }
-    return entry;
+    return Entry{date, lockscreen::storedTag(option ? option->identifier() : std::nullopt)};
 }
 
 Entry LSFocusSpecificTagWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
@@ -50,7 +42,7 @@ std::shared_ptr<const WidgetFocusState> LSFocusSpecificTagWidget::EntryView::foc
 }
 
 URLScheme LSFocusSpecificTagWidget::EntryView::link(const WidgetFocusState& state,
-                                                     const platform::EnvironmentValues& env) const {
+                                                    const platform::EnvironmentValues& env) const {
     auto context = lockscreen::widgetContext("LSFocusSpecificTagWidget", env);
     if (state.state == WidgetFocusState::State::notStarted && state.tag && entry.tag && state.tag->id == entry.tag->id)
         return URLScheme::startFocus(entry.tag->id, context);

@@ -36,16 +36,8 @@ struct Drawn {
 }  // namespace
 
 Entry Entry::make(platform::Date date, const LSFocusSummaryConfigurationIntent& configuration) {
-    Entry entry{date, std::nullopt};
     auto option = configuration.tag();
-    if (!option || !option->identifier()) return entry;
-    for (const auto& tag : WidgetDatabase::tags()) {
-        if (tag.id == *option->identifier()) {
-            entry.tag = tag;
-            break;
-        }
-    }
-    return entry;
+    return Entry{date, lockscreen::storedTag(option ? option->identifier() : std::nullopt)};
 }
 
 Entry LSFocusSummaryWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
@@ -165,8 +157,7 @@ View EntryView::rectangularView() const {
     std::vector<LSWeekChartData<double>> points;
     for (const auto& [date, seconds] : days.points) points.push_back({date, seconds});
     EntryView self = *this;
-    return LSWeekChartView<double>{points, std::nullopt, days.average, [self] { return self.chartHeader(); }}
-        .view();
+    return LSWeekChartView<double>{points, std::nullopt, days.average, [self] { return self.chartHeader(); }}.view();
 }
 
 URLScheme EntryView::link(const platform::EnvironmentValues& env) const {

@@ -22,9 +22,7 @@ URLScheme::WidgetContext widgetContext(const std::string& name, const platform::
 
 platform::View image(const std::string& name, bool resizable) {
     platform::View leaf = resizable ? ui::resizable(ui::Image(name)) : ui::Image(name);
-    return leaf.environment("bundle", [](platform::EnvironmentValues& env) {
-        env.bundle = WidgetAssets::bundle();
-    });
+    return leaf.environment("bundle", [](platform::EnvironmentValues& env) { env.bundle = WidgetAssets::bundle(); });
 }
 
 platform::View inlineImage(const std::string& name) {
@@ -35,6 +33,13 @@ double clampedSeconds(double seconds) {
     constexpr double longest = 1000.0 * 365 * 86400;
     if (!std::isfinite(seconds) || seconds < 0) return 0;
     return std::fmin(seconds, longest);
+}
+
+std::optional<WidgetTag> storedTag(const std::optional<std::string>& identifier) {
+    if (!identifier) return std::nullopt;
+    for (const auto& tag : WidgetDatabase::tags())
+        if (tag.id == *identifier) return tag;
+    return std::nullopt;
 }
 
 }  // namespace dorvane::lockscreen
