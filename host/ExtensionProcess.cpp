@@ -12,6 +12,7 @@
 #include "core/Modules/Database/Database.hpp"
 #include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/screentime/DeviceActivityDriver.hpp"
 #include "screentime-extensions/monitor/Gorlander.hpp"
@@ -20,11 +21,10 @@ namespace dorvane::host {
 
 namespace {
 
-// A child made by fork() has only the thread that forked: a lock another thread held
-// at that moment (the allocator's, a queue's) stays held in the child for ever. So
-// the sync's threads (the cloud's, the engine's worker, the store's queue) are let
-// finish what they were given first; idle, they hold nothing. Each can hand work to
-// the others, hence the rounds.
+// The extension sees what the app asked of the store and the cloud before it: the
+// sync's threads (the cloud's, the engine's worker, the store's queue) finish what
+// they were given first. Each can hand work to the others, hence the rounds. (That a
+// thread busy at the fork leaves no lock held in the child is forkProcess()'s part.)
 // Not in an extension's own process: the queues it inherited have no threads there.
 bool inExtensionProcess = false;
 
@@ -41,10 +41,7 @@ void settleBackgroundWork() {
 
 int runInExtensionProcess(const std::string& bundleIdentifier, const std::function<int()>& body) {
     settleBackgroundWork();
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    pid_t child = fork();
+    pid_t child = platform::forkProcess();
     if (child < 0) throw std::runtime_error("cannot start the extension's process");
     if (child == 0) {
         inExtensionProcess = true;

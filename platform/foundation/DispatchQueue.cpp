@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
@@ -61,11 +62,18 @@ DispatchQueue::~DispatchQueue() {
 void DispatchQueue::work(std::shared_ptr<State> state) {
     current_ = state.get();
     for (;;) {
-        std::function<void()> block;
         {
             std::unique_lock lock(state->mutex);
             state->wake.wait(lock, [&] { return state->stopping || !state->blocks.empty(); });
             if (state->blocks.empty()) break;
+        }
+        // Waiting above is safe for a fork elsewhere; taking, running and releasing a
+        // block is not (it allocates and takes locks).
+        ForkGate::Busy busy;
+        std::function<void()> block;
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->blocks.empty()) continue;
             block = std::move(state->blocks.front());
             state->blocks.pop_front();
         }

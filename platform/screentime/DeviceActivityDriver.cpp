@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/screentime/DeviceActivityRegistration.hpp"
 #include "platform/screentime/ScreenTimeState.hpp"
@@ -157,7 +158,7 @@ std::vector<DeviceActivityCallback> DeviceActivityDriver::deliverDueCallbacks(co
         deliver(due, makeMonitor);
         return due.callbacks;
     }
-    pid_t child = fork();
+    pid_t child = forkProcess();
     if (child < 0) throw std::runtime_error("DeviceActivity: cannot start the monitor extension");
     if (child == 0) {
         int status = 0;

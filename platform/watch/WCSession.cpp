@@ -19,6 +19,7 @@
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -279,6 +280,13 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
     // waits for it, by id. Ends when the counterpart closes it or we shut it down.
     void readReplies(int fd) {
         for (;;) {
+            // Idle waiting is safe for a fork elsewhere; reading and handing over is not.
+            pollfd idle{fd, POLLIN, 0};
+            if (::poll(&idle, 1, kIdleMillis) < 0 && errno != EINTR) {
+                outClosed = true;
+                return;
+            }
+            platform::ForkGate::Busy busy;
             PlistDictionary envelope;
             ReadResult result = readFrame(fd, kIdleMillis, envelope);
             if (result == ReadResult::closed || result == ReadResult::broken) {
@@ -472,6 +480,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
             int ready = ::poll(fds.data(), fds.size(), -1);
             if (ready < 0 && errno == EINTR) continue;
             if (ready < 0 || (fds[1].revents & POLLIN)) break;
+            platform::ForkGate::Busy busy;  // see ForkGate: handling frames allocates and locks
             std::vector<std::shared_ptr<Connection>> open;
             for (std::size_t i = 0; i < connections.size(); ++i) {
                 // A frame read is time-bounded, so a stalled peer holds the others briefly only.
