@@ -66,9 +66,15 @@ View DataEntryView::body(const platform::EnvironmentValues& env) const {
                            {iconView(icon, 32).identifier("cell.icon"),
                             ui::VStack(HorizontalAlignment::leading, std::nullopt, {figureView, caption})});
     } else {
-        stack = ui::VStack(HorizontalAlignment::center, std::nullopt,
-                           {ui::Spacer(0), iconView(icon, 40).identifier("cell.icon"), ui::Spacer(0), figureView,
-                            caption, ui::Spacer(0)});
+        // The spacers are the cell's give: they take no stack gap of their own, and
+        // the texts are set before them, so a short cell (a row of the extra-large
+        // widget is about 80 points) still has the icon and both texts at full size.
+        // Between the figure and the caption the platform's default gap stays.
+        stack = ui::VStack(HorizontalAlignment::center, 0,
+                           {ui::Spacer(0), iconView(icon, 40).identifier("cell.icon"), ui::Spacer(0),
+                            ui::VStack(HorizontalAlignment::center, std::nullopt, {figureView, caption})
+                                .layoutPriority(1),
+                            ui::Spacer(0)});
     }
     return stack.frame({.maxWidth = ui::inf, .alignment = platform::Alignment::center});
 }
