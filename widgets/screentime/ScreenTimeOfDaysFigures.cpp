@@ -123,7 +123,10 @@ ScreenTimeAxisScale axisScale(Kind kind, std::optional<std::pair<double, double>
     else
         base = 300;
     if (upper == lower) {
-        if (kind == Kind::dateOffset) {
+        // A lone clock time sits in the middle of its axis. Without any clock time
+        // the axis starts at midnight like the other kinds, so an empty chart has no
+        // hour before the day.
+        if (kind == Kind::dateOffset && range) {
             upper += base;
             lower -= base;
         } else {
@@ -144,9 +147,12 @@ std::string axisLabelText(Kind kind, double value) {
         case Kind::times:
             return std::to_string(intValue(value));
         case Kind::dateOffset: {
-            const std::int64_t hour = roundToHours(value);
+            // Read on the clock, wrapped into one day as the clock-time figures are:
+            // an hour before midnight is 23 (11), one past the next midnight 1.
+            std::int64_t hour = roundToHours(value) % 24;
+            if (hour < 0) hour += 24;
             if (Settings::using24HoursFormat()) return std::to_string(hour);
-            return std::to_string(hour == 0 || hour == 12 ? 12 : hour % 12);
+            return std::to_string(hour % 12 == 0 ? 12 : hour % 12);
         }
         case Kind::timeInterval:
             break;

@@ -44,7 +44,8 @@ ScreenTimeAxisScale axisScale(ScreenTimeValue::Kind kind, std::optional<std::pai
 
 // A y label's text: a duration as "1H30M", "2H", "30M" or "0S" from the seconds
 // themselves (25 hours read 25H); a count as its integer; a clock time as its
-// whole hour (truncated), on the 12-hour clock 12 for hours 0 and 12.
+// whole hour (truncated) wrapped into one day, on the 12-hour clock 12 for
+// hours 0 and 12.
 std::string axisLabelText(ScreenTimeValue::Kind kind, double value);
 
 // A clock time given as seconds after the start of a day, as the 12-hour clock

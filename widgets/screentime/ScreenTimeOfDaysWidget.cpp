@@ -178,18 +178,21 @@ View ScreenTimeOfDaysWidget::MediumEntryView::body(const platform::EnvironmentVa
         return ui::VStack(HorizontalAlignment::leading, 0, {labelText(key, look), number}).identifier(id);
     };
 
+    // The title goes before the spacers (as the stacked data cell's texts do): an
+    // equal share would leave it one line, cut, where the column has room for two.
     std::vector<View> column{ui::HStack({ui::Spacer()}), ui::Spacer(0)};
     if (!total) {
         if (icon) column.push_back(*icon);
         column.push_back(ui::Spacer(0));
-        column.push_back(ui::VStack(HorizontalAlignment::leading, std::nullopt, {title, ui::Spacer(0)})
+        column.push_back(ui::VStack(HorizontalAlignment::leading, 0, {title.layoutPriority(1), ui::Spacer(0)})
                              .frame({.maxHeight = 36})
-                             .padding(Edges::top, -5));
+                             .padding(Edges::top, -5)
+                             .layoutPriority(1));
     } else {
         std::vector<View> row;
         if (icon) row.push_back(*icon);
         row.push_back(title.minimumScaleFactor(0.7));
-        column.push_back(ui::HStack(VerticalAlignment::center, 5, row));
+        column.push_back(ui::HStack(VerticalAlignment::center, 5, row).layoutPriority(1));
         column.push_back(ui::Spacer(0));
         column.push_back(
             summary(entry.dateRange == DateRange::monthly ? "Monthly Total" : "Weekly Total", *total, "total"));

@@ -66,9 +66,15 @@ View DataEntryView::body(const platform::EnvironmentValues& env) const {
                            {iconView(icon, 32).identifier("cell.icon"),
                             ui::VStack(HorizontalAlignment::leading, std::nullopt, {figureView, caption})});
     } else {
-        stack = ui::VStack(HorizontalAlignment::center, std::nullopt,
-                           {ui::Spacer(0), iconView(icon, 40).identifier("cell.icon"), ui::Spacer(0), figureView,
-                            caption, ui::Spacer(0)});
+        // The spacers are the cell's give: they take no stack gap of their own, and
+        // the texts are set before them, so a short cell (a row of the extra-large
+        // widget is about 80 points) still has the icon and both texts at full size.
+        // Between the figure and the caption the platform's default gap stays.
+        stack =
+            ui::VStack(HorizontalAlignment::center, 0,
+                       {ui::Spacer(0), iconView(icon, 40).identifier("cell.icon"), ui::Spacer(0),
+                        ui::VStack(HorizontalAlignment::center, std::nullopt, {figureView, caption}).layoutPriority(1),
+                        ui::Spacer(0)});
     }
     return stack.frame({.maxWidth = ui::inf, .alignment = platform::Alignment::center});
 }
@@ -140,15 +146,20 @@ View TotalTimeView::body(const platform::EnvironmentValues& env) const {
     const auto textColor = WidgetAssets::themedColor("text", theme);
     const auto background = WidgetAssets::themedColor("background1", theme);
     const double opacity = accented ? 0.05 : 1;
-    return ui::VStack(
-               HorizontalAlignment::center, 5,
-               {ui::Spacer(0),
-                oneLine(WidgetAssets::text("Focus Time Today")
-                            .font(systemFont(14, platform::Font::Weight::regular))
-                            .foregroundColor(textColor))
-                    .identifier("total.caption"),
-                oneLine(value.text(DataValue::TextSize::large()).foregroundColor(textColor)).identifier("total.figure"),
-                ui::Spacer(0)})
+    // The panel is 90 points high, padding included: the spacers only centre the
+    // texts, so they take no stack gap and the texts are set before them, or the
+    // figure would be squeezed to a few points. The 5-point gap stays between the texts.
+    return ui::VStack(HorizontalAlignment::center, 0,
+                      {ui::Spacer(0),
+                       ui::VStack(HorizontalAlignment::center, 5,
+                                  {oneLine(WidgetAssets::text("Focus Time Today")
+                                               .font(systemFont(14, platform::Font::Weight::regular))
+                                               .foregroundColor(textColor))
+                                       .identifier("total.caption"),
+                                   oneLine(value.text(DataValue::TextSize::large()).foregroundColor(textColor))
+                                       .identifier("total.figure")})
+                           .layoutPriority(1),
+                       ui::Spacer(0)})
         .padding()
         .frame({.minWidth = 130, .idealWidth = 130, .minHeight = 90, .idealHeight = 90, .maxHeight = 90})
         .background(

@@ -2,6 +2,7 @@
 
 #include "FocusViewSupport.hpp"
 #include "core/Extensions/Colors.hpp"
+#include "widgets/focus/FocusOfDaysWidget.hpp"
 #include "widgets/focus/StartFocusWidget.hpp"
 #include "widgets/shell/WidgetAssets.hpp"
 
@@ -139,6 +140,44 @@ TEST_F(StartFocusWidgetTests, TheLargeHeaderShowsTodaysTotalAndTheQuoteAndOpensT
     auto noRecord = tree(StartFocusWidget::content(entry({"A"})), WidgetFamily::systemLarge);
     EXPECT_TRUE(cellRows(noRecord).empty());
     EXPECT_TRUE(query::findOne(noRecord, query::identifier("stretch")));
+}
+
+TEST_F(StartFocusWidgetTests, TheTotalPanelKeepsItsTextsReadable) {
+    focustest::writeFixtureSuite();
+    dorvane::FocusTimeOfDaysConfigurationIntent ofDaysIntent;
+    const dorvane::FocusOfDaysEntry ofDays(platform::Date::now(), ofDaysIntent);
+    struct Case {
+        std::string name;
+        platform::View content;
+        WidgetFamily family;
+        Look look;
+    } cases[] = {
+        {"start focus, large", StartFocusWidget::content(entry({"work"})), WidgetFamily::systemLarge, Look::light},
+        {"start focus, large, StandBy", StartFocusWidget::content(entry({"work"})), WidgetFamily::systemLarge,
+         Look::standBy},
+        {"focus of days, extra large", dorvane::FocusOfDaysWidget::content(ofDays), WidgetFamily::systemExtraLarge,
+         Look::dark},
+    };
+    for (const auto& c : cases) {
+        auto root = tree(c.content, c.family, c.look);
+        const auto* panel = query::findOne(root, query::component("TotalTimeView"));
+        ASSERT_TRUE(panel) << c.name;
+        EXPECT_EQ(panel->frame.height(), 90) << c.name;
+        const auto* caption = query::findOne(*panel, query::identifier("total.caption"));
+        const auto* figure = query::findOne(*panel, query::identifier("total.figure"));
+        ASSERT_TRUE(caption && figure) << c.name;
+        EXPECT_EQ(query::shownText(*caption), "Focus Time Today") << c.name;
+        const auto* captionText = query::findAll(*caption, query::kind("Text")).front();
+        const auto* figureText = query::findAll(*figure, query::kind("Text")).front();
+        // The 28-point figure fits the panel at full size; the caption may shrink a
+        // little to fit the panel's width, never to a few points.
+        EXPECT_GE(captionText->textSetting.scale, 0.7) << c.name;
+        EXPECT_GE(figureText->textSetting.scale, 0.9) << c.name;
+        EXPECT_GE(figure->frame.height(), 28) << c.name;
+        EXPECT_GE(caption->frame.minY(), panel->frame.minY() - 0.5) << c.name;
+        EXPECT_LE(caption->frame.maxY(), figure->frame.minY() + 0.5) << c.name;
+        EXPECT_LE(figure->frame.maxY(), panel->frame.maxY() + 0.5) << c.name;
+    }
 }
 
 TEST_F(StartFocusWidgetTests, TheSmallWidgetOpensTheFirstTagOrNone) {

@@ -1,11 +1,15 @@
 // The chart of a screen-time-of-days figure: its points (a later stored day left
 // out), the axis and labels it hands the chart, the titles, style and plot by
 // kind, period, theme and StandBy, and the bar backgrounds.
+#include <algorithm>
+#include <tuple>
+
 #include "core/Extensions/Colors.hpp"
 #include "core/Intents/ViewScreenTimeWidgetIntentHandler.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "widgets/screentime/ScreenTimeFixture.hpp"
 #include "widgets/screentime/ScreenTimeOfDaysEntry.hpp"
+#include "widgets/screentime/ScreenTimeOfDaysWidget.hpp"
 #include "widgets/shell/DecorativeViews.hpp"
 #include "widgets/shell/WidgetAssets.hpp"
 
@@ -90,7 +94,7 @@ TEST_F(ScreenTimeOfDaysChartTests, SmallChartsHaveLabelsOnlyInStandByAndNoTitles
 TEST_F(ScreenTimeOfDaysChartTests, ClockTimesDrawALine) {
     auto entry = data(ScreenTimeDataType::lastPickup, DateRange::weekly);
     auto chart = entry.chartView(false, ColorScheme::light);
-    EXPECT_EQ(chart.dataSource.yAxis, (ChartView::ClosedRange{-3600, 3600}));
+    EXPECT_EQ(chart.dataSource.yAxis, (ChartView::ClosedRange{0, 7200}));  // no records: from midnight
     EXPECT_FALSE(chart.dataSource.baseline);
     EXPECT_EQ(chart.dataSource.baselineTitle, "Limit");  // set even without a goal
     const auto* line = chart.chart.lineConfiguration();
@@ -104,6 +108,42 @@ TEST_F(ScreenTimeOfDaysChartTests, ClockTimesDrawALine) {
     auto standBy = data(ScreenTimeDataType::firstPickup, DateRange::weekly, WidgetTheme::unknown, true);
     EXPECT_EQ(standBy.chartView(false, ColorScheme::dark).chart.lineConfiguration()->lineColor,
               DynamicColor(dorvane::WidgetColors::widgetBlue()));
+}
+
+TEST_F(ScreenTimeOfDaysChartTests, AnEmptyClockTimeAxisReadsHoursOfTheDay) {
+    namespace query = platform::query;
+    // The extra-large widget's screen-time week and first-pickup month, with no record at all.
+    dorvane::ScreenTimeOfDaysConfigurationIntent intent;
+    std::vector<dorvane::ScreenTimeWidgetDataTypeWithDateRange> items;
+    for (const auto& [id, name, range] : {std::tuple{"screenTime", "Screen Time", DateRange::weekly},
+                                          std::tuple{"firstPickup", "First Pickup", DateRange::monthly}}) {
+        dorvane::ScreenTimeWidgetDataTypeWithDateRange item(id, name);
+        item.setDataID(id);
+        item.setDataName(name);
+        item.setDateRange(range);
+        items.push_back(item);
+    }
+    intent.setChartItems(items);
+    const dorvane::ScreenTimeOfDaysEntry entry(platform::Date::now(), intent);
+    for (bool twentyFour : {false, true}) {
+        dorvane::Settings::setUsing24HoursFormat(twentyFour);
+        auto tree = screentimetest::draw(dorvane::ScreenTimeOfDaysWidget::content(entry),
+                                         {platform::WidgetFamily::systemExtraLarge, ColorScheme::dark})
+                        .tree;
+        // The clock-time labels (the screen-time ones read 1H30M and the like), bottom to top.
+        std::vector<std::string> shown;
+        auto labels = query::findAll(tree, query::identifier("chart.yLabel"));
+        std::sort(labels.begin(), labels.end(),
+                  [](const auto* a, const auto* b) { return a->frame.minY() > b->frame.minY(); });
+        for (const auto* label : labels) {
+            auto text = query::shownText(*label);
+            if (text.find_first_of("HMS") == std::string::npos) shown.push_back(text);
+        }
+        // Midnight to two o'clock, never an hour before the day.
+        const std::vector<std::string> expected =
+            twentyFour ? std::vector<std::string>{"0", "1", "2"} : std::vector<std::string>{"12", "1", "2"};
+        EXPECT_EQ(shown, expected) << (twentyFour ? "24-hour clock" : "12-hour clock");
+    }
 }
 
 TEST_F(ScreenTimeOfDaysChartTests, StyleAndBarsByPeriodThemeAndStandBy) {

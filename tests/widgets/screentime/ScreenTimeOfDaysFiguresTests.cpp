@@ -166,15 +166,24 @@ TEST_F(ScreenTimeOfDaysFiguresTests, AxisScaleAndLabelTexts) {
          36000,
          3600,
          {"6", "7", "8", "9", "10"}},
-        {"clock time, nothing",
+        {"clock time, nothing: from midnight",
          Kind::dateOffset,
          std::nullopt,
          std::nullopt,
          false,
+         0,
+         7200,
+         3600,
+         {"0", "1", "2"}},
+        {"one clock time just after midnight: the evening before",
+         Kind::dateOffset,
+         std::pair{1800.0, 1800.0},
+         std::nullopt,
+         false,
          -3600,
+         7200,
          3600,
-         3600,
-         {"-1", "0", "1"}},
+         {"23", "0", "1", "2"}},
         {"small screen time above an hour",
          Kind::timeInterval,
          std::pair{0.0, 9000.0},
@@ -202,11 +211,13 @@ TEST_F(ScreenTimeOfDaysFiguresTests, AxisScaleAndLabelTexts) {
 
 TEST_F(ScreenTimeOfDaysFiguresTests, ClockLabelsOnTheTwelveHourClock) {
     Settings::setUsing24HoursFormat(false);
-    const std::pair<double, const char*> cases[] = {{0, "12"},        {12 * 3600, "12"}, {13 * 3600, "1"},
-                                                    {24 * 3600, "0"}, {-3600, "-1"},     {23 * 3600 + 3599, "11"}};
+    const std::pair<double, const char*> cases[] = {{0, "12"},         {12 * 3600, "12"}, {13 * 3600, "1"},
+                                                    {24 * 3600, "12"}, {-3600, "11"},     {23 * 3600 + 3599, "11"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(dorvane::axisLabelText(Kind::dateOffset, seconds), text);
     Settings::setUsing24HoursFormat(true);
     EXPECT_EQ(dorvane::axisLabelText(Kind::dateOffset, 13 * 3600), "13");
+    EXPECT_EQ(dorvane::axisLabelText(Kind::dateOffset, -3600), "23");
+    EXPECT_EQ(dorvane::axisLabelText(Kind::dateOffset, 25 * 3600), "1");
 }
 
 TEST_F(ScreenTimeOfDaysFiguresTests, DurationLabelsComeFromTheSecondsNotFromTodaysClock) {

@@ -3,6 +3,8 @@
 // extra-large widgets with their own links, the summary texts ("--" without an
 // average, totals by period, clock times), the medium layout of a figure without a
 // total, StandBy and accented looks.
+#include <tuple>
+
 #include "core/Modules/Settings/Settings.hpp"
 #include "shared/AppGroupKeys.hpp"
 #include "widgets/screentime/ScreenTimeFixture.hpp"
@@ -102,6 +104,35 @@ TEST_F(ScreenTimeOfDaysViewTests, PanelsLinkToTheirOwnFigure) {
     EXPECT_EQ(screentimetest::linkOf(one, "panel.first")->query.at("dateRange"), "week");
     EXPECT_FALSE(query::findAll(one, query::component("ScreenTimeTodayWidget.LargeEntryView")).empty());
     EXPECT_EQ(screentimetest::linkOf(one, "slot.0")->query.at("widget_family"), "extra_large");
+}
+
+// A title too wide for the text column takes a second line, with or without a
+// total beside its icon, rather than being cut or shrunk by the spacers around it.
+TEST_F(ScreenTimeOfDaysViewTests, PanelTitlesTakeASecondLineRatherThanBeingCut) {
+    dorvane::ScreenTimeOfDaysConfigurationIntent intent;
+    std::vector<dorvane::ScreenTimeWidgetDataTypeWithDateRange> items;
+    for (const auto& [id, name, range] : {std::tuple{"screenTime", "Screen Time", DateRange::weekly},
+                                          std::tuple{"firstPickup", "First Pickup", DateRange::monthly}}) {
+        dorvane::ScreenTimeWidgetDataTypeWithDateRange item(id, name);
+        item.setDataID(id);
+        item.setDataName(name);
+        item.setDateRange(range);
+        items.push_back(item);
+    }
+    intent.setChartItems(items);
+    const ScreenTimeOfDaysEntry entry(platform::Date::now(), intent);
+    for (const Look& look : {Look{WidgetFamily::systemMedium}, Look{WidgetFamily::systemLarge},
+                             Look{WidgetFamily::systemExtraLarge, ColorScheme::dark, true}}) {
+        auto tree = drawn(entry, look).tree;
+        auto titles = query::findAll(tree, query::identifier("title"));
+        ASSERT_EQ(titles.size(), look.family == WidgetFamily::systemMedium ? 1u : 2u) << look.name();
+        for (const auto* title : titles) {
+            const auto* text = query::findAll(*title, query::kind("Text")).front();
+            const std::string where = look.name() + " " + query::shownText(*title);
+            EXPECT_DOUBLE_EQ(text->textSetting.scale, 1) << where;
+            EXPECT_GE(text->frame.height(), 2 * 13) << where;  // two lines of the 13-point title
+        }
+    }
 }
 
 TEST_F(ScreenTimeOfDaysViewTests, SummariesOfTheMediumView) {

@@ -5,10 +5,12 @@
 #include "core/Intents/ViewScreenTimeWidgetIntentHandler.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "widgets/screentime/ScreenTimeFixture.hpp"
+#include "widgets/screentime/ScreenTimeOfDaysWidget.hpp"
 #include "widgets/screentime/ScreenTimeTodayWidget.hpp"
 #include "widgets/shell/WidgetAssets.hpp"
 
 using dorvane::ScreenTimeEntry;
+using dorvane::ScreenTimeOfDaysWidget;
 using dorvane::ScreenTimeTodayWidget;
 using dorvane::ScreenTimeWidgetDataType;
 using dorvane::WidgetTheme;
@@ -190,6 +192,47 @@ TEST_F(ScreenTimeTodayViewTests, SmallTwoFigureLayoutInStandBy) {
     const auto* second = platform::query::findOne(standBy.tree, platform::query::identifier("slot.1"));
     EXPECT_GT(second->frame.origin.y - (standByCell->frame.origin.y + standByCell->frame.size.height), 0);
     EXPECT_EQ(screentimetest::widgetURLOf(standBy.tree)->query.at("widget_family"), "stand_by");
+}
+
+// The stacked cells of the large view, on its own and as the left half of the
+// extra-large widget of the days (rows of about 80 points there): the icon and
+// both texts fit the cell, one under the other, and the texts keep a readable size.
+TEST_F(ScreenTimeTodayViewTests, StackedCellsKeepTheirTextsReadable) {
+    namespace query = platform::query;
+    const dorvane::ScreenTimeOfDaysEntry ofDays(platform::Date::now(), dorvane::ScreenTimeOfDaysConfigurationIntent());
+    struct Case {
+        platform::View view;
+        Look look;
+    } cases[] = {
+        {ScreenTimeTodayWidget::content(entryOf({})), {WidgetFamily::systemLarge}},
+        {ScreenTimeTodayWidget::content(entryOf({})), {WidgetFamily::systemLarge, platform::ColorScheme::dark, true}},
+        {ScreenTimeOfDaysWidget::content(ofDays), {WidgetFamily::systemExtraLarge}},
+        {ScreenTimeOfDaysWidget::content(ofDays), {WidgetFamily::systemExtraLarge, platform::ColorScheme::dark, true}},
+    };
+    for (const auto& c : cases) {
+        auto tree = screentimetest::draw(c.view, c.look).tree;
+        int cells = 0;
+        for (int slot = 2; slot < 10; ++slot) {
+            const auto* cell = query::findOne(tree, query::identifier("slot." + std::to_string(slot)));
+            if (!cell) continue;
+            ++cells;
+            const std::string where = c.look.name() + " slot " + std::to_string(slot);
+            const auto* icon = query::findOne(*cell, query::identifier("cell.icon"));
+            const auto* figure = query::findOne(*cell, query::identifier("cell.figure"));
+            const auto* caption = query::findOne(*cell, query::identifier("cell.caption"));
+            ASSERT_TRUE(icon && figure && caption) << where;
+            const auto* figureText = query::findAll(*figure, query::kind("Text")).front();
+            const auto* captionText = query::findAll(*caption, query::kind("Text")).front();
+            // A long text may still shrink to fit the cell's width, never to a few points.
+            EXPECT_GE(figureText->textSetting.scale, 0.7) << where;
+            EXPECT_GE(captionText->textSetting.scale, 0.7) << where;
+            EXPECT_GE(icon->frame.minY(), cell->frame.minY() - 0.5) << where;
+            EXPECT_LE(icon->frame.maxY(), figure->frame.minY() + 0.5) << where;
+            EXPECT_LE(figure->frame.maxY(), caption->frame.minY() + 0.5) << where;
+            EXPECT_LE(caption->frame.maxY(), cell->frame.maxY() + 0.5) << where;
+        }
+        EXPECT_GE(cells, 8) << c.look.name();
+    }
 }
 
 }  // namespace
