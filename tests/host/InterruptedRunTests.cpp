@@ -66,9 +66,8 @@ TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
     const int first = GetParam();
     for (int commit = first; commit < first + 2 || first == lastCase; ++commit) {
         testsupport::TemporaryDirectory home;
-        auto killed =
-            runProgram(withoutWidgets + "DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(),
-                       demoAtDawn);
+        auto killed = runProgram(withoutWidgets + "DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit),
+                                 home.path(), demoAtDawn);
         if (killed.status == 0) {
             // The run has fewer commits: the last case saw them all.
             EXPECT_TRUE(first < lastCase || commit > first) << "a run has fewer than " << first << " commits";
