@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -492,6 +493,17 @@ int printWidgets(std::ostream& out, std::ostream& err) {
                              out, err);
 }
 
+// A test knob, not a setting: the host's interrupted-run cases run the demo dozens
+// of times under the sanitizers and look only at the store, so they leave out the
+// two hundred pictures of the widgets and the gallery, most of a run's time. The
+// cases that look at the pictures run the demo as people do.
+constexpr const char* widgetsTestKnob = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS";
+
+bool widgetsLeftOutForTests() {
+    const char* value = std::getenv(widgetsTestKnob);
+    return value && std::string(value) == "1";
+}
+
 }  // namespace
 
 int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -539,7 +551,11 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     printResources(out);
     printFiles(out);
     showBreakFromTheWidget(out);
-    if (int status = printWidgets(out, err); status != 0) return status;
+    if (widgetsLeftOutForTests()) {
+        out << "\nWidgets\n  left out: " << widgetsTestKnob << " is set\n";
+    } else if (int status = printWidgets(out, err); status != 0) {
+        return status;
+    }
 
     // Let the store's queue and the main loop finish before the process ends.
     Database::queue().safeSync([] {});

@@ -21,6 +21,9 @@ using hosttest::runProgram;
 
 // Ten in the morning: the earlier days, then today's first records one by one.
 constexpr const char* demoAtTen = "demo --now '2024-05-02 10:00'";
+// These cases look at the store only: every run leaves out the widgets' pictures
+// (drawn after the last commit), which would make most of each run's time.
+const std::string withoutWidgets = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS=1 ";
 
 class InterruptedRunTests : public testsupport::PlatformTest {
 protected:
@@ -54,7 +57,7 @@ public:
 
 TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
     constexpr const char* demoAtDawn = "demo --now '2024-05-02 06:00'";
-    auto clean = runProgram("", root(), demoAtDawn);
+    auto clean = runProgram(withoutWidgets, root(), demoAtDawn);
     ASSERT_EQ(clean.status, 0) << clean.output;
     const auto expected = storeCounts(root());
     ASSERT_EQ(expected.at("live tag working"), 1u);
@@ -63,15 +66,15 @@ TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
     const int first = GetParam();
     for (int commit = first; commit < first + 2 || first == lastCase; ++commit) {
         testsupport::TemporaryDirectory home;
-        auto killed =
-            runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(), demoAtDawn);
+        auto killed = runProgram(withoutWidgets + "DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit),
+                                 home.path(), demoAtDawn);
         if (killed.status == 0) {
             // The run has fewer commits: the last case saw them all.
             EXPECT_TRUE(first < lastCase || commit > first) << "a run has fewer than " << first << " commits";
             break;
         }
         ASSERT_EQ(killed.status, platform::InterruptionPoint::exitStatus) << "commit " << commit << killed.output;
-        auto next = runProgram("", home.path(), demoAtDawn);
+        auto next = runProgram(withoutWidgets, home.path(), demoAtDawn);
         ASSERT_EQ(next.status, 0) << "after a kill at commit " << commit << ":\n" << next.output;
         EXPECT_EQ(storeCounts(home.path()), expected) << "after a kill at commit " << commit;
     }
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Commits, EveryCommitTests, ::testing::Range(1, EveryCom
 // Today is recorded record by record: runs killed one after another in the middle
 // of it, then a run that finishes, leave what one run leaves.
 TEST_F(InterruptedRunTests, KillsInARowDuringTodaysRecordsStillEndWithTheRecordsOfOneRun) {
-    auto clean = runProgram("", root(), demoAtTen);
+    auto clean = runProgram(withoutWidgets, root(), demoAtTen);
     ASSERT_EQ(clean.status, 0) << clean.output;
     const auto expected = storeCounts(root());
 
@@ -92,10 +95,11 @@ TEST_F(InterruptedRunTests, KillsInARowDuringTodaysRecordsStillEndWithTheRecords
     // (a resumed run first commits the two focus goals again).
     testsupport::TemporaryDirectory home;
     for (int commit : {2, 33, 6, 5}) {
-        auto killed = runProgram("DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit), home.path(), demoAtTen);
+        auto killed = runProgram(withoutWidgets + "DORVANE_INTERRUPT_AT=store.commit:" + std::to_string(commit),
+                                 home.path(), demoAtTen);
         ASSERT_EQ(killed.status, platform::InterruptionPoint::exitStatus) << killed.output;
     }
-    auto last = runProgram("", home.path(), demoAtTen);
+    auto last = runProgram(withoutWidgets, home.path(), demoAtTen);
     ASSERT_EQ(last.status, 0) << last.output;
     EXPECT_NE(last.output.find("an interrupted run had begun"), std::string::npos) << last.output;
     EXPECT_EQ(storeCounts(home.path()), expected);
