@@ -40,7 +40,7 @@ void SimulationOfTwoDevices(benchmark::State& state) {
     for (auto _ : state) {
         auto folder = std::filesystem::temp_directory_path() / ("dorvane-simulation-bench-" + std::to_string(getpid()));
         std::size_t passed = 0, offline = 0, failedRequests = 0, added = 0, deleted = 0, renames = 0;
-        double slowest = 0;
+        double slowest = 0, total = 0;
         for (unsigned seed = first; seed < first + seeds; ++seed) {
             auto run = folder / std::to_string(seed);
             std::filesystem::create_directories(run / "cloud");
@@ -50,8 +50,9 @@ void SimulationOfTwoDevices(benchmark::State& state) {
             platform::Clock::useVirtual(platform::Date::fromUnix(1714552200.0));
             auto started = std::chrono::steady_clock::now();
             auto outcome = frostelsim::run(run, seed);
-            slowest =
-                std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            slowest = std::max(slowest, seconds);
+            total += seconds;
             if (outcome.passed()) {
                 ++passed;
             } else {
@@ -77,8 +78,7 @@ void SimulationOfTwoDevices(benchmark::State& state) {
         state.counters["pickupsDeleted"] = static_cast<double>(deleted);
         state.counters["renames"] = static_cast<double>(renames);
         state.counters["slowestSeed_s"] = slowest;
-        state.counters["perSeed_ms"] = benchmark::Counter(static_cast<double>(seeds) / 1000.0,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["perSeed_s"] = total / seeds;
     }
 }
 
