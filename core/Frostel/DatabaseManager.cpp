@@ -153,12 +153,10 @@ void DatabaseManager::connectSyncObjectPipes() {
             std::vector<CKRecordID> saved;
             for (const auto& record : records) saved.push_back(record.recordID());
             // The sync object learns how its upload ended, so that it can keep what failed.
-            std::uint64_t request = 0;
-            if (auto object = weakObject.lock()) request = object->uploadStarted(saved, ids);
+            if (auto object = weakObject.lock()) object->uploadStarted(saved, ids);
             self->syncRecordsToCloudKit(std::move(records), ids,
-                                        [weak, weakObject, request, saved, ids](const std::optional<CKError>& error) {
-                                            if (auto object = weakObject.lock())
-                                                object->uploadEnded(request, saved, ids, error);
+                                        [weak, weakObject, saved, ids](const std::optional<CKError>& error) {
+                                            if (auto object = weakObject.lock()) object->uploadEnded(saved, ids, error);
                                             if (auto self = weak.lock(); self && error) self->uploadFailed(*error);
                                         });
         });

@@ -123,12 +123,12 @@ void SyncEngine::sendAll(std::vector<Upload> uploads, Completion completionHandl
         std::weak_ptr<Syncable> weakObject = upload.object;
         std::weak_ptr<DatabaseManager> weakManager = databaseManager_;
         auto ids = upload.ids;
-        auto request = upload.object->uploadStarted(saved, ids);
+        upload.object->uploadStarted(saved, ids);
         databaseManager_->syncRecordsToCloudKit(
             std::move(upload.records), std::move(upload.ids),
-            [weakObject, weakManager, request, saved, ids, group](const std::optional<CKError>& error) {
+            [weakObject, weakManager, saved, ids, group](const std::optional<CKError>& error) {
                 // The sync object keeps what failed and sends it again.
-                if (auto object = weakObject.lock()) object->uploadEnded(request, saved, ids, error);
+                if (auto object = weakObject.lock()) object->uploadEnded(saved, ids, error);
                 if (auto manager = weakManager.lock(); manager && error) manager->uploadFailed(*error);
                 group->finish(error);
             });

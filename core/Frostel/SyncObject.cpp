@@ -415,15 +415,14 @@ void SyncObject::setPipeToEngine(Pipe pipe) {
     pipe_ = std::move(pipe);
 }
 
-std::uint64_t SyncObject::uploadStarted(const std::vector<CKRecordID>& saved, const std::vector<CKRecordID>& deleted) {
+void SyncObject::uploadStarted(const std::vector<CKRecordID>& saved, const std::vector<CKRecordID>& deleted) {
     std::lock_guard lock(mutex_);
     for (const auto& id : saved) ++sending_[id.recordName];
     for (const auto& id : deleted) ++sending_[id.recordName];
-    return ++lastRequest_;
 }
 
-void SyncObject::uploadEnded(std::uint64_t request, const std::vector<CKRecordID>& saved,
-                             const std::vector<CKRecordID>& deleted, const std::optional<platform::CKError>& error) {
+void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::vector<CKRecordID>& deleted,
+                             const std::optional<platform::CKError>& error) {
     std::set<std::string> failedNow;
     if (error) {
         if (error->partialErrors.empty()) {
@@ -434,34 +433,11 @@ void SyncObject::uploadEnded(std::uint64_t request, const std::vector<CKRecordID
         }
     }
     bool schedule = false;
-    std::set<std::string> overtaken;
     {
         std::lock_guard lock(mutex_);
-        auto order = [&](const std::string& name) {
-            if (failedNow.count(name)) return;
-            auto& confirmed = confirmedRequest_[name];
-            if (confirmed > request) {
-                overtaken.insert(name);
-            } else {
-                confirmed = request;
-            }
-        };
-        for (const auto& id : saved) order(id.recordName);
-        for (const auto& id : deleted) order(id.recordName);
-        // Sent again below; protected until that request has started. A deletion the
-        // older save undid is no longer confirmed, so it is not purged before it is.
-        markSendingLocked(overtaken);
-        for (const auto& name : overtaken) confirmedDeletions_.erase(name);
         // The failed ones go to failed_ below in the same step, so they stay protected.
         for (const auto& id : saved) unmarkSendingLocked(id.recordName);
         for (const auto& id : deleted) unmarkSendingLocked(id.recordName);
-        // With nothing left under way, no earlier request can end later.
-        for (const auto& id : saved) {
-            if (!sending_.count(id.recordName)) confirmedRequest_.erase(id.recordName);
-        }
-        for (const auto& id : deleted) {
-            if (!sending_.count(id.recordName)) confirmedRequest_.erase(id.recordName);
-        }
         for (const auto& id : saved) {
             if (failedNow.count(id.recordName)) continue;
             failed_.erase(id.recordName);
@@ -483,12 +459,6 @@ void SyncObject::uploadEnded(std::uint64_t request, const std::vector<CKRecordID
         for (const auto& id : deleted) confirm(id.recordName);
         storeLocalChangesLocked();
         if (!failed_.empty() && !retryScheduled_) retryScheduled_ = schedule = true;
-    }
-    if (!overtaken.empty()) {
-        log().info("☁️ An earlier upload ended after a later one; sending the current state of " +
-                   std::to_string(overtaken.size()) + " " + recordType() + " records again");
-        pushRecordNames(overtaken);
-        handedOver(overtaken);
     }
     if (!schedule) return;
     double seconds = error ? error->retryAfterSeconds().value_or(defaultRetrySeconds) : defaultRetrySeconds;

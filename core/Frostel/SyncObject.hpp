@@ -13,10 +13,6 @@
 // A local change the cloud does not have yet (held, failed, or on its way) is
 // not overwritten by the cloud's version arriving meanwhile: it is sent after
 // that version and replaces it, as it would have had it been sent first.
-// Requests for one record may end out of order (an earlier one retried after the
-// cloud's delay ends after a later one): the record's current state is then sent
-// again, so the cloud never keeps the older version (a deletion overtaken by the
-// save before it would otherwise bring the deleted record back).
 // A write of a fetched record that fails throws, so that the caller does not
 // advance its change token past it.
 //
@@ -75,10 +71,9 @@ public:
     void resume() override;
     Pipe pipeToEngine() const override;
     void setPipeToEngine(Pipe pipe) override;
-    std::uint64_t uploadStarted(const std::vector<platform::CKRecordID>& saved,
-                                const std::vector<platform::CKRecordID>& deleted) override;
-    void uploadEnded(std::uint64_t request, const std::vector<platform::CKRecordID>& saved,
-                     const std::vector<platform::CKRecordID>& deleted,
+    void uploadStarted(const std::vector<platform::CKRecordID>& saved,
+                       const std::vector<platform::CKRecordID>& deleted) override;
+    void uploadEnded(const std::vector<platform::CKRecordID>& saved, const std::vector<platform::CKRecordID>& deleted,
                      const std::optional<platform::CKError>& error) override;
 
     // Lifts the pause and hands over what changed while paused (records to save,
@@ -146,12 +141,6 @@ private:
     // Written from the cloud in this process and not changed here since: the
     // cloud has them, so a push of everything leaves them out.
     std::set<std::string> fromCloud_;
-    // Requests are numbered as they start. Record name → the latest-started request
-    // the cloud confirmed for it, while requests carrying it are under way: an
-    // earlier request that ends after it (a retried one) has put an older version
-    // back in the cloud, so the record's current state is sent again.
-    std::uint64_t lastRequest_ = 0;
-    std::map<std::string, std::uint64_t> confirmedRequest_;
     // Changed here and not confirmed by the cloud yet (stored, see above).
     std::set<std::string> localChanges_;
     std::set<std::string> storedLocalChanges_;

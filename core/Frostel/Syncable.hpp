@@ -3,7 +3,6 @@
 // record type and zone, its zone's change token and zone flag, the local
 // observation that hands changes to the engine through pipeToEngine, and the
 // writes of records that arrive from the cloud. Threads: see each implementation.
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,23 +38,21 @@ public:
     virtual void resume() = 0;
     virtual Pipe pipeToEngine() const = 0;
     virtual void setPipeToEngine(Pipe pipe) = 0;
-    // A request with these ids is about to be sent (any thread); returns the number
-    // that uploadEnded, called once for each call, hands back.
-    virtual std::uint64_t uploadStarted(const std::vector<platform::CKRecordID>& saved,
-                                        const std::vector<platform::CKRecordID>& deleted) {
+    // A request with these ids is about to be sent (any thread); uploadEnded follows
+    // once for each call.
+    virtual void uploadStarted(const std::vector<platform::CKRecordID>& saved,
+                               const std::vector<platform::CKRecordID>& deleted) {
         (void)saved;
         (void)deleted;
-        return 0;
     }
     // Sends what is still waiting to be sent (an earlier process's unconfirmed
     // changes included); called once the engine is ready.
     virtual void sendPendingChanges() {}
-    // How the request numbered `request` ended (main queue): the ids it saved and
+    // How a request made through the pipe ended (main queue): the ids it saved and
     // deleted, and its error (partialErrors name the items that failed).
-    virtual void uploadEnded(std::uint64_t request, const std::vector<platform::CKRecordID>& saved,
+    virtual void uploadEnded(const std::vector<platform::CKRecordID>& saved,
                              const std::vector<platform::CKRecordID>& deleted,
                              const std::optional<platform::CKError>& error) {
-        (void)request;
         (void)saved;
         (void)deleted;
         (void)error;

@@ -284,34 +284,6 @@ TEST_F(FrostelUploadTest, AChangeTheCloudRefusedUntilTheProcessEndedIsSentByTheN
     engine.reset();
 }
 
-// The save of a new pickup waits to be retried while its deletion goes through: the
-// save then ends last and would leave the deleted pickup live in the cloud (and on
-// every device after its next pull). The current state is sent again instead.
-TEST_F(FrostelUploadTest, ASaveRetriedAfterTheDeletionThatFollowedItDoesNotBringTheRecordBack) {
-    LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 1.0, 1, 30, CKOperationKind::modifyRecords});
-    std::string id = addPickup();
-    settle();
-    softDelete(id);
-    settle();
-    ASSERT_EQ(cloudWrites().second, 1u) << "the deletion went first";
-    ASSERT_TRUE(cloudWrites().first.empty()) << "the save waits for its retry";
-
-    platform::RunLoop::main().runFor(31);
-    ASSERT_TRUE(frosteltest::quiesce());
-    EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id}) << "the retried save went";
-    std::set<std::string> live;
-    std::atomic<bool> fetched{false};
-    auto fetch = std::make_shared<platform::CKFetchRecordZoneChangesOperation>(
-        std::vector<platform::CKRecordZoneID>{pickups->zoneID()},
-        std::map<platform::CKRecordZoneID, platform::CKFetchRecordZoneChangesOptions>{});
-    fetch->recordChangedBlock = [&](const platform::CKRecord& record) { live.insert(record.recordID().recordName); };
-    fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { fetched = true; };
-    platform::CKContainer(frosteltest::containerID).privateCloudDatabase().add(fetch);
-    ASSERT_TRUE(waitFor([&] { return fetched.load(); }));
-    EXPECT_FALSE(live.count(id)) << "the deleted pickup is not live in the cloud";
-    EXPECT_TRUE(pickups->pendingRecordNames().empty());
-}
-
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
     std::string confirmed = addPickup();
     settle();
