@@ -265,7 +265,39 @@ void PrivateDatabaseManager::createCustomZonesIfAllowed() {
 
 void PrivateDatabaseManager::createDatabaseSubscriptionIfHaveNot() {
     auto stored = platform::UserDefaults::standard()->object(subscriptionKey());
-    if (stored && stored->boolValue().value_or(false)) return;
+    if (stored && stored->boolValue().value_or(false)) {
+        verifyDatabaseSubscription();
+        return;
+    }
+    saveDatabaseSubscription();
+}
+
+void PrivateDatabaseManager::verifyDatabaseSubscription() {
+    // The flag says it was saved; the cloud may have lost it since (deleted alone,
+    // without its zone), and then no change would ever be announced again.
+    const std::string id = FrostelSubscription(FrostelSubscription::cloudKitPrivateDatabaseSubscriptionID).rawValue();
+    auto operation = std::make_shared<platform::CKFetchSubscriptionsOperation>(std::vector<std::string>{id});
+    operation->qualityOfService = platform::DispatchQoS::utility;
+    std::weak_ptr<DatabaseManager> weak = weak_from_this();
+    operation->fetchSubscriptionCompletionBlock = [weak, id](const auto& found, const std::optional<CKError>& error) {
+        auto self = std::static_pointer_cast<PrivateDatabaseManager>(weak.lock());
+        if (!self || found.count(id)) return;
+        bool missing = false;
+        if (error && error->isCloudKitError()) {
+            missing = error->code() == static_cast<int>(CKErrorCode::unknownItem);
+            for (const auto& item : error->partialErrors)
+                missing = missing || (item.itemID.recordName == id && item.code == CKErrorCode::unknownItem);
+        }
+        // Any other failure says nothing of the subscription: the next set-up asks again.
+        if (!missing) return;
+        log().error("☁️ The subscription " + id + " is gone from the cloud; making it again");
+        platform::UserDefaults::standard()->set(subscriptionKey(), false);
+        self->saveDatabaseSubscription();
+    };
+    database_.add(operation);
+}
+
+void PrivateDatabaseManager::saveDatabaseSubscription() {
     platform::CKSubscription subscription = platform::CKSubscription::databaseSubscription(
         FrostelSubscription(FrostelSubscription::cloudKitPrivateDatabaseSubscriptionID).rawValue());
     subscription.notificationInfo.shouldSendContentAvailable = true;

@@ -8,7 +8,9 @@
 // error when it failed, also an ordinary offline failure); a zone's token is
 // stored only after the fetched records of the zone were written; a zone the
 // cloud no longer has clears its flag and the subscription's, and both are
-// made again. Callable from any thread; callbacks run on the main queue.
+// made again. A set-up that finds the subscription flag set asks the cloud for
+// the subscription and, when the cloud no longer has it, clears the flag and
+// saves it again. Callable from any thread; callbacks run on the main queue.
 #include "core/Frostel/DatabaseManager.hpp"
 
 namespace dorvane {
@@ -31,6 +33,8 @@ private:
     std::shared_ptr<Syncable> syncObject(const platform::CKRecordZoneID& zoneID) const;
     // The zone is gone from the cloud: forget that it and the subscription exist, make them again.
     void zoneLost(const platform::CKRecordZoneID& zoneID);
+    void verifyDatabaseSubscription();
+    void saveDatabaseSubscription();
 
     platform::CKContainer container_;
     platform::CKDatabase database_;

@@ -67,6 +67,11 @@ void SyncEngine::setUp(CKAccountStatus status) {
     }
     if (status == CKAccountStatus::available) databaseManager_->createCustomZonesIfAllowed();
     databaseManager_->resumeLongLivedOperations();
+    // What an earlier process changed and could not send goes now; the first pull
+    // leaves those records alone.
+    for (const auto& object : databaseManager_->syncObjects()) {
+        platform::DispatchQueue::main()->async([object] { object->sendPendingChanges(); });
+    }
     databaseManager_->createDatabaseSubscriptionIfHaveNot();
     if (callback_) callback_(shared_from_this());
 }

@@ -42,7 +42,17 @@ SyncObject::SyncObject(platform::ObjectStoreConfiguration storeConfiguration,
     : storeConfiguration_(std::move(storeConfiguration)),
       schema_(std::move(schema)),
       canPauseSync_(canPauseSync),
-      pendingWorkers_(std::move(pendingWorkers)) {}
+      pendingWorkers_(std::move(pendingWorkers)) {
+    // What an earlier process changed and the cloud never confirmed stays pending:
+    // protected from the cloud's versions and sent again (sendPendingChanges).
+    auto stored = platform::UserDefaults::standard()->object(pendingRecordNamesKey());
+    if (!stored || !stored->arrayValue()) return;
+    for (const auto& item : *stored->arrayValue()) {
+        if (const auto* name = item.stringValue()) localChanges_.insert(*name);
+    }
+    storedLocalChanges_ = localChanges_;
+    failed_ = localChanges_;
+}
 
 SyncObject::~SyncObject() {
     // The observation and its handle belong to the worker's thread.
@@ -56,6 +66,26 @@ SyncObject::~SyncObject() {
             store.reset();
         });
     }
+}
+
+std::string SyncObject::pendingRecordNamesKey() const {
+    return recordType() + "frostel.keys.pendingRecordNamesKey";
+}
+
+void SyncObject::storeLocalChangesLocked() {
+    if (localChanges_ == storedLocalChanges_) return;
+    auto defaults = platform::UserDefaults::standard();
+    bool written;
+    if (localChanges_.empty()) {
+        written = defaults->removeObject(pendingRecordNamesKey());
+    } else {
+        platform::PlistArray names;
+        names.reserve(localChanges_.size());
+        for (const auto& name : localChanges_) names.emplace_back(name);
+        written = defaults->set(pendingRecordNamesKey(), platform::PropertyList(std::move(names)));
+    }
+    // A failed write is logged by the defaults; the next change writes the whole list again.
+    if (written) storedLocalChanges_ = localChanges_;
 }
 
 std::string SyncObject::recordType() const {
@@ -136,17 +166,25 @@ void SyncObject::handleChange(const platform::ResultsChange& change) {
         objects.push_back(object);
     }
     if (objects.empty()) return;
+    std::set<std::string> names;
+    for (const auto& object : objects) names.insert(CloudRecordConvertible::recordID(object).recordName);
     {
         std::lock_guard lock(mutex_);
-        for (const auto& object : objects) fromCloud_.erase(CloudRecordConvertible::recordID(object).recordName);
-    }
-    if (paused_) {
-        // Held, not dropped: resume() sends their state then.
-        std::lock_guard lock(mutex_);
-        for (const auto& object : objects) heldWhilePaused_.insert(CloudRecordConvertible::recordID(object).recordName);
-        return;
+        for (const auto& name : names) fromCloud_.erase(name);
+        // Kept (in storage too) until the cloud confirms them.
+        localChanges_.insert(names.begin(), names.end());
+        storeLocalChangesLocked();
+        if (paused_) {
+            // Held, not dropped: resume() sends their state then.
+            heldWhilePaused_.insert(names.begin(), names.end());
+            return;
+        }
+        // Under way from here, so that an earlier request's end does not take them
+        // for confirmed before their own request has started.
+        markSendingLocked(names);
     }
     send(objects, *workerStore_);
+    handedOver(names);
 }
 
 std::pair<std::vector<CKRecord>, std::vector<CKRecordID>> SyncObject::changesOf(const std::vector<Object>& objects,
@@ -273,6 +311,9 @@ void SyncObject::deleteRecord(const CKRecordID& recordID) {
         known_.erase(recordID.recordName);
         std::lock_guard lock(mutex_);
         ++traffic_.receivedDeletions;
+        // The cloud's deletion wins over a local change: nothing is left to send.
+        localChanges_.erase(recordID.recordName);
+        storeLocalChangesLocked();
     });
 }
 
@@ -410,6 +451,13 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
             }
         }
         failed_.insert(failedNow.begin(), failedNow.end());
+        // Confirmed, unless a later change of it is still to go.
+        auto confirm = [&](const std::string& name) {
+            if (!failedNow.count(name) && !hasUnsentChangeLocked(name)) localChanges_.erase(name);
+        };
+        for (const auto& id : saved) confirm(id.recordName);
+        for (const auto& id : deleted) confirm(id.recordName);
+        storeLocalChangesLocked();
         if (!failed_.empty() && !retryScheduled_) retryScheduled_ = schedule = true;
     }
     if (!schedule) return;
@@ -418,17 +466,26 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
     ErrorHandler::retry(seconds, [weak] {
         auto self = weak.lock();
         if (!self) return;
-        std::set<std::string> again;
         {
             std::lock_guard lock(self->mutex_);
             self->retryScheduled_ = false;
-            again.swap(self->failed_);
-            // Still unsent until the new request has taken them over.
-            self->markSendingLocked(again);
         }
-        self->pushRecordNames(again);
-        self->handedOver(again);
+        self->sendPendingChanges();
     });
+}
+
+void SyncObject::sendPendingChanges() {
+    std::set<std::string> again;
+    {
+        std::lock_guard lock(mutex_);
+        // Without an engine they stay pending.
+        if (!pipe_) return;
+        again.swap(failed_);
+        // Still unsent until the new request has taken them over.
+        markSendingLocked(again);
+    }
+    pushRecordNames(again);
+    handedOver(again);
 }
 
 SyncObject::Traffic SyncObject::traffic() const {

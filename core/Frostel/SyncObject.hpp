@@ -16,6 +16,12 @@
 // A write of a fetched record that fails throws, so that the caller does not
 // advance its change token past it.
 //
+// The names of records changed here and not yet confirmed by the cloud are kept
+// in the standard user defaults ("<Class>frostel.pendingRecordNames"), so that a
+// process that ends before they reached the cloud leaves them pending: the next
+// process protects them from its first pull and sends them once the engine is
+// ready (sendPendingChanges).
+//
 // Threads: store work runs on the background worker (callers wait for it);
 // pause/resume/pushLocalObjectsToCloudKit on the caller's thread with their own
 // store handle; uploadEnded on the main queue. The pending sets are guarded.
@@ -95,6 +101,11 @@ public:
     std::vector<platform::CKRecordID> softDeletedRecordIDs() const;
     // Record names waiting to be sent (held while paused, or failed), for tests.
     std::set<std::string> pendingRecordNames() const;
+    // Sends the current state of every record waiting to be sent again (failed, or
+    // left unconfirmed by an earlier process) now (main queue).
+    void sendPendingChanges() override;
+    // The user-defaults key of the stored names of unconfirmed local changes.
+    std::string pendingRecordNamesKey() const;
 
 private:
     void handleChange(const platform::ResultsChange& change);
@@ -110,6 +121,9 @@ private:
     // Counts names as under way / no longer. REQUIRES: mutex_ held.
     void markSendingLocked(const std::set<std::string>& names);
     void unmarkSendingLocked(const std::string& name);
+    // Writes localChanges_ to the user defaults when it differs from what was
+    // written last. REQUIRES: mutex_ held (so that writes keep their order).
+    void storeLocalChangesLocked();
 
     platform::ObjectStoreConfiguration storeConfiguration_;
     std::shared_ptr<const platform::ObjectSchema> schema_;
@@ -127,6 +141,9 @@ private:
     // Written from the cloud in this process and not changed here since: the
     // cloud has them, so a push of everything leaves them out.
     std::set<std::string> fromCloud_;
+    // Changed here and not confirmed by the cloud yet (stored, see above).
+    std::set<std::string> localChanges_;
+    std::set<std::string> storedLocalChanges_;
     bool retryScheduled_ = false;
     Traffic traffic_;
 

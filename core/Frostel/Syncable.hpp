@@ -45,6 +45,9 @@ public:
         (void)saved;
         (void)deleted;
     }
+    // Sends what is still waiting to be sent (an earlier process's unconfirmed
+    // changes included); called once the engine is ready.
+    virtual void sendPendingChanges() {}
     // How a request made through the pipe ended (main queue): the ids it saved and
     // deleted, and its error (partialErrors name the items that failed).
     virtual void uploadEnded(const std::vector<platform::CKRecordID>& saved,

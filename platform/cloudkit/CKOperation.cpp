@@ -18,6 +18,8 @@ const char* ckOperationKindName(CKOperationKind kind) {
             return "modifySubscriptions";
         case CKOperationKind::query:
             return "query";
+        case CKOperationKind::fetchSubscriptions:
+            return "fetchSubscriptions";
     }
     return "unknown";
 }
@@ -44,6 +46,13 @@ CKFetchRecordZoneChangesOperation::CKFetchRecordZoneChangesOperation(
 CKModifyRecordZonesOperation::CKModifyRecordZonesOperation(std::vector<CKRecordZone> recordZonesToSave,
                                                            std::vector<CKRecordZoneID> recordZoneIDsToDelete)
     : recordZonesToSave(std::move(recordZonesToSave)), recordZoneIDsToDelete(std::move(recordZoneIDsToDelete)) {}
+
+std::shared_ptr<CKFetchSubscriptionsOperation> CKFetchSubscriptionsOperation::fetchAllSubscriptionsOperation() {
+    return std::shared_ptr<CKFetchSubscriptionsOperation>(new CKFetchSubscriptionsOperation());
+}
+
+CKFetchSubscriptionsOperation::CKFetchSubscriptionsOperation(std::vector<std::string> subscriptionIDs)
+    : subscriptionIDs(std::move(subscriptionIDs)) {}
 
 CKModifySubscriptionsOperation::CKModifySubscriptionsOperation(std::vector<CKSubscription> subscriptionsToSave,
                                                                std::vector<std::string> subscriptionIDsToDelete)

@@ -29,6 +29,7 @@ enum class CKOperationKind {
     modifyRecordZones,
     modifySubscriptions,
     query,
+    fetchSubscriptions,
 };
 const char* ckOperationKindName(CKOperationKind kind);
 
@@ -160,6 +161,26 @@ public:
     std::function<void(const std::vector<CKSubscription>&, const std::vector<std::string>&,
                        const std::optional<CKError>&)>
         modifySubscriptionsCompletionBlock;
+};
+
+// The subscriptions the cloud holds for the database: the named ones, or all.
+class CKFetchSubscriptionsOperation : public CKOperation {
+public:
+    // Every subscription of the database.
+    static std::shared_ptr<CKFetchSubscriptionsOperation> fetchAllSubscriptionsOperation();
+    explicit CKFetchSubscriptionsOperation(std::vector<std::string> subscriptionIDs);
+    CKOperationKind kind() const override { return CKOperationKind::fetchSubscriptions; }
+
+    // None: all of them.
+    std::optional<std::vector<std::string>> subscriptionIDs;
+    // The subscriptions found by id, and the error. A named id the cloud does not
+    // hold makes a partialFailure whose partialErrors name it (as the record name of
+    // the item, code unknownItem); the ones found are handed out all the same.
+    std::function<void(const std::map<std::string, CKSubscription>&, const std::optional<CKError>&)>
+        fetchSubscriptionCompletionBlock;
+
+private:
+    CKFetchSubscriptionsOperation() = default;
 };
 
 // The records of one type, page by page (a cursor for the next page).

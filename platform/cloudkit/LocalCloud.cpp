@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -377,7 +378,8 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
         auto account = store().account(database.device);
         database.user = account.user;
         bool writes = kind != CKOperationKind::fetchDatabaseChanges &&
-                      kind != CKOperationKind::fetchRecordZoneChanges && kind != CKOperationKind::query;
+                      kind != CKOperationKind::fetchRecordZoneChanges && kind != CKOperationKind::query &&
+                      kind != CKOperationKind::fetchSubscriptions;
         if (operation->isCancelled()) {
             error = CKError(CKErrorCode::operationCancelled, "the operation was cancelled");
         } else if (account.status != CKAccountStatus::available && (scope == CKDatabaseScope::private_ || writes)) {
@@ -579,6 +581,37 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
                     error ? std::vector<CKSubscription>{} : modify.subscriptionsToSave,
                     error ? std::vector<std::string>{} : modify.subscriptionIDsToDelete, error);
             }
+            return;
+        }
+        case CKOperationKind::fetchSubscriptions: {
+            auto& fetch = static_cast<CKFetchSubscriptionsOperation&>(*operation);
+            std::map<std::string, CKSubscription> found;
+            if (!error) {
+                try {
+                    for (auto& subscription : store().subscriptions(database)) {
+                        if (fetch.subscriptionIDs &&
+                            std::find(fetch.subscriptionIDs->begin(), fetch.subscriptionIDs->end(),
+                                      subscription.subscriptionID) == fetch.subscriptionIDs->end())
+                            continue;
+                        found.emplace(subscription.subscriptionID, subscription);
+                    }
+                    std::vector<CKItemError> missing;
+                    for (const auto& id : fetch.subscriptionIDs.value_or(std::vector<std::string>{})) {
+                        if (!found.count(id))
+                            missing.push_back({CKRecordID{id}, CKErrorCode::unknownItem, "no such subscription"});
+                    }
+                    if (!missing.empty()) {
+                        error = CKError(CKErrorCode::partialFailure,
+                                        std::to_string(missing.size()) + " subscriptions not found");
+                        error->partialErrors = std::move(missing);
+                    }
+                } catch (const CKError& failure) {
+                    error = failure;
+                    found.clear();
+                }
+            }
+            finish();
+            if (fetch.fetchSubscriptionCompletionBlock) fetch.fetchSubscriptionCompletionBlock(found, error);
             return;
         }
         case CKOperationKind::query: {

@@ -258,4 +258,55 @@ TEST_F(FrostelPrivateManagerTest, AZoneAndSubscriptionTheCloudLostAreMadeAgain) 
     EXPECT_FALSE(pull()) << "the zone is there again";
 }
 
+TEST_F(FrostelPrivateManagerTest, ASubscriptionTheCloudLostAloneIsMadeAgainByTheNextSetUp) {
+    auto database = platform::CKContainer(frosteltest::containerID).privateCloudDatabase();
+    auto subscriptionsInTheCloud = [&] {
+        std::optional<std::map<std::string, platform::CKSubscription>> found;
+        auto fetch = platform::CKFetchSubscriptionsOperation::fetchAllSubscriptionsOperation();
+        fetch->fetchSubscriptionCompletionBlock = [&](const auto& subscriptions, const auto& error) {
+            EXPECT_FALSE(error);
+            found = subscriptions;
+        };
+        database.add(fetch);
+        EXPECT_TRUE(waitFor([&] { return found.has_value(); }));
+        std::vector<std::string> ids;
+        for (const auto& [id, subscription] : found.value_or(std::map<std::string, platform::CKSubscription>{}))
+            ids.push_back(id);
+        return ids;
+    };
+    auto setUpSavesSubscription = [&] {
+        LocalCloud::shared().clearRequests();
+        manager->createDatabaseSubscriptionIfHaveNot();
+        EXPECT_TRUE(frosteltest::quiesce());
+        std::size_t saves = 0;
+        for (const auto& request : LocalCloud::shared().requests())
+            saves += request.kind == CKOperationKind::modifySubscriptions && !request.error;
+        return saves;
+    };
+    const std::vector<std::string> expected{"private_changes"};
+
+    EXPECT_EQ(setUpSavesSubscription(), 1u);
+    EXPECT_EQ(subscriptionsInTheCloud(), expected);
+    EXPECT_EQ(setUpSavesSubscription(), 0u) << "the cloud still has it";
+
+    // Deleted on the server alone; the zone and the flag stay.
+    std::atomic<bool> deleted{false};
+    auto remove =
+        std::make_shared<platform::CKModifySubscriptionsOperation>(std::vector<platform::CKSubscription>{}, expected);
+    remove->modifySubscriptionsCompletionBlock = [&](const auto&, const auto&, const auto&) { deleted = true; };
+    database.add(remove);
+    ASSERT_TRUE(waitFor([&] { return deleted.load(); }));
+    ASSERT_TRUE(subscriptionsInTheCloud().empty());
+
+    // A set-up whose question fails learns nothing and saves nothing.
+    LocalCloud::shared().injectFault({CKErrorCode::networkUnavailable, 1.0, 1, 0, CKOperationKind::fetchSubscriptions});
+    EXPECT_EQ(setUpSavesSubscription(), 0u);
+    EXPECT_TRUE(subscriptionsInTheCloud().empty());
+
+    EXPECT_EQ(setUpSavesSubscription(), 1u) << "the next set-up finds it missing";
+    EXPECT_EQ(subscriptionsInTheCloud(), expected);
+    EXPECT_EQ(platform::UserDefaults::standard()->object("frostel.keys.subscriptionIsLocallyCachedKey")->boolValue(),
+              true);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/Frostel/BackgroundWorker.hpp"
 #include "core/Frostel/CloudRecordConvertible.hpp"
 #include "core/Frostel/PrivateDatabaseManager.hpp"
+#include "core/Frostel/SyncEngine.hpp"
 #include "core/Frostel/SyncObject.hpp"
 #include "core/Modules/Database/Pickup.hpp"
 #include "core/Modules/Database/StoreWrites.hpp"
@@ -226,6 +227,61 @@ TEST_F(FrostelUploadTest, AChangeNotYetInTheCloudOutlivesTheCloudsVersionArrivin
     settle();
     EXPECT_TRUE(pickups->pendingRecordNames().empty());
     EXPECT_EQ(pull(), ours) << "the change reached the cloud after the other version";
+}
+
+// The process ends while the cloud refuses the change; the next one, on the same
+// container files, keeps the change through its first pull (the cloud still holds
+// the other version) and sends it once the cloud takes uploads again.
+TEST_F(FrostelUploadTest, AChangeTheCloudRefusedUntilTheProcessEndedIsSentByTheNextOne) {
+    std::string id = addPickup();
+    settle();
+    ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    Pickup theirs = *store->object<Pickup>(id);
+    theirs.end = clock->now().addingTimeInterval(300);
+    std::atomic<bool> done{false};
+    manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
+                                   [&](const auto&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+
+    LocalCloud::shared().injectFault(
+        {CKErrorCode::quotaExceeded, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
+    const platform::Date ours = clock->now().addingTimeInterval(120);
+    auto object = store->object("Pickup", id);
+    StoreWrites::editPickup(*store, *object, ours);
+    settle();
+    ASSERT_EQ(pickups->pendingRecordNames(), std::set<std::string>{id});
+    const std::string key = pickups->pendingRecordNamesKey();
+    // The process ends: its engine, manager and sync objects go.
+    manager.reset();
+    pickups.reset();
+    settle();
+
+    pickups = std::make_shared<SyncObject>(store->configuration(), store->schema("Pickup"), true);
+    EXPECT_EQ(pickups->pendingRecordNames(), std::set<std::string>{id});
+    std::optional<std::optional<platform::CKError>> pulled;
+    auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
+                                   platform::CKContainer(frosteltest::containerID),
+                                   [&](auto ready) { ready->pull([&](const auto& error) { pulled = error; }); });
+    ASSERT_TRUE(waitFor([&] { return pulled.has_value(); }));
+    EXPECT_FALSE(*pulled);
+    settle();
+    store->refresh();
+    EXPECT_EQ(store->object<Pickup>(id)->end, ours) << "the first pull does not replace the unsent change";
+
+    LocalCloud::shared().clearFaults();
+    LocalCloud::shared().clearRequests();
+    platform::RunLoop::main().runFor(SyncObject::defaultRetrySeconds + 1);
+    ASSERT_TRUE(frosteltest::quiesce());
+    EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    EXPECT_FALSE(platform::UserDefaults::standard()->object(key)) << "nothing is left pending once confirmed";
+    pulled.reset();
+    engine->pull([&](const auto& error) { pulled = error; });
+    ASSERT_TRUE(waitFor([&] { return pulled.has_value(); }));
+    settle();
+    store->refresh();
+    EXPECT_EQ(store->object<Pickup>(id)->end, ours) << "the cloud now holds the change";
+    engine.reset();
 }
 
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
