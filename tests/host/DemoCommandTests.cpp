@@ -83,7 +83,14 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     EXPECT_NE(second.output.find("nothing added"), std::string::npos) << second.output;
     EXPECT_EQ(storeCounts(), counts);
     // The same store gives the same figures.
-    auto today = [](const std::string& output) { return output.substr(output.find("Today,")); };
+    // Up to the leak checker's closing report, whose counts of suppressed leaks in the font
+    // library vary from run to run.
+    auto today = [](const std::string& output) {
+        const auto from = output.find("Today,");
+        auto to = output.find("\nSuppressions used:", from);
+        if (to != std::string::npos) to = output.rfind('\n', to - 1);
+        return output.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    };
     EXPECT_EQ(today(second.output), today(first.output));
 }
 
