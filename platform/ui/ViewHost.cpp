@@ -221,7 +221,8 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
         std::vector<View> bar;
         for (std::size_t i = 0; i < bottom.size(); ++i) {
             if (i > 0) bar.push_back(ui::Spacer(0));
-            bar.push_back(bottom[i]);
+            // Items take their own width before the spacers share what is left.
+            bar.push_back(bottom[i].layoutPriority(1));
         }
         column.push_back(ui::HStack(VerticalAlignment::bottom, 0, bar)
                              .padding(EdgeInsets{0, 10, 6, 10})

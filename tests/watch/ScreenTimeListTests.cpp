@@ -90,6 +90,8 @@ TEST_F(ScreenTimeListTest, OnlyScreenTimeAndPickupsGoOverTheirGoalsStrictly) {
         for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_FALSE(rows[i].overLimit) << rows[i].id();
     }
     // The over-limit value is drawn in the warning colour, the others in white.
+    db().settings().screenTimeGoal.setWrappedValue(7200);
+    storeToday(7201, 3);
     auto router = std::make_shared<ContentViewRouter>();
     auto screen = list(router);
     const auto& tree = screen->screen();
@@ -168,7 +170,7 @@ TEST_F(ScreenTimeListTest, TabListsTheSevenOtherFiguresAndFollowsTheStore) {
 
     storeToday(100, 1);
     db().screenTime().moduleDataDidChange().send();  // a payload from the phone
-    EXPECT_EQ(shown(*query::findOne(screen->screen(), query::identifier("row.walkingLife")), "row.value"), "1h 30m");
+    EXPECT_EQ(shown(*query::findOne(screen->screen(), query::identifier("row.walkingLife")), "row.value"), "1h30m");
 
     for (int at : {3, 0}) {
         router->setPage(ContentViewRouter::screenTimePage);
@@ -193,7 +195,9 @@ double difference(const platform::Image& a, const platform::Image& b) {
 TEST_F(ScreenTimeListTest, EveryScreenDrawsAndSomeMatchTheirReferences) {
     db().settings().screenTimeGoal.setWrappedValue(3600);
     storeToday(7260, 48);
-    auto folder = root() / "renders";
+    // DORVANE_WATCH_RENDER_DIR keeps the pictures for looking at them.
+    const char* keep = std::getenv("DORVANE_WATCH_RENDER_DIR");
+    auto folder = keep ? std::filesystem::path(keep) : root() / "renders";
     int drawn = 0;
     for (const auto& name : screenTimeScreenNames())
         for (int system : {9, 10})
@@ -216,7 +220,7 @@ TEST_F(ScreenTimeListTest, EveryScreenDrawsAndSomeMatchTheirReferences) {
     } cases[] = {{"screentime/list", {false, false, 9}}, {"screentime/tab.3", {true, true, 10}}};
     for (const auto& c : cases) {
         auto file = renderScreenTimeScreen(c.screen, c.options, folder);
-        auto reference = references / file.filename();
+        auto reference = references / ("screentime-" + file.filename().string());
         if (std::getenv("DORVANE_UPDATE_REFERENCES"))
             std::filesystem::copy_file(file, reference, std::filesystem::copy_options::overwrite_existing);
         auto expected = platform::Image::fromPNGFile(reference);

@@ -64,7 +64,8 @@ View ScreenTimeListView::Row::body(const platform::EnvironmentValues&) const {
                                   .font(Font::systemFont(17, Font::Weight::medium))
                                   .foregroundColor(UIColor::hexE9E9E9())
                                   .view()
-                                  .lineLimit(1),
+                                  .lineLimit(1)
+                                  .layoutPriority(1),
                               ui::Spacer()})
                       .frame({.maxWidth = ui::inf});
     View value = dataSource.value.valueText(35, 23)
@@ -105,8 +106,11 @@ View ScreenTimeListView::body(const platform::EnvironmentValues& env) const {
                                platform::DynamicColor(platter))))
                            .identifier("row." + source.id()));
     }
-    View list = ui::VStack(platform::HorizontalAlignment::center, 6, rows)
-                    .frame({.maxWidth = ui::inf, .maxHeight = ui::inf, .alignment = platform::Alignment::top});
+    // The list shows from its first row; rows below the screen are scrolled to.
+    View column = ui::VStack(platform::HorizontalAlignment::center, 6, rows);
+    View list = ui::GeometryReader([column](platform::Size size) {
+        return column.frame(size.width, size.height, platform::Alignment::top).clipShape(platform::Shape::rectangle());
+    });
     View link = ui::NavigationLink(pushDetail, [willPush] {
         auto property = ScreenTimeProperty(static_cast<ScreenTimeProperty::Value>(willPush.get()));
         return ScreenTimeDetailPageView{std::make_shared<ScreenTimeDetailPageView::ViewModel>(property)}.view();

@@ -67,9 +67,11 @@ View listPage(const std::vector<ScreenTimeListView::DataSource>& rows) {
             element.push_back(ui::ColorView(colorFromHex("#404040")).frame(std::nullopt, 1).identifier("separator"));
         items.push_back(ui::VStack(platform::HorizontalAlignment::center, 0, element).identifier("row." + row.id()));
     }
-    return ui::VStack(platform::HorizontalAlignment::center, 0, items)
-        .padding(platform::Edges::horizontal, 8)
-        .frame({.maxWidth = ui::inf, .maxHeight = ui::inf, .alignment = platform::Alignment::top});
+    // The list shows from its first row; rows below the screen are scrolled to.
+    View column = ui::VStack(platform::HorizontalAlignment::center, 0, items).padding(platform::Edges::horizontal, 8);
+    return ui::GeometryReader([column](platform::Size size) {
+        return column.frame(size.width, size.height, platform::Alignment::top).clipShape(platform::Shape::rectangle());
+    });
 }
 
 }  // namespace
