@@ -176,16 +176,19 @@ TEST_F(WatchCommandTest, AComplicationLaunchForATagStartsItsFocus) {
 }
 
 TEST_F(WatchCommandTest, IntentActivitiesRouteThroughTheWatchHost) {
-    auto sync = phone("sync");  // the phone's tags, with its default tag
-    ASSERT_EQ(sync.status, 0) << sync.output;
-    auto start = phone("launch activity StartToFocusIntent");
+    // The watch knows the phone's default tag (as from an earlier sync).
+    auto stored = hosttest::runProgram("", root() / "Watch",
+                                       "defaults write app.dorvane.Ostrevin Watch.focus.tags "
+                                       "'[{\"tagID\": \"default\", \"title\": \"Focus\", \"isDefault\": true}]'");
+    ASSERT_EQ(stored.status, 0) << stored.output;
+    auto start = watchAlone("launch activity StartToFocusIntent");
     ASSERT_EQ(start.status, 0) << start.output;
     EXPECT_NE(start.output.find("focus starts: default"), std::string::npos) << start.output;
-    auto sleep = phone("launch activity ScreenTimeOfDaysConfigurationIntent sleepTime");
+    auto sleep = watchAlone("launch activity ScreenTimeOfDaysConfigurationIntent sleepTime");
     ASSERT_EQ(sleep.status, 0) << sleep.output;
     EXPECT_NE(sleep.output.find("page screen time"), std::string::npos) << sleep.output;
     EXPECT_NE(sleep.output.find("screen-time detail at sleepTime"), std::string::npos) << sleep.output;
-    auto other = phone("launch activity SomethingElse");
+    auto other = watchAlone("launch activity SomethingElse");
     EXPECT_NE(other.output.find("page focus"), std::string::npos) << other.output;
     EXPECT_NE(other.output.find("no focus started"), std::string::npos) << other.output;
 }
