@@ -53,7 +53,13 @@ constexpr const char* kUsage =
     "                                                   a focus session run on the watch's clock; the phone\n"
     "                                                   prints the record it stores\n"
     "  watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
-    "                                                   the watch's screen-time pages drawn from its store to PNG\n";
+    "                                                   the watch's screen-time pages drawn from its store to PNG\n"
+    "                                                   (also screentime/list and screentime/tab.0 … tab.3)\n"
+    "  watch launch complication IDENTIFIER             the watch app launched from a complication: the page it\n"
+    "                                                   shows and the focus it starts\n"
+    "  watch launch activity TYPE [TAG]                 the watch app continuing an intent's activity\n"
+    "                                                   (StartToFocusIntent [TAG], ScreenTimeOfDaysConfigurationIntent\n"
+    "                                                   FIGURE, ViewScreenTimeWidgetIntent)\n";
 }
 
 namespace {

@@ -148,4 +148,49 @@ TEST_F(WatchCommandTest, FocusSessionsOnTheWatchReachThePhonesStore) {
     EXPECT_EQ(storedSoFar, 2);
 }
 
+TEST_F(WatchCommandTest, AComplicationLaunchForATagStartsItsFocus) {
+    // The watch knows a tag of its own (as from an earlier sync); the phone is away.
+    auto stored = hosttest::runProgram("", root() / "Watch",
+                                       "defaults write app.dorvane.Ostrevin Watch.focus.tags "
+                                       "'[{\"tagID\": \"t1\", \"title\": \"Reading\", \"isDefault\": false}]'");
+    ASSERT_EQ(stored.status, 0) << stored.output;
+    auto launch = watchAlone("launch complication startFocusForTagt1");
+    ASSERT_EQ(launch.status, 0) << launch.output;
+    EXPECT_NE(launch.output.find("calls: applicationDidFinishLaunching; handleUserActivity startFocusForTagt1; "
+                                 "applicationDidBecomeActive;"),
+              std::string::npos)
+        << launch.output;
+    EXPECT_NE(launch.output.find("page focus"), std::string::npos) << launch.output;
+    EXPECT_NE(launch.output.find("focus starts: t1 \"Reading\""), std::string::npos) << launch.output;
+
+    auto gone = watchAlone("launch complication startFocusForTaggone");
+    ASSERT_EQ(gone.status, 0) << gone.output;
+    EXPECT_NE(gone.output.find("page focus"), std::string::npos) << gone.output;
+    EXPECT_NE(gone.output.find("no focus started"), std::string::npos) << "no such complication on the face";
+
+    auto pickups = watchAlone("launch complication pickups");
+    EXPECT_NE(pickups.output.find("page screen time"), std::string::npos) << pickups.output;
+    auto bad = watchAlone("launch complication");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("launch needs complication IDENTIFIER"), std::string::npos) << bad.output;
+}
+
+TEST_F(WatchCommandTest, IntentActivitiesRouteThroughTheWatchHost) {
+    // The watch knows the phone's default tag (as from an earlier sync).
+    auto stored = hosttest::runProgram("", root() / "Watch",
+                                       "defaults write app.dorvane.Ostrevin Watch.focus.tags "
+                                       "'[{\"tagID\": \"default\", \"title\": \"Focus\", \"isDefault\": true}]'");
+    ASSERT_EQ(stored.status, 0) << stored.output;
+    auto start = watchAlone("launch activity StartToFocusIntent");
+    ASSERT_EQ(start.status, 0) << start.output;
+    EXPECT_NE(start.output.find("focus starts: default"), std::string::npos) << start.output;
+    auto sleep = watchAlone("launch activity ScreenTimeOfDaysConfigurationIntent sleepTime");
+    ASSERT_EQ(sleep.status, 0) << sleep.output;
+    EXPECT_NE(sleep.output.find("page screen time"), std::string::npos) << sleep.output;
+    EXPECT_NE(sleep.output.find("screen-time detail at sleepTime"), std::string::npos) << sleep.output;
+    auto other = watchAlone("launch activity SomethingElse");
+    EXPECT_NE(other.output.find("page focus"), std::string::npos) << other.output;
+    EXPECT_NE(other.output.find("no focus started"), std::string::npos) << other.output;
+}
+
 }  // namespace

@@ -18,6 +18,13 @@
 #include "platform/watch/WCSession.hpp"
 #include "platform/watch/WatchApplication.hpp"
 #include "platform/watch/WatchDevice.hpp"
+#include "core/Intents/Intents.hpp"
+#include "platform/intents/INInteraction.hpp"
+#include "platform/watch/ComplicationServer.hpp"
+#include "platform/watch/ExtensionHost.hpp"
+#include "watch/app/ContentViewRouter.hpp"
+#include "watch/app/ExtensionDelegate.hpp"
+#include "watch/app/ScreenTimeScreens.hpp"
 #include "watch/app/TextHelpers.hpp"
 #include "watch/app/WatchPages.hpp"
 #include "watch/app/WatchStrings.hpp"
@@ -42,6 +49,14 @@ constexpr const char* kUsage =
     "  render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
     "           draws a screen-time page, editor or control from the store to PNG and prints its path\n"
     "           (pages: detail.FIGURE, tab.FIGURE, goal.FIGURE, control.NAME; `render --list` names them)\n"
+    "           (screens by their place in the navigation: screentime/list, screentime/tab.0 … tab.3)\n"
+    "  launch complication IDENTIFIER\n"
+    "           the app launched from a complication of the watch face (the face holds the fixed kinds and\n"
+    "           one per stored tag, \"startFocusForTag\" + its id); prints the page shown and what started\n"
+    "  launch activity TYPE [TAG]\n"
+    "           the app continuing an intent's activity: StartToFocusIntent (TAG: the tag's id, else none),\n"
+    "           ScreenTimeOfDaysConfigurationIntent (TAG: the figure of its first chart item),\n"
+    "           ViewScreenTimeWidgetIntent, or any other type (which does nothing)\n"
     "for tests: DORVANE_WATCH_LINK_FAULT=drop|fail|unanswered acts on the first send;\n"
     "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30);\n"
     "           DORVANE_WATCH_WORKOUT_FAULT=create makes the workout keep-alive fail to start\n";
@@ -238,6 +253,7 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
 int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& name : watchPageNames()) out << name << "\n";
+        for (const auto& name : screenTimeScreenNames()) out << name << "\n";
         return 0;
     }
     if (args.empty()) {
@@ -263,14 +279,89 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
     }
     std::vector<std::string> pages = args[0] == "all" ? watchPageNames() : std::vector<std::string>{args[0]};
-    const auto known = watchPageNames();
+    if (args[0] == "all")
+        for (const auto& name : screenTimeScreenNames()) pages.push_back(name);
+    auto known = watchPageNames();
+    for (const auto& name : screenTimeScreenNames()) known.push_back(name);
     for (const auto& page : pages)
         if (std::find(known.begin(), known.end(), page) == known.end()) {
             err << "dorvane-watch: render: unknown page \"" << page << "\" (see render --list)\n";
             return 2;
         }
     platform::SystemInfo::setSystem("watchOS", platform::OperatingSystemVersion{options.system, 0, 0});
-    for (const auto& page : pages) out << renderWatchPage(page, options, folder).string() << "\n";
+    for (const auto& page : pages)
+        out << (isScreenTimeScreen(page) ? renderScreenTimeScreen(page, options, folder)
+                                         : renderWatchPage(page, options, folder))
+                   .string()
+            << "\n";
+    return 0;
+}
+
+// The complications on the watch face: the fixed kinds and one per stored tag but
+// the default, as the complication data source offers them.
+std::vector<platform::Complication> faceComplications(WatchDatabase& db) {
+    std::vector<platform::Complication> face;
+    for (const char* kind : {"screenTime", "pickups", "sleepTime", "startFocus", "recentFocus"})
+        face.push_back({kind, "graphicCorner", {}});
+    for (const auto& tag : db.focusTags())
+        if (!tag.isDefault) face.push_back({"startFocusForTag" + tag.tagID, "graphicCorner", {{"tagID", tag.tagID}}});
+    return face;
+}
+
+// The app launched by the system from a complication or an intent's activity, run
+// until the delayed start has had its time, then what the person would see.
+int runLaunch(WatchDatabase& db, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const bool complication = args.size() == 2 && args[0] == "complication" && !args[1].empty();
+    const bool activity = (args.size() == 2 || args.size() == 3) && args[0] == "activity" && !args[1].empty();
+    if (!complication && !activity) {
+        err << "dorvane-watch: launch needs complication IDENTIFIER or activity TYPE [TAG]\n" << kUsage;
+        return 2;
+    }
+    platform::ComplicationServer::sharedInstance().setActiveComplications(faceComplications(db));
+    registerWatchExtensionClasses();
+    WatchRenderOptions options;
+    platform::ExtensionHost host(watchExtensionConfiguration(), watchCanvas(options), watchEnvironment(options));
+    if (complication) {
+        host.launchFromComplication(args[1]);
+    } else {
+        const std::string& type = args[1];
+        std::optional<std::string> argument = args.size() == 3 ? std::optional<std::string>(args[2]) : std::nullopt;
+        std::optional<platform::INInteraction> interaction;
+        if (type == "StartToFocusIntent") {
+            StartToFocusIntent intent;
+            if (argument) {
+                std::string title = *argument;
+                for (const auto& tag : db.focusTags())
+                    if (tag.tagID == *argument) title = tag.title;
+                intent.setTag(IntentTag(*argument, title));
+            }
+            interaction.emplace(intent, nullptr);
+        } else if (type == "ScreenTimeOfDaysConfigurationIntent" && argument) {
+            ScreenTimeOfDaysConfigurationIntent intent;
+            ScreenTimeWidgetDataType figure(*argument, *argument);
+            intent.setChartItems(
+                std::vector<ScreenTimeWidgetDataTypeWithDateRange>{figure.withDateRange(DateRange::weekly)});
+            interaction.emplace(intent, nullptr);
+        }
+        host.continueUserActivity(platform::UserActivity(type), interaction);
+    }
+    // The router's start runs 0.1 s later on the main queue; then the screen settles.
+    platform::RunLoop::main().runFor(0.2);
+    host.interface().update();
+    auto router = ContentViewRouter::shared();
+    out << "watch: calls:";
+    for (const auto& call : host.calls()) out << " " << call << ";";
+    out << "\n";
+    out << "watch: page " << (router->page() == ContentViewRouter::screenTimePage ? "screen time" : "focus") << "\n";
+    if (auto figure = router->navigator->pushScreenTimeProperty())
+        out << "watch: screen-time detail at " << figure->id() << " (" << host.interface().navigationDepth()
+            << " pushed)\n";
+    if (auto waiting = router->tagIdWatingToStart()) out << "watch: tag waiting to start: " << *waiting << "\n";
+    if (router->focusViewModel->startFocus)
+        out << "watch: focus starts: " << router->focusContext->tag.tagID << " \"" << router->focusContext->tag.title
+            << "\" (" << router->focusContext->focusType.debugDescription() << ")\n";
+    else
+        out << "watch: no focus started\n";
     return 0;
 }
 
@@ -314,6 +405,8 @@ int main(int argc, char** argv) {
             printStore(db, std::cout);
             return 0;
         }
+        if (args[0] == "launch")
+            return runLaunch(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "render")
             return runRender(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "focus")
