@@ -52,8 +52,13 @@ constexpr const char* kUsage =
     "  watch focus TAG pomodoro|countdown|addTime SECONDS [--background]\n"
     "                                                   a focus session run on the watch's clock; the phone\n"
     "                                                   prints the record it stores\n"
+    "  watch screens TAG row|countdown SECONDS          a focus run through the watch's focus screens: the tag's\n"
+    "                                                   row, or its countdown set-up (which sends the tag's new\n"
+    "                                                   mode), finished after SECONDS\n"
     "  watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
-    "                                                   the watch's screen-time pages drawn from its store to PNG\n";
+    "                                                   the watch's screen-time pages drawn from its store, and\n"
+    "                                                   its focus screens (focus/tab, focus/running …) drawn\n"
+    "                                                   from fixtures, to PNG\n";
 }
 
 namespace {

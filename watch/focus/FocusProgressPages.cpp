@@ -95,12 +95,14 @@ View FocusProgressPages::DurationView::body(const platform::EnvironmentValues&) 
     std::vector<View> cells;
     for (const auto& cell : focusClockCells(duration)) {
         if (cell == ":")
-            cells.push_back(ui::Verbatim(":").font(clockFont()).view().frame({.minWidth = 6}).padding(
+            cells.push_back(ui::Verbatim(":").font(clockFont()).view().fixedSize().frame({.minWidth = 6}).padding(
                 platform::Edges::bottom, 5));
         else if (cell == ".")
             cells.push_back(ui::Verbatim("").view().frame(0, std::nullopt));
         else
-            cells.push_back(ui::Verbatim(cell).font(clockFont()).view().frame({.minWidth = 17, .maxWidth = 17}));
+            // Every digit takes 17 points, whatever its glyph's own width, so the row
+            // keeps its width as the digits change.
+            cells.push_back(ui::Verbatim(cell).font(clockFont()).view().fixedSize().frame(17, std::nullopt));
     }
     View time = ui::HStack(platform::VerticalAlignment::center, 0, cells)
                     .foregroundColor(platform::Color::white())

@@ -70,7 +70,7 @@ View FocusTagListView::TagCell::body(const platform::EnvironmentValues&) const {
     View today = tag.todayFocusTime
                      ? ScreenTimeValue::timeInterval(*tag.todayFocusTime).valueText(35, 23).view()
                      : ui::Verbatim("--").font(Font::systemFont(35, Font::Weight::medium, Font::Design::rounded)).view();
-    std::vector<View> bottom{today.foregroundColor(platform::Color::white()).identifier("tag.today." + tag.tagID),
+    std::vector<View> bottom{today.fixedSize().foregroundColor(platform::Color::white()).identifier("tag.today." + tag.tagID),
                              ui::Spacer()};
     if (auto goal = tag.focusGoal())
         bottom.push_back(ScreenTimeValue::timeInterval(*goal)
@@ -120,7 +120,11 @@ View FocusTagListView::body(const platform::EnvironmentValues& env) const {
         rows.push_back(row(ui::VStack({button}), UIColor::hex1E1E25()));
     }
     View list = ui::VStack(platform::HorizontalAlignment::center, 4, rows);
-    list = ui::VStack({list, ui::Spacer(0)}).identifier("tagList");
+    // The list starts under the title and scrolls: what does not fit is cut at the bottom.
+    list = list.padding(platform::Edges::horizontal, 4)
+               .frame({.maxWidth = ui::inf, .maxHeight = ui::inf, .alignment = platform::Alignment::top})
+               .clipShape(platform::Shape::rectangle())
+               .identifier("tagList");
     if (legacy) return hostingFocusSheets(list, nav, true);
     return observing(list, nav.viewModel->objectWillChange, nav.viewModel);
 }
