@@ -57,16 +57,17 @@ View FocusTagListView::TagCell::body(const platform::EnvironmentValues&) const {
     top.push_back(ui::Verbatim(tag.title)
                       .font(Font::systemFont(16, Font::Weight::medium))
                       .foregroundColor(platform::Color::white())
-                      .view());
+                      .view()
+                      .layoutPriority(1));
     top.push_back(ui::Spacer());
     auto more = action;
-    top.push_back(ui::buttonStyle(ui::Button(ui::Image("focus.more24"),
+    // Named inside the button: the row around it is a button too.
+    top.push_back(ui::buttonStyle(ui::Button(ui::Image("focus.more24").identifier("tag.more." + tag.tagID),
                                              [more] {
                                                  if (more) more();
                                              }),
                                   "plain")
-                      .frame(24, 24)
-                      .identifier("tag.more." + tag.tagID));
+                      .frame(24, 24));
     View today = tag.todayFocusTime
                      ? ScreenTimeValue::timeInterval(*tag.todayFocusTime).valueText(35, 23).view()
                      : ui::Verbatim("--").font(Font::systemFont(35, Font::Weight::medium, Font::Design::rounded)).view();
