@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/intents/INInteraction.hpp"
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Interaction.hpp"
 #include "platform/ui/ViewHost.hpp"
 #include "platform/ui/ViewQuery.hpp"
 #include "platform/watch/WatchApplication.hpp"
@@ -59,7 +60,9 @@ protected:
     static const ResolvedNode* find(ViewHost& host, const std::string& id) {
         return platform::query::findOne(host.screen(), platform::query::identifier(id));
     }
-    static bool has(ViewHost& host, const std::string& id) { return find(host, id) != nullptr; }
+    static bool has(ViewHost& host, const std::string& id) {
+        return !platform::query::findAll(host.screen(), platform::query::identifier(id)).empty();
+    }
     // The running screen's time, its cells joined.
     static std::string clockShown(ViewHost& host) {
         std::string text = shown(host, "progress.time");
@@ -154,17 +157,21 @@ TEST_F(FocusScreensTest, ASecondAppearanceStartsNothing) {
     nav.context->tag = focusFixtureTags()[2];
     nav.context->focusType = FocusType::addTime();
     auto context = nav.context;
-    auto shownNow = platform::Binding<bool>::variable(true);
-    auto screen = host([context, shownNow] {
-        return shownNow.get() ? FocusProgressView{context}.view() : platform::ui::EmptyView();
-    });
+    auto screen = host([context] { return FocusProgressView{context}.view(); });
     screen->update();
     run(50);
     EXPECT_EQ(clockShown(*screen), "00:50");
-    shownNow.set(false);
-    screen->reload();
-    shownNow.set(true);
-    screen->reload();
+    // The view framework may run the appear action again.
+    auto appears = platform::query::findAll(screen->screen(), [](const ResolvedNode& node) {
+        const auto* interactive = std::get_if<platform::nodes::Interactive>(&node.data);
+        return interactive &&
+               dynamic_cast<const platform::interactions::Appear*>(interactive->interaction.get()) != nullptr;
+    });
+    ASSERT_FALSE(appears.empty());
+    for (const auto* node : appears) {
+        const auto& interactive = std::get<platform::nodes::Interactive>(node->data);
+        static_cast<const platform::interactions::Appear&>(*interactive.interaction).action();
+    }
     run(1);
     EXPECT_EQ(clockShown(*screen), "00:51") << "the same session, not a new one";
 }
@@ -286,13 +293,15 @@ TEST_F(FocusScreensTest, ProgressPagesOnTheRunningScreen) {
         screen->update();
         EXPECT_EQ(clockShown(*screen), "25:00");
         EXPECT_EQ(strokeWidths(*find(*screen, "countdown.track")), std::vector<double>{16});
-        run(0.5);
+        run(1);  // the first tick that counts a second
         EXPECT_EQ(strokeWidths(*find(*screen, "countdown.track")), std::vector<double>{12});
         EXPECT_EQ(shown(*screen, "progress.emoji"), "📚");
-        run(1500);
-        EXPECT_EQ(clockShown(*screen), "25:00") << "at the goal it counts up";
+        run(1499);
+        EXPECT_EQ(clockShown(*screen), "00:00");
+        run(1);
+        EXPECT_EQ(clockShown(*screen), "25:01") << "past the goal it counts up";
         EXPECT_FALSE(has(*screen, "countdown.arc"));
-        run(3000);
+        run(2999);
         EXPECT_EQ(clockShown(*screen), "1:15:00");
     }
     {

@@ -138,7 +138,13 @@ View FocusProgressPages::DurationView::view() const {
 
 View FocusProgressPages::PomodoroView::body(const platform::EnvironmentValues& env) const {
     const double p = focusSession->pomodoroDisplayProgress();
-    const bool isBreak = focusSession->isBreak(), waiting = focusSession->isWaitingForBreak();
+    const bool isBreak = focusSession->isBreak();
+    // The title follows the phase at once: the published waiting flag outlives a
+    // skipped break until the next running tick, but a session that has not yet
+    // reached its goal waits for no break.
+    bool waiting = focusSession->isWaitingForBreak();
+    if (const auto* timer = dynamic_cast<const PomodoroTimer*>(focusSession->timer()))
+        waiting = waiting && !timer->isBreak() && timer->duration() >= timer->goal();
     const int count = std::max(1, sessions);
     const bool dark = isBreak || env.isLuminanceReduced;
     View drawing = ui::EmptyView();
