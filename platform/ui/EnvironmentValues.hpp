@@ -24,6 +24,9 @@ enum class ColorScheme { light, dark };
 // by luminance over the wallpaper).
 enum class WidgetRenderingMode { fullColor, accented, vibrant };
 enum class ActivityFamily { medium, small };
+// Where the application's scene stands: in front and taking input, shown but not
+// taking input (wrist lowered, a system alert over it), or in the background.
+enum class ScenePhase { active, inactive, background };
 
 // Why content is drawn as grey bars instead of text: a placeholder of the whole
 // widget, or the privacy-sensitive parts while the device is locked.
@@ -49,6 +52,8 @@ struct TextEnvironment {
 struct EnvironmentValues {
     // The display is dimmed (always-on screen): widgets drop seconds and bright fills.
     bool isLuminanceReduced = false;
+    // The application's scene phase, as the host that runs the views last set it.
+    ScenePhase scenePhase = ScenePhase::active;
 
     std::optional<WidgetFamily> widgetFamily;
     ColorScheme colorScheme = ColorScheme::light;

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Builder.hpp"
 #include "platform/ui/Identity.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ViewQuery.hpp"
 
@@ -92,7 +93,15 @@ struct ViewHost::Impl {
     std::map<std::string, Cell> cells;
     std::set<std::string> visitedOwners;
 
-    std::vector<ResolvedNode> layers;  // the root view and each presented sheet, resolved
+    std::vector<ResolvedNode> layers;  // the root view and each pushed or presented screen, resolved
+    // What put each layer above the root there: a stack's push or a sheet, with the
+    // flag that closes it.
+    struct Presentation {
+        bool push = false;
+        Binding<bool> shown = Binding<bool>::constant(false);
+        bool interactiveDismissDisabled = false;
+    };
+    std::vector<Presentation> presentations;
     ResolvedNode screenTree;
     std::set<std::string> appeared;
     std::map<std::string, std::string> changeValues;
@@ -106,26 +115,53 @@ struct ViewHost::Impl {
 };
 
 void ViewHost::Impl::evaluateOnce() {
+    namespace I = interactions;
     EvaluationContext context;
     context.host = this;
     ContextScope scope(&context);
     visitedOwners = {""};
     layers.clear();
+    presentations.clear();
     layers.push_back(resolve(root(), env));
+    std::set<std::string> presented;
     for (int depth = 0; depth < 8; ++depth) {
-        // The last sheet presented (in document order) of the top layer shows over it.
-        std::optional<std::pair<const ResolvedNode*, const interactions::Sheet*>> shown;
-        for (const auto& entry : all<interactions::Sheet>(layers.back()))
-            if (entry.second->isPresented.get()) shown = entry;
-        if (!shown) break;
-        const interactions::Sheet* sheet = shown->second;
-        Binding<bool> presented = sheet->isPresented;
-        context.dismiss = [presented] { presented.set(false); };
-        context.path = {"sheet:" + sheet->identity};
+        // A link active in the top layer's navigation stack pushes its destination;
+        // otherwise the last sheet presented (in document order) of the newest layer
+        // that has one not yet shown covers the screen.
+        std::optional<Presentation> next;
+        std::string identity;
+        std::function<View()> content;
+        for (const auto& [node, link] : all<I::NavigationLink>(layers.back())) {
+            if (!link->isActive.get() || !inAncestors<I::NavigationStack>(*node)) continue;
+            if (presented.count(link->identity)) continue;
+            next = Presentation{true, link->isActive, false};
+            identity = "push:" + link->identity;
+            content = link->destination;
+            presented.insert(link->identity);
+            break;
+        }
+        for (std::size_t layer = layers.size(); !next && layer-- > 0;) {
+            std::optional<std::pair<const ResolvedNode*, const I::Sheet*>> shown;
+            for (const auto& entry : all<I::Sheet>(layers[layer]))
+                if (entry.second->isPresented.get() && !presented.count(entry.second->identity)) shown = entry;
+            if (!shown) continue;
+            next = Presentation{false, shown->second->isPresented, false};
+            identity = "sheet:" + shown->second->identity;
+            content = shown->second->content;
+            presented.insert(shown->second->identity);
+        }
+        if (!next) break;
+        Binding<bool> flag = next->shown;
+        context.dismiss = [flag] { flag.set(false); };
+        context.path = {identity};
         context.counters.clear();
         visitedOwners.insert(context.joined());
-        View content = sheet->content ? sheet->content() : View();
-        layers.push_back(resolve(content, env));
+        View view = content ? content() : View();
+        layers.push_back(resolve(view, env));
+        if (!next->push)
+            for (const auto& [node, disabled] : all<I::InteractiveDismissDisabled>(layers.back()))
+                next->interactiveDismissDisabled = next->interactiveDismissDisabled || disabled->disabled;
+        presentations.push_back(*next);
         context.path.clear();
     }
     context.dismiss = nullptr;
@@ -153,6 +189,15 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
     View background = ui::ColorView(Color::black());
     for (const auto& [node, item] : all<I::ContainerBackgroundFor>(top)) background = item->background;
 
+    // A pushed screen has the stack's back button at the leading end of its title bar.
+    if (!presentations.empty() && presentations.back().push) {
+        Binding<bool> flag = presentations.back().shown;
+        leading.insert(leading.begin(), ui::Button(ui::SystemImage("chevron.left")
+                                                       .font(Font::systemFont(20, Font::Weight::semibold))
+                                                       .foregroundColor(Color::white())
+                                                       .identifier("host.back"),
+                                                   [flag] { flag.set(false); }));
+    }
     std::vector<View> column;
     if (title || !leading.empty() || !trailing.empty()) {
         std::vector<View> bar;
@@ -285,6 +330,33 @@ const ResolvedNode& ViewHost::screen() {
 int ViewHost::presentationDepth() {
     update();
     return static_cast<int>(impl_->layers.size()) - 1;
+}
+
+int ViewHost::navigationDepth() {
+    update();
+    int pushed = 0;
+    for (const auto& presentation : impl_->presentations) pushed += presentation.push ? 1 : 0;
+    return pushed;
+}
+
+bool ViewHost::back() {
+    update();
+    if (impl_->presentations.empty() || !impl_->presentations.back().push) return false;
+    impl_->presentations.back().shown.set(false);
+    *impl_->dirty = true;
+    update();
+    return true;
+}
+
+bool ViewHost::dismissSheet() {
+    update();
+    if (impl_->presentations.empty()) return false;
+    const auto& top = impl_->presentations.back();
+    if (top.push || top.interactiveDismissDisabled) return false;
+    top.shown.set(false);
+    *impl_->dirty = true;
+    update();
+    return true;
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // A small host for interactive screens, as the system runs an app's views: it
 // evaluates a root view, keeps the views' own state and observed objects from one
 // evaluation to the next, runs the appear, change and receive hooks, shows the
-// presented sheets over the screen with their toolbars, title and backgrounds,
+// pushed screens and presented sheets over the screen with their toolbars, title,
+// back button and backgrounds,
 // and lets a person or a test press, toggle, drag, swipe and turn the crown. Every
 // input re-evaluates until nothing changes. Animations are recorded, not drawn.
 // Main thread only; one host per screen.
@@ -35,8 +36,16 @@ public:
 
     // The laid-out screen: the top presentation inside the host's chrome.
     const ResolvedNode& screen();
-    // How many sheets are shown over the root view.
+    // How many screens are shown over the root view: pushed ones and sheets.
     int presentationDepth();
+    // How many of those a navigation stack pushed.
+    int navigationDepth();
+    // The back button of the pushed screen on top: writes false to its link's flag.
+    // False when the top screen was not pushed.
+    bool back();
+    // The person closes the sheet on top (swipe or close button): writes false to its
+    // binding. False when the top screen is no sheet or its interactive dismissal is off.
+    bool dismissSheet();
 
     // Inputs. `target` is a test identifier, else a button's or a text's shown title.
     // Each returns whether something took the input; a disabled button takes nothing.
