@@ -16,6 +16,7 @@
 #include "platform/ui/Interaction.hpp"
 #include "platform/ui/ViewHost.hpp"
 #include "platform/ui/ViewQuery.hpp"
+#include "platform/watch/ExtensionHost.hpp"
 #include "platform/watch/WatchApplication.hpp"
 #include "watch/app/WatchPages.hpp"
 #include "watch/focus/CountdownConfigView.hpp"
@@ -184,7 +185,7 @@ TEST_F(FocusScreensTest, ResigningActiveClosesTheCompletion) {
     ASSERT_TRUE(screen->swipe(-1));
     ASSERT_TRUE(screen->tap("action.stop"));
     ASSERT_EQ(screen->presentationDepth(), 2);
-    platform::NotificationCenter::defaultCenter().post(kWillResignActiveNotification);
+    platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillResignActiveNotification);
     expectClosed(*screen);
     EXPECT_FALSE(nav.context->isFocusing);
 }

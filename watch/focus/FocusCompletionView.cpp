@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Builder.hpp"
+#include "platform/watch/ExtensionHost.hpp"
 #include "watch/kit/Palette.hpp"
 #include "watch/kit/SmallControls.hpp"
 #include "watch/screentime/ScreenTimeProperty.hpp"
@@ -95,7 +96,7 @@ View FocusCompletionView::body(const platform::EnvironmentValues& env) const {
         screen,
         [](std::function<void()> deliver) -> std::shared_ptr<void> {
             return std::shared_ptr<void>(platform::NotificationCenter::defaultCenter().addObserver(
-                kWillResignActiveNotification, nullptr,
+                platform::kApplicationWillResignActiveNotification, nullptr,
                 [deliver](const platform::Notification&) { deliver(); }));
         },
         closeNow);

@@ -11,9 +11,6 @@
 
 namespace dorvane {
 
-// The notification the watch application posts on the default centre when it stops being active.
-inline constexpr const char* kWillResignActiveNotification = "WKApplicationWillResignActiveNotification";
-
 struct FocusCompletionView {
     std::shared_ptr<FocusContext> focusContext;
     WatchFocus focus;

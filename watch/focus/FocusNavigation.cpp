@@ -1,14 +1,17 @@
 #include "watch/focus/FocusNavigation.hpp"
 
+#include "platform/ui/Navigation.hpp"
+
 namespace dorvane {
 
 namespace ui = platform::ui;
 using platform::View;
 
 View focusPush(const View& view, platform::Binding<bool> isActive, std::function<View()> destination) {
-    // A pushed screen is presented over the one that pushed it, as the host shows
-    // presentations; going back (its dismiss action) lowers the flag.
-    return ui::sheet(view, std::move(isActive), std::move(destination));
+    // A hidden link behind the view. The pushed screen is a layer of its own in the
+    // host, so it carries the stack's marker for the links it holds in turn.
+    View link = ui::NavigationLink(std::move(isActive), [destination] { return ui::NavigationStack(destination()); });
+    return view.background(link);
 }
 
 View observing(const View& view, ChangeSubject& subject, std::shared_ptr<void> keep) {

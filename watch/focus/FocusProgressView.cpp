@@ -1,6 +1,7 @@
 #include "watch/focus/FocusProgressView.hpp"
 
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "watch/focus/FocusCompletionView.hpp"
 #include "watch/focus/FocusNavigation.hpp"
 #include "watch/focus/FocusProgressPages.hpp"
@@ -150,6 +151,7 @@ View FocusProgressView::body(const platform::EnvironmentValues& env) const {
         if (now == FocusSession::State::timing || now == FocusSession::State::paused)
             ui::withAnimation("default", [&] { page.set(1); });
     });
+    screen = ui::interactiveDismissDisabled(screen);
     screen = navigationContainerBackground(screen, platform::Color::black(), env);
     if (env.isSystemAtLeast(10)) {
         // The cancellation place holds an invisible text: the running screen offers no way back.

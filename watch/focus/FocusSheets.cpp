@@ -1,6 +1,7 @@
 // The sheets of the focus navigation, shared by the focus page and the tag list
 // that host them.
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "watch/focus/FocusNavigation.hpp"
 #include "watch/focus/FocusProgressView.hpp"
 #include "watch/focus/FocusTagPickerView.hpp"
@@ -12,6 +13,12 @@ namespace ui = platform::ui;
 using platform::View;
 
 namespace {
+
+// A sheet's content: a navigation stack with an inline title.
+View sheetStack(const View& content) {
+    return ui::navigationBarTitleDisplayMode(ui::NavigationStack(content),
+                                             platform::interactions::TitleDisplayMode::inlineTitle);
+}
 
 View withCancel(const View& content, std::function<void()> cancel) {
     View button = ui::buttonStyle(ui::Button(ui::Image("navigation.cancel").offset(0, 5), std::move(cancel)), "plain")
@@ -26,20 +33,22 @@ View hostingFocusSheets(const View& view, const FocusNavigation& navigation, boo
     auto model = navigation.viewModel;
     auto routing = navigation.routing;
     View hosted = ui::sheet(view, modelFlag(model, &FocusTagListViewModel::startFocus),
-                            [context] { return FocusProgressView{context}.view(); });
+                            [context] { return sheetStack(FocusProgressView{context}.view()); });
     hosted = ui::sheet(hosted, modelFlag(model, &FocusTagListViewModel::presentTagPicker),
                        [context, model, cancelButtons] {
                            View picker = FocusTagPickerView{context, model}.view();
-                           if (!cancelButtons) return picker;
-                           return withCancel(picker,
-                                             [model] { model->set(&FocusTagListViewModel::presentTagPicker, false); });
+                           if (cancelButtons)
+                               picker = withCancel(
+                                   picker, [model] { model->set(&FocusTagListViewModel::presentTagPicker, false); });
+                           return sheetStack(picker);
                        });
     hosted = ui::sheet(hosted, timerPickerItem(model), [context, model, cancelButtons](const std::string& tagID) {
         View picker = FocusTimerPickerView{context, tagID, context->focusType, true, false}.view();
-        if (!cancelButtons) return picker;
-        return withCancel(picker, [model] {
-            model->set(&FocusTagListViewModel::presentTimerPickerWithTagID, std::optional<std::string>());
-        });
+        if (cancelButtons)
+            picker = withCancel(picker, [model] {
+                model->set(&FocusTagListViewModel::presentTimerPickerWithTagID, std::optional<std::string>());
+            });
+        return sheetStack(picker);
     });
     auto close = [context, model] { closeFocusNavigation(*context, *model); };
     hosted = ui::onChange(hosted, context->dismissFocusNavigation() ? "raised" : "lowered", close);

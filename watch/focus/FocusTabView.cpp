@@ -1,6 +1,7 @@
 #include "watch/focus/FocusTabView.hpp"
 
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "watch/focus/FocusTagListView.hpp"
 #include "watch/focus/FocusThisWeekView.hpp"
 #include "watch/kit/Palette.hpp"
@@ -38,6 +39,8 @@ View FocusTabView::body(const platform::EnvironmentValues&) const {
                           .identifier("focusTab.screenTime");
     screen = ui::toolbar(screen, platform::interactions::ToolbarPlacement::topBarLeading, {start});
     screen = ui::toolbar(screen, platform::interactions::ToolbarPlacement::topBarTrailing, {screenTime});
+    screen = ui::navigationBarTitleDisplayMode(ui::NavigationStack(screen),
+                                               platform::interactions::TitleDisplayMode::inlineTitle);
     return hostingFocusSheets(screen, nav, false);
 }
 

@@ -1,6 +1,7 @@
 #include "watch/focus/FocusTagPickerView.hpp"
 
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "watch/focus/FocusTimerPickerView.hpp"
 #include "watch/kit/NumberPicker.hpp"
 #include "watch/kit/Palette.hpp"
@@ -88,6 +89,7 @@ View FocusTagPickerView::body(const platform::EnvironmentValues& env) const {
         selectedTagID.set(displayedTags(*model).front().tagID);
     });
     screen = ui::navigationTitle(screen, ui::Key("Focus.StartToFocus").foregroundColor(ViewColor::hex3CE0C5()));
+    screen = ui::interactiveDismissDisabled(screen);
     screen = navigationContainerBackground(screen, platform::Color::black(), env);
     return observing(screen, model->objectWillChange, model);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "watch/app/VenkarraDonaterWatch.hpp"
 #include "watch/focus/CountdownConfigView.hpp"
 #include "watch/focus/FocusNavigation.hpp"
@@ -126,6 +127,7 @@ View FocusTimerPickerView::body(const platform::EnvironmentValues& env) const {
     View screen = content.opacity(dimmedOpacity(env, 0.5));
     screen = ui::navigationTitle(screen, ui::Key("Focus.FocusType").foregroundColor(ViewColor::hex3CE0C5()));
     screen = ui::ignoresSafeArea(screen).padding(platform::Edges::bottom, 15);
+    screen = ui::interactiveDismissDisabled(screen);
     screen = navigationContainerBackground(screen, platform::Color::black(), env);
     if (env.isSystemAtLeast(10) && showCustomBackButton)
         screen = ui::toolbar(screen, platform::interactions::ToolbarPlacement::topBarLeading,
