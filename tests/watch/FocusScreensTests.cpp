@@ -14,6 +14,7 @@
 #include "platform/intents/INInteraction.hpp"
 #include "platform/ui/Builder.hpp"
 #include "platform/ui/Interaction.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "platform/ui/ViewHost.hpp"
 #include "platform/ui/ViewQuery.hpp"
 #include "platform/watch/ExtensionHost.hpp"
@@ -49,8 +50,10 @@ protected:
         nav = FocusNavigation{std::make_shared<FocusContext>(), std::make_shared<FocusTagListViewModel>(), {}};
     }
     WatchDatabase& db() { return WatchDatabase::shared(); }
+    // A screen as its opener shows it: inside a navigation stack.
     std::unique_ptr<ViewHost> host(std::function<platform::View()> root, WatchRenderOptions options = {}) {
-        return std::make_unique<ViewHost>(std::move(root), watchCanvas(options), watchEnvironment(options));
+        return std::make_unique<ViewHost>([root] { return platform::ui::NavigationStack(root()); },
+                                          watchCanvas(options), watchEnvironment(options));
     }
     std::unique_ptr<ViewHost> tab(WatchRenderOptions options = {}) {
         auto navigation = nav;
@@ -418,7 +421,7 @@ TEST_F(FocusScreensTest, PomodoroPrefillAndStart) {
         screen->update();
         ASSERT_TRUE(screen->tap("pomodoro.start"));
         EXPECT_EQ(nav.context->focusType, FocusType::pomodoro(1500, 300, 4, 600, true));
-        EXPECT_EQ(screen->presentationDepth(), 1) << "the running screen";
+        EXPECT_EQ(screen->navigationDepth(), 1) << "the running screen pushed";
         EXPECT_TRUE(nav.context->isFocusing);
         EXPECT_EQ(platform::INInteraction::donations().size(), donatedBefore + 1) << "donated with or without syncing";
         EXPECT_EQ(db().linkActivity().messagesSent, 0u) << "no phone to send to";
