@@ -581,4 +581,37 @@ TEST_F(FocusScreensTest, EveryFocusScreenDrawsAtBothSizesNormalAndDimmedOnBothSy
     EXPECT_THROW(watchPage("focus/nothing"), std::invalid_argument);
 }
 
+// Mean difference of the channels, 0…1; 1 when the sizes differ.
+double difference(const platform::Image& a, const platform::Image& b) {
+    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return 1;
+    auto pa = a.pixels(), pb = b.pixels();
+    double total = 0;
+    for (std::size_t i = 0; i < pa.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            total += std::abs(static_cast<int>((pa[i] >> shift) & 0xFF) - static_cast<int>((pb[i] >> shift) & 0xFF));
+    return total / (255.0 * 4 * static_cast<double>(pa.size()));
+}
+
+TEST_F(FocusScreensTest, ReferencePicturesMatchWithinATolerance) {
+    const std::filesystem::path references = std::filesystem::path(DORVANE_WATCH_REFERENCES);
+    struct Case {
+        std::string page;
+        WatchRenderOptions options;
+    } cases[] = {{"focus/running", {}},
+                 {"focus/completion", {}},
+                 {"focus/tab", {true, true, 10}},
+                 {"focus/countdown", {false, false, 9}}};
+    for (const auto& c : cases) {
+        auto file = renderWatchPage(c.page, c.options, root() / "renders");
+        auto reference = references / file.lexically_relative(root() / "renders");
+        if (std::getenv("DORVANE_UPDATE_REFERENCES")) {
+            std::filesystem::create_directories(reference.parent_path());
+            std::filesystem::copy_file(file, reference, std::filesystem::copy_options::overwrite_existing);
+        }
+        auto expected = platform::Image::fromPNGFile(reference);
+        ASSERT_TRUE(expected.has_value()) << reference;
+        EXPECT_LT(difference(*platform::Image::fromPNGFile(file), *expected), 0.01) << c.page;
+    }
+}
+
 }  // namespace

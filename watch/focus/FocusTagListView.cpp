@@ -53,7 +53,7 @@ void FocusTagListView::showTimerPicker(const FocusNavigation& navigation, const 
 
 View FocusTagListView::TagCell::body(const platform::EnvironmentValues&) const {
     std::vector<View> top;
-    if (tag.emoji) top.push_back(ui::Verbatim(*tag.emoji).font(Font::systemFont(18)).view());
+    if (tag.emoji) top.push_back(ui::Verbatim(*tag.emoji).font(Font::systemFont(18)).view().fixedSize());
     top.push_back(ui::Verbatim(tag.title)
                       .font(Font::systemFont(16, Font::Weight::medium))
                       .foregroundColor(platform::Color::white())
@@ -122,8 +122,8 @@ View FocusTagListView::body(const platform::EnvironmentValues& env) const {
     }
     View list = ui::VStack(platform::HorizontalAlignment::center, 4, rows);
     // The list starts under the title and scrolls: what does not fit is cut at the bottom.
-    list = list.padding(platform::Edges::horizontal, 4)
-               .frame({.maxWidth = ui::inf, .maxHeight = ui::inf, .alignment = platform::Alignment::top})
+    list = list.padding(platform::Edges::horizontal, 4);
+    list = ui::GeometryReader([list](platform::Size size) { return list.frame(size.width, std::nullopt); })
                .clipShape(platform::Shape::rectangle())
                .identifier("tagList");
     if (legacy) return hostingFocusSheets(list, nav, true);

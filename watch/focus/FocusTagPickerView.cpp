@@ -37,6 +37,7 @@ View FocusTagPickerView::body(const platform::EnvironmentValues& env) const {
                                    .foregroundColor(UIColor::hexE9E9E9())
                                    .view(),
                                ui::Spacer(), ui::Verbatim(tag.emoji.value_or("")).font(Font::systemFont(19)).view()})
+                       .padding(platform::Edges::horizontal, 8)
                        .frame(std::nullopt, 28)
                        .identifier("tagPicker.row." + tag.tagID);
         rows.emplace_back(static_cast<int>(i), row);

@@ -107,6 +107,7 @@ View FocusThisWeekView::body(const platform::EnvironmentValues&) const {
                                  .foregroundColor(platform::Color::white(1, 0.7))
                                  .view()
                                  .padding(platform::Edges::leading, 2)})
+                     .fixedSize()
                      .padding(platform::Edges::bottom, 22);
     // Holds its place in the bar, shows and does nothing.
     View goal = ui::Button(ui::Image("toolbar.goal.20"), [] {}).opacity(0);

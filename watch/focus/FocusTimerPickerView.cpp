@@ -109,9 +109,12 @@ View FocusTimerPickerView::body(const platform::EnvironmentValues& env) const {
 
     View content = ui::GeometryReader([=](platform::Size size) {
         const platform::Size button{(size.width - 4) / 2, buttonHeight(size.height)};
+        // The 4 points the button sizes leave are the stacks' spacing.
         View stack = ui::VStack(
+            platform::HorizontalAlignment::center, 4,
             {TimerButton{AbstractFocusType::pomodoro, button, pomodoro}.view(),
-             ui::HStack({TimerButton{AbstractFocusType::addTime, button, addTime}.view(),
+             ui::HStack(platform::VerticalAlignment::center, 4,
+                        {TimerButton{AbstractFocusType::addTime, button, addTime}.view(),
                          TimerButton{AbstractFocusType::countdown, button, countdown}.view()})});
         return stack.frame(size.width, size.height);
     });
