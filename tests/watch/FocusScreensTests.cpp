@@ -20,11 +20,13 @@
 #include "platform/watch/ExtensionHost.hpp"
 #include "platform/watch/WatchApplication.hpp"
 #include "watch/app/WatchPages.hpp"
+#include "watch/app/ContentViewRouter.hpp"
 #include "watch/focus/CountdownConfigView.hpp"
 #include "watch/focus/FocusCompletionView.hpp"
 #include "watch/focus/FocusPages.hpp"
 #include "watch/focus/FocusProgressPages.hpp"
 #include "watch/focus/FocusProgressView.hpp"
+#include "watch/focus/FocusRootPages.hpp"
 #include "watch/focus/FocusTabView.hpp"
 #include "watch/focus/FocusTagListView.hpp"
 #include "watch/focus/FocusTagPickerView.hpp"
@@ -611,6 +613,35 @@ TEST_F(FocusScreensTest, ReferencePicturesMatchWithinATolerance) {
         auto expected = platform::Image::fromPNGFile(reference);
         ASSERT_TRUE(expected.has_value()) << reference;
         EXPECT_LT(difference(*platform::Image::fromPNGFile(file), *expected), 0.01) << c.page;
+    }
+}
+
+TEST_F(FocusScreensTest, TheFocusPageStartsTheWaitingTagAndKeepsTheFocusPageWhileFocusing) {
+    struct Case {
+        std::string tagID;
+        bool focusing;
+        bool starts;
+    } cases[] = {{"work", false, true}, {"gone", false, false}, {"work", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tagID + (c.focusing ? " while focusing" : ""));
+        auto router = std::make_shared<ContentViewRouter>();
+        router->focusViewModel->tags = focusFixtureTags();
+        router->focusContext->isFocusing = c.focusing;
+        router->setPage(ContentViewRouter::screenTimePage);
+        router->startFocus(c.tagID);
+        run(0.2);  // the router shows the focus page and leaves the tag waiting
+        ASSERT_EQ(router->page(), ContentViewRouter::focusPage);
+        ASSERT_EQ(router->tagIdWatingToStart(), c.tagID);
+        auto navigation = focusNavigation(router);
+        auto screen = host([navigation] { return FocusTabView{navigation}.view(); });
+        screen->update();
+        EXPECT_FALSE(router->tagIdWatingToStart().has_value()) << "the id is used or dropped";
+        EXPECT_EQ(router->focusViewModel->startFocus, c.starts);
+        EXPECT_EQ(screen->presentationDepth(), c.starts ? 1 : 0);
+        if (c.starts) continue;  // the running screen covers the page
+        ASSERT_TRUE(screen->tap("focusTab.screenTime"));
+        EXPECT_EQ(router->page(), c.focusing ? ContentViewRouter::focusPage : ContentViewRouter::screenTimePage)
+            << "a running session keeps the focus page";
     }
 }
 
