@@ -3,8 +3,8 @@
 // faces, the set-ups and pickers, this week, and every screen drawn.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 
@@ -19,8 +19,8 @@
 #include "platform/ui/ViewQuery.hpp"
 #include "platform/watch/ExtensionHost.hpp"
 #include "platform/watch/WatchApplication.hpp"
-#include "watch/app/WatchPages.hpp"
 #include "watch/app/ContentViewRouter.hpp"
+#include "watch/app/WatchPages.hpp"
 #include "watch/focus/CountdownConfigView.hpp"
 #include "watch/focus/FocusCompletionView.hpp"
 #include "watch/focus/FocusPages.hpp"
@@ -82,7 +82,9 @@ protected:
     // The stroke widths under a node, in document order.
     static std::vector<double> strokeWidths(const ResolvedNode& node) {
         std::vector<double> widths;
-        auto isShape = [](const ResolvedNode& at) { return std::holds_alternative<platform::nodes::ShapeLeaf>(at.data); };
+        auto isShape = [](const ResolvedNode& at) {
+            return std::holds_alternative<platform::nodes::ShapeLeaf>(at.data);
+        };
         for (const auto* leaf : platform::query::findAll(node, isShape))
             if (const auto* shape = std::get_if<platform::nodes::ShapeLeaf>(&leaf->data); shape && shape->stroke)
                 widths.push_back(shape->style.lineWidth);
@@ -202,8 +204,8 @@ TEST_F(FocusScreensTest, RaisingDismissClosesEverySheet) {
             WatchRenderOptions options;
             options.system = tabPage ? 10 : 9;
             auto navigation = nav;
-            auto screen = tabPage ? tab(options)
-                                  : host([navigation] { return FocusTagListView{navigation}.view(); }, options);
+            auto screen =
+                tabPage ? tab(options) : host([navigation] { return FocusTagListView{navigation}.view(); }, options);
             screen->update();
             std::string what = sheet;
             if (what == "tagPicker")
@@ -398,8 +400,7 @@ TEST_F(FocusScreensTest, Completion) {
                     std::nullopt);
     auto context = nav.context;
     auto screen = host([context, bare] { return FocusCompletionView{context, bare}.view(); });
-    EXPECT_NE(platform::query::dump(*find(*screen, "completion.icon")).dump().find("focus.noTag32"),
-              std::string::npos);
+    EXPECT_NE(platform::query::dump(*find(*screen, "completion.icon")).dump().find("focus.noTag32"), std::string::npos);
     EXPECT_FALSE(has(*screen, "completion.period"));
     EXPECT_EQ(shown(*screen, "completion.progress"), "6m");
 }
@@ -419,7 +420,8 @@ TEST_F(FocusScreensTest, PomodoroPrefillAndStart) {
         nav.context->tag = focusFixtureTags()[0];
         nav.context->focusType = FocusType::pomodoro(1530, 300, 4, 600, true);
         auto context = nav.context;
-        auto screen = host([context, sync] { return PomodoroConfigView{context, sync, 5, 1, 2, 3, true, false}.view(); });
+        auto screen =
+            host([context, sync] { return PomodoroConfigView{context, sync, 5, 1, 2, 3, true, false}.view(); });
         screen->update();
         ASSERT_TRUE(screen->tap("pomodoro.start"));
         EXPECT_EQ(nav.context->focusType, FocusType::pomodoro(1500, 300, 4, 600, true));
@@ -468,7 +470,9 @@ TEST_F(FocusScreensTest, TimerPicker) {
         nav.context->tag = focusFixtureTags()[1];
         auto context = nav.context;
         auto given = c.given;
-        auto screen = host([context, given] { return FocusTimerPickerView{context, "read", given, false, true}.view(); });
+        auto screen = host([context, given] {
+            return FocusTimerPickerView{context, "read", given, false, true}.view();
+        });
         ASSERT_TRUE(screen->tap(c.button));
         EXPECT_EQ(nav.context->focusType, c.written);
         EXPECT_EQ(screen->presentationDepth(), 1);

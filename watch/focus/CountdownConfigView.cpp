@@ -34,8 +34,8 @@ View CountdownConfigView::body(const platform::EnvironmentValues& env) const {
     std::vector<int> hourEntries, minuteEntries;
     for (int h = 0; h < 24; ++h) hourEntries.push_back(h);
     for (int m = 0; m < 60; m += 5) minuteEntries.push_back(m);
-    View picker = TimeDurationPicker{hoursValue,   minutesValue, hourEntries, minuteEntries, std::make_pair(0, 5),
-                                     std::nullopt, accent}
+    View picker = TimeDurationPicker{hoursValue,           minutesValue, hourEntries, minuteEntries,
+                                     std::make_pair(0, 5), std::nullopt, accent}
                       .view();
 
     auto startAction = [context, sync, hoursValue, minutesValue, start] {

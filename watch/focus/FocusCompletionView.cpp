@@ -85,8 +85,8 @@ View FocusCompletionView::body(const platform::EnvironmentValues& env) const {
         View done = ui::buttonStyle(ui::Button(label, closeNow), "bordered")
                         .padding(platform::Edges::bottom, 5)
                         .identifier("completion.close");
-        screen = ui::ignoresSafeArea(
-            ui::VStack(platform::HorizontalAlignment::center, 0, {header, ui::Spacer(0), done}));
+        screen =
+            ui::ignoresSafeArea(ui::VStack(platform::HorizontalAlignment::center, 0, {header, ui::Spacer(0), done}));
     }
     screen = screen.padding(platform::Edges::horizontal, 7);
     screen = ui::navigationTitle(screen, ui::Key("Focus.Completion.Summary").foregroundColor(ViewColor::hex3CE0C5()));

@@ -35,8 +35,7 @@ struct FocusNavigation {
 // pickers get a cancel button. Also the answer to `dismissFocusNavigation` (on
 // appear and on each change), the waiting tag started on appear, and the
 // observation of both models.
-platform::View hostingFocusSheets(const platform::View& view, const FocusNavigation& navigation,
-                                  bool cancelButtons);
+platform::View hostingFocusSheets(const platform::View& view, const FocusNavigation& navigation, bool cancelButtons);
 
 // `destination` shown over the view while `isActive` is true; leaving it writes false.
 platform::View focusPush(const platform::View& view, platform::Binding<bool> isActive,

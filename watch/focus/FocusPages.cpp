@@ -24,8 +24,8 @@ using platform::View;
 namespace {
 
 const std::vector<std::string> kNames{
-    "focus/tab",     "focus/tag-list",  "focus/tag-picker",        "focus/timer-picker",
-    "focus/countdown", "focus/pomodoro", "focus/running",          "focus/running.0",
+    "focus/tab",       "focus/tag-list",          "focus/tag-picker",      "focus/timer-picker",
+    "focus/countdown", "focus/pomodoro",          "focus/running",         "focus/running.0",
     "focus/running.1", "focus/running.countdown", "focus/running.addTime", "focus/completion",
     "focus/week"};
 
@@ -83,7 +83,7 @@ std::vector<WatchFocus> focusFixtureWeek() {
         double hour, minutes;
         const char* tag;
     };
-    const Entry entries[] = {{0, 9, 50, "work"}, {0, 14, 25, "read"}, {1, 10, 75, "work"},
+    const Entry entries[] = {{0, 9, 50, "work"}, {0, 14, 25, "read"},  {1, 10, 75, "work"},
                              {3, 8, 40, "walk"}, {4, 16, 100, "work"}, {5, 11, 30, "read"}};
     for (const auto& entry : entries) {
         auto day = calendar.dateByAdding(platform::Calendar::Component::day, entry.day, start);
@@ -108,9 +108,7 @@ std::function<View()> focusPage(const std::string& name) {
     if (!isFocusPageName(name)) throw std::invalid_argument("unknown page \"" + name + "\"");
     if (name == "focus/tab") {
         auto navigation = fixtureNavigation("work");
-        return [navigation] {
-            return platform::ui::Component("FocusPage", Page{navigation});
-        };
+        return [navigation] { return platform::ui::Component("FocusPage", Page{navigation}); };
     }
     if (name == "focus/tag-list") {
         auto navigation = fixtureNavigation("work");
@@ -146,7 +144,9 @@ std::function<View()> focusPage(const std::string& name) {
         model->focuses = focusFixtureWeek();
         return [model] { return FocusThisWeekView{model}.view(); };
     }
-    const std::string tag = name == "focus/running.countdown" ? "read" : name == "focus/running.addTime" ? "walk" : "work";
+    const std::string tag = name == "focus/running.countdown" ? "read"
+                            : name == "focus/running.addTime" ? "walk"
+                                                              : "work";
     auto navigation = fixtureNavigation(tag);
     return [navigation] { return FocusProgressView{navigation.context}.view(); };
 }

@@ -95,8 +95,12 @@ View FocusProgressPages::DurationView::body(const platform::EnvironmentValues&) 
     std::vector<View> cells;
     for (const auto& cell : focusClockCells(duration)) {
         if (cell == ":")
-            cells.push_back(ui::Verbatim(":").font(clockFont()).view().fixedSize().frame({.minWidth = 6}).padding(
-                platform::Edges::bottom, 5));
+            cells.push_back(ui::Verbatim(":")
+                                .font(clockFont())
+                                .view()
+                                .fixedSize()
+                                .frame({.minWidth = 6})
+                                .padding(platform::Edges::bottom, 5));
         else if (cell == ".")
             cells.push_back(ui::Verbatim("").view().frame(0, std::nullopt));
         else
@@ -126,8 +130,11 @@ View FocusProgressPages::DurationView::body(const platform::EnvironmentValues&) 
                                 "plain")
                     .identifier("progress.breakButton");
     } else {
-        below = ui::Verbatim(emoji.value_or("")).font(Font::systemFont(15)).view().frame(std::nullopt, 24).identifier(
-            "progress.emoji");
+        below = ui::Verbatim(emoji.value_or(""))
+                    .font(Font::systemFont(15))
+                    .view()
+                    .frame(std::nullopt, 24)
+                    .identifier("progress.emoji");
     }
     return ui::VStack(platform::HorizontalAlignment::center, 0, {time, below});
 }
@@ -164,10 +171,9 @@ View FocusProgressPages::PomodoroView::body(const platform::EnvironmentValues& e
         }
         View ring = ui::ZStack(segments).rotationEffect(-M_PI / 2).animation("linear 0.1");
         const double inner = 2 * (r - 12);
-        View background =
-            ui::resizable(ui::Image(dark ? "focus.timer.pomodoro.bg.break" : "focus.timer.pomodoro.bg"))
-                .frame(inner, inner)
-                .identifier("pomodoro.background");
+        View background = ui::resizable(ui::Image(dark ? "focus.timer.pomodoro.bg.break" : "focus.timer.pomodoro.bg"))
+                              .frame(inner, inner)
+                              .identifier("pomodoro.background");
         return ui::ZStack({ring, background});
     };
     // The flags of this drawing choose the title and the action.
@@ -195,9 +201,8 @@ View FocusProgressPages::CountdownView::body(const platform::EnvironmentValues&)
         track.lineWidth = w;
         std::vector<View> layers{arc(d, 0, 1, UIColor::hex131318(), track).identifier("countdown.track")};
         if (ring.progress > 0)
-            layers.push_back(
-                arc(d, 0, std::min(ring.progress, 1.0), UIColor::hexAF8FF3(), roundStroke(w)).identifier(
-                    "countdown.arc"));
+            layers.push_back(arc(d, 0, std::min(ring.progress, 1.0), UIColor::hexAF8FF3(), roundStroke(w))
+                                 .identifier("countdown.arc"));
         return ui::ZStack(layers).animation("linear 0.1").rotationEffect(-M_PI / 2);
     };
     DurationView front{focusContext->tag.emoji, duration, std::nullopt, std::nullopt, nullptr};

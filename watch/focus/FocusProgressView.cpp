@@ -62,9 +62,10 @@ View FocusProgressView::ActionButton::body(const platform::EnvironmentValues&) c
                          .background(paint(circle))
                          .clipShape(platform::Shape::roundedRectangle(width / 2, true));
         // Pressing shows no highlight: the label stays as it is.
-        View button = ui::buttonStyle(ui::Button(label, [run] {
-                                          if (run) run();
-                                      }),
+        View button = ui::buttonStyle(ui::Button(label,
+                                                 [run] {
+                                                     if (run) run();
+                                                 }),
                                       "plain")
                           .padding(platform::Edges::top, 30)
                           .identifier("action." + name);
@@ -91,8 +92,8 @@ View FocusProgressView::ActionView::body(const platform::EnvironmentValues&) con
     View second = session->state() == FocusSession::State::timing
                       ? ActionButton{ActionButton::ButtonType::pause, [session] { session->pause(); }}.view()
                       : ActionButton{ActionButton::ButtonType::resume, [session] { session->resume(); }}.view();
-    View row = ui::HStack(platform::VerticalAlignment::center, 10,
-                          {finish, second.padding(platform::Edges::trailing, 10)});
+    View row =
+        ui::HStack(platform::VerticalAlignment::center, 10, {finish, second.padding(platform::Edges::trailing, 10)});
     return ui::ignoresSafeArea(ui::VStack(platform::HorizontalAlignment::center, std::nullopt, {row}));
 }
 
@@ -124,8 +125,9 @@ View FocusProgressView::body(const platform::EnvironmentValues& env) const {
                              {{"0", ActionView{session}.view()}, {"1", clock}})
                      .identifier("progress.pager");
     if (auto record = currentFocus.get()) {
-        pager = focusPush(pager, pushCompletion,
-                          [context, record] { return FocusCompletionView{context, *record}.view(); });
+        pager = focusPush(pager, pushCompletion, [context, record] {
+            return FocusCompletionView{context, *record}.view();
+        });
     }
     View screen = ui::ZStack({pager}).opacity(dimmedOpacity(env, 0.8));
 

@@ -25,8 +25,9 @@ FocusNavigation focusNavigation(const std::shared_ptr<ContentViewRouter>& router
 }
 
 void installFocusScreens() {
-    FocusPages::setTagListPage(
-        [](const std::shared_ptr<ContentViewRouter>& router) { return FocusTagListView{focusNavigation(router)}.view(); });
+    FocusPages::setTagListPage([](const std::shared_ptr<ContentViewRouter>& router) {
+        return FocusTagListView{focusNavigation(router)}.view();
+    });
     FocusPages::setFocusTabPage(
         [](const std::shared_ptr<ContentViewRouter>& router) { return FocusTabView{focusNavigation(router)}.view(); });
 }

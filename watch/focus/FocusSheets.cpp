@@ -34,14 +34,13 @@ View hostingFocusSheets(const View& view, const FocusNavigation& navigation, boo
     auto routing = navigation.routing;
     View hosted = ui::sheet(view, modelFlag(model, &FocusTagListViewModel::startFocus),
                             [context] { return sheetStack(FocusProgressView{context}.view()); });
-    hosted = ui::sheet(hosted, modelFlag(model, &FocusTagListViewModel::presentTagPicker),
-                       [context, model, cancelButtons] {
-                           View picker = FocusTagPickerView{context, model}.view();
-                           if (cancelButtons)
-                               picker = withCancel(
-                                   picker, [model] { model->set(&FocusTagListViewModel::presentTagPicker, false); });
-                           return sheetStack(picker);
-                       });
+    hosted =
+        ui::sheet(hosted, modelFlag(model, &FocusTagListViewModel::presentTagPicker), [context, model, cancelButtons] {
+            View picker = FocusTagPickerView{context, model}.view();
+            if (cancelButtons)
+                picker = withCancel(picker, [model] { model->set(&FocusTagListViewModel::presentTagPicker, false); });
+            return sheetStack(picker);
+        });
     hosted = ui::sheet(hosted, timerPickerItem(model), [context, model, cancelButtons](const std::string& tagID) {
         View picker = FocusTimerPickerView{context, tagID, context->focusType, true, false}.view();
         if (cancelButtons)

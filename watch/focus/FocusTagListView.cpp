@@ -48,7 +48,8 @@ void FocusTagListView::startFocus(const FocusNavigation& navigation, const Watch
 void FocusTagListView::showTimerPicker(const FocusNavigation& navigation, const WatchFocusTag& tag) {
     navigation.context->tag = tag;
     navigation.context->focusType = tag.focusType();
-    navigation.viewModel->set(&FocusTagListViewModel::presentTimerPickerWithTagID, std::optional<std::string>(tag.tagID));
+    navigation.viewModel->set(&FocusTagListViewModel::presentTimerPickerWithTagID,
+                              std::optional<std::string>(tag.tagID));
 }
 
 View FocusTagListView::TagCell::body(const platform::EnvironmentValues&) const {
@@ -68,11 +69,12 @@ View FocusTagListView::TagCell::body(const platform::EnvironmentValues&) const {
                                              }),
                                   "plain")
                       .frame(24, 24));
-    View today = tag.todayFocusTime
-                     ? ScreenTimeValue::timeInterval(*tag.todayFocusTime).valueText(35, 23).view()
-                     : ui::Verbatim("--").font(Font::systemFont(35, Font::Weight::medium, Font::Design::rounded)).view();
-    std::vector<View> bottom{today.fixedSize().foregroundColor(platform::Color::white()).identifier("tag.today." + tag.tagID),
-                             ui::Spacer()};
+    View today =
+        tag.todayFocusTime
+            ? ScreenTimeValue::timeInterval(*tag.todayFocusTime).valueText(35, 23).view()
+            : ui::Verbatim("--").font(Font::systemFont(35, Font::Weight::medium, Font::Design::rounded)).view();
+    std::vector<View> bottom{
+        today.fixedSize().foregroundColor(platform::Color::white()).identifier("tag.today." + tag.tagID), ui::Spacer()};
     if (auto goal = tag.focusGoal())
         bottom.push_back(ScreenTimeValue::timeInterval(*goal)
                              .valueText(13, 13)

@@ -69,14 +69,14 @@ View FocusTagPickerView::body(const platform::EnvironmentValues& env) const {
             }
         }
     };
-    View label = ui::Key("Next")
-                     .font(Font::systemFont(17, Font::Weight::semibold, Font::Design::rounded))
-                     .foregroundColor(platform::Color::black())
-                     .view()
-                     .padding()
-                     .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf})
-                     .background(ui::Capsule().foregroundStyle(
-                         platform::Paint(platform::DynamicColor(ViewColor::hex3EEBCB()))));
+    View label =
+        ui::Key("Next")
+            .font(Font::systemFont(17, Font::Weight::semibold, Font::Design::rounded))
+            .foregroundColor(platform::Color::black())
+            .view()
+            .padding()
+            .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf})
+            .background(ui::Capsule().foregroundStyle(platform::Paint(platform::DynamicColor(ViewColor::hex3EEBCB()))));
     const std::string chosen = selectedTagID.get();
     View button = focusPush(ui::buttonStyle(ui::Button(label, next), "plain"), pushTimerPicker, [context, chosen] {
         return FocusTimerPickerView{context, chosen, std::nullopt, false, true}.view();
@@ -86,9 +86,7 @@ View FocusTagPickerView::body(const platform::EnvironmentValues& env) const {
                  .identifier("tagPicker.next");
 
     View screen = ui::VStack({wheel, button}).opacity(dimmedOpacity(env, 0.5));
-    screen = ui::onAppear(screen, [model, selectedTagID] {
-        selectedTagID.set(displayedTags(*model).front().tagID);
-    });
+    screen = ui::onAppear(screen, [model, selectedTagID] { selectedTagID.set(displayedTags(*model).front().tagID); });
     screen = ui::navigationTitle(screen, ui::Key("Focus.StartToFocus").foregroundColor(ViewColor::hex3CE0C5()));
     screen = ui::interactiveDismissDisabled(screen);
     screen = navigationContainerBackground(screen, platform::Color::black(), env);

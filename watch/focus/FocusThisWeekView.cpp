@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Clock.hpp"
-#include "platform/ui/Builder.hpp"
 #include "platform/foundation/UUID.hpp"
+#include "platform/ui/Builder.hpp"
 #include "watch/focus/FocusNavigation.hpp"
 #include "watch/kit/Palette.hpp"
 #include "watch/screentime/ScreenTimeProperty.hpp"
@@ -65,8 +65,8 @@ std::vector<WeekChartData<double>> FocusThisWeekViewModel::weekChartDatas() cons
             calendar.startOfDay(calendar.dateByAdding(Calendar::Component::day, i, weekStart).value_or(weekStart));
         auto& records = days[day];
         if (records.empty())
-            records.push_back(WatchFocus(platform::UUID::make().uuidString(), "", AbstractFocusType::addTime, day, day, 0, 0,
-                                         std::nullopt));
+            records.push_back(WatchFocus(platform::UUID::make().uuidString(), "", AbstractFocusType::addTime, day, day,
+                                         0, 0, std::nullopt));
     }
     return weekChartData(days);
 }

@@ -29,7 +29,8 @@ public:
     // The mean of the days with focus time; 0 when none has.
     double averageDuration() const;
 
-    static std::vector<WeekChartData<double>> weekChartData(const std::map<platform::Date, std::vector<WatchFocus>>& days);
+    static std::vector<WeekChartData<double>> weekChartData(
+        const std::map<platform::Date, std::vector<WatchFocus>>& days);
     // The calendar midnight the current week begins (Monday or Sunday by the watch setting).
     static platform::Date startOfThisWeek();
 

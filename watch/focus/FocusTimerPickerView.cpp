@@ -82,9 +82,8 @@ View FocusTimerPickerView::body(const platform::EnvironmentValues& env) const {
 
     auto pomodoro = [context, given, pushPomodoro] {
         // A mode is compared by its case, never by its parameters.
-        context->focusType = given && given->abstractType() == AbstractFocusType::pomodoro
-                                 ? *given
-                                 : FocusType::defaultPomodoro();
+        context->focusType =
+            given && given->abstractType() == AbstractFocusType::pomodoro ? *given : FocusType::defaultPomodoro();
         pushPomodoro.set(true);
     };
     auto countdown = [context, given, pushCountdown] {
@@ -110,12 +109,11 @@ View FocusTimerPickerView::body(const platform::EnvironmentValues& env) const {
     View content = ui::GeometryReader([=](platform::Size size) {
         const platform::Size button{(size.width - 4) / 2, buttonHeight(size.height)};
         // The 4 points the button sizes leave are the stacks' spacing.
-        View stack = ui::VStack(
-            platform::HorizontalAlignment::center, 4,
-            {TimerButton{AbstractFocusType::pomodoro, button, pomodoro}.view(),
-             ui::HStack(platform::VerticalAlignment::center, 4,
-                        {TimerButton{AbstractFocusType::addTime, button, addTime}.view(),
-                         TimerButton{AbstractFocusType::countdown, button, countdown}.view()})});
+        View stack = ui::VStack(platform::HorizontalAlignment::center, 4,
+                                {TimerButton{AbstractFocusType::pomodoro, button, pomodoro}.view(),
+                                 ui::HStack(platform::VerticalAlignment::center, 4,
+                                            {TimerButton{AbstractFocusType::addTime, button, addTime}.view(),
+                                             TimerButton{AbstractFocusType::countdown, button, countdown}.view()})});
         return stack.frame(size.width, size.height);
     });
     const bool syncFlag = sync;

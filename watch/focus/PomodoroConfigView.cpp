@@ -98,19 +98,19 @@ View PomodoroConfigView::body(const platform::EnvironmentValues& env) const {
 
     auto startAction = [context, sync, goal, shortBreakValue, sessionsValue, longBreakValue, automaticValue, start] {
         start.set(true);
-        context->focusType = chosen({goal.get(), shortBreakValue.get(), sessionsValue.get(), longBreakValue.get(),
-                                     automaticValue.get()});
+        context->focusType = chosen(
+            {goal.get(), shortBreakValue.get(), sessionsValue.get(), longBreakValue.get(), automaticValue.get()});
         if (sync) WatchDatabase::shared().syncTag(context->tag.tagID, context->focusType);
         VenkarraDonaterWatch::donateStartToFocus(context->tag);
     };
-    View label = ui::Key("Focus.StartToFocus")
-                     .font(pageFont())
-                     .foregroundColor(platform::Color::black())
-                     .view()
-                     .minimumScaleFactor(0.5)
-                     .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf})
-                     .background(ui::Capsule().foregroundStyle(
-                         platform::Paint(platform::DynamicColor(UIColor::hexFF7E35()))));
+    View label =
+        ui::Key("Focus.StartToFocus")
+            .font(pageFont())
+            .foregroundColor(platform::Color::black())
+            .view()
+            .minimumScaleFactor(0.5)
+            .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf})
+            .background(ui::Capsule().foregroundStyle(platform::Paint(platform::DynamicColor(UIColor::hexFF7E35()))));
     View button = focusPush(ui::buttonStyle(ui::Button(label, startAction), "plain"), start,
                             [context] { return FocusProgressView{context}.view(); });
     button = ui::supportDoubleTap(button.frame({.maxHeight = 44}).padding(platform::Edges::horizontal, 7))

@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/healthkit/WorkoutSession.hpp"
+#include "platform/ui/ViewQuery.hpp"
 #include "platform/watch/WCSession.hpp"
 #include "platform/watch/WatchApplication.hpp"
 #include "platform/watch/WatchDevice.hpp"
@@ -22,9 +23,8 @@
 #include "watch/app/WatchPages.hpp"
 #include "watch/app/WatchStrings.hpp"
 #include "watch/focus/FocusPages.hpp"
-#include "watch/focus/FocusTabView.hpp"
-#include "platform/ui/ViewQuery.hpp"
 #include "watch/focus/FocusSession.hpp"
+#include "watch/focus/FocusTabView.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 using namespace dorvane;
@@ -289,7 +289,8 @@ int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ost
         err << "dorvane-watch: screens: no finish button\n";
         return 1;
     }
-    if (const auto* shown = platform::query::findOne(host.screen(), platform::query::identifier("completion.progress"))) {
+    if (const auto* shown =
+            platform::query::findOne(host.screen(), platform::query::identifier("completion.progress"))) {
         out << "watch: completion shows " << platform::query::shownText(*shown) << "\n";
         if (reachable)
             platform::RunLoop::main().runUntil(
