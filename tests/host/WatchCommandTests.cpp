@@ -194,3 +194,40 @@ TEST_F(WatchCommandTest, IntentActivitiesRouteThroughTheWatchHost) {
 }
 
 }  // namespace
+
+namespace {
+
+// A focus run through the watch's screens: a tag row, or the tag's countdown set-up
+// with syncing, on the watch host; the phone host stores the session, and the tag's
+// new mode.
+TEST_F(WatchCommandTest, AFocusThroughTheScreensReachesThePhone) {
+    auto row = phone("screens working row 40");
+    ASSERT_EQ(row.status, 0) << row.output;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(row.output, match,
+                                  std::regex("phone: stored ([0-9A-F-]+): tag working, (countdown|pomodoro|addTime), "
+                                             "40 s of [0-9.]+ s")))
+        << row.output;
+    EXPECT_NE(row.output.find("watch: completion shows"), std::string::npos) << row.output;
+    EXPECT_EQ(row.output.find("phone: tag working now"), std::string::npos) << "a row sends no tag change";
+
+    auto countdown = phone("screens studying countdown 45");
+    ASSERT_EQ(countdown.status, 0) << countdown.output;
+    EXPECT_NE(countdown.output.find("phone: tag studying now {\"type\":\"countdown\""), std::string::npos)
+        << countdown.output;
+    EXPECT_TRUE(std::regex_search(countdown.output,
+                                  std::regex("phone: stored [0-9A-F-]+: tag studying, countdown, 45 s of [0-9.]+ s")))
+        << countdown.output;
+
+    auto shortOne = phone("screens working row 20");
+    EXPECT_NE(shortOne.output.find("watch: not kept, the focus navigation closed"), std::string::npos)
+        << shortOne.output;
+    EXPECT_NE(shortOne.output.find("watch: focusing no"), std::string::npos) << shortOne.output;
+
+    auto missing = phone("screens nobody row 40");
+    EXPECT_EQ(missing.status, 1) << missing.output;
+    auto bad = phone("screens working sprint 40");
+    EXPECT_EQ(bad.status, 2) << bad.output;
+}
+
+}  // namespace

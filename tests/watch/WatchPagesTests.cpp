@@ -18,6 +18,7 @@
 #include "platform/watch/WCSession.hpp"
 #include "watch/app/VenkarraDonaterWatch.hpp"
 #include "watch/app/WatchPages.hpp"
+#include "watch/focus/FocusPages.hpp"
 #include "watch/screentime/GoalConfigViews.hpp"
 #include "watch/screentime/ScreenTimeDetailView.hpp"
 #include "watch/screentime/ScreenTimeTabDetailView.hpp"
@@ -306,7 +307,7 @@ TEST_F(WatchPagesTest, EveryPageDrawsAtBothSizesNormalAndDimmed) {
                 EXPECT_EQ(image->pixelWidth(), large ? 396 : 352);
                 ++drawn;
             }
-    EXPECT_EQ(drawn, 4 * 22);
+    EXPECT_EQ(drawn, 4 * (22 + static_cast<int>(focusPageNames().size())));
     EXPECT_THROW(watchPage("detail.nothing"), std::invalid_argument);
     EXPECT_THROW(watchPage("goal.walkingLife"), std::invalid_argument);
 }

@@ -6,6 +6,7 @@
 #include "watch/app/ContentView.hpp"
 #include "watch/app/ContentViewRouter.hpp"
 #include "watch/app/WatchStrings.hpp"
+#include "watch/focus/FocusRootPages.hpp"
 #include "watch/focus/WatchNotificationCenter.hpp"
 #include "watch/store/WatchDatabase.hpp"
 #include "watch/store/WatchFocusTag.hpp"
@@ -104,6 +105,7 @@ void ExtensionDelegate::handle(const std::vector<platform::RefreshBackgroundTask
 void registerWatchExtensionClasses() {
     platform::ExtensionHost::registerClass("ExtensionDelegate", [] { return std::make_shared<ExtensionDelegate>(); });
     platform::ExtensionHost::registerClass("HostingController", [] { return std::make_shared<HostingController>(); });
+    installFocusScreens();
 }
 
 platform::ExtensionHost::Configuration watchExtensionConfiguration() {

@@ -9,6 +9,7 @@
 #include "platform/ui/ViewHost.hpp"
 #include "platform/ui/WidgetFamily.hpp"
 #include "watch/app/WatchStrings.hpp"
+#include "watch/focus/FocusPages.hpp"
 #include "watch/kit/NumberPicker.hpp"
 #include "watch/kit/NumberStepper.hpp"
 #include "watch/kit/Palette.hpp"
@@ -99,10 +100,12 @@ std::vector<std::string> watchPageNames() {
     for (auto property : kTabFigures) names.push_back("tab." + property.id());
     for (auto property : kTabFigures) names.push_back("goal." + property.id());
     for (const auto& name : kControls) names.push_back("control." + name);
+    for (const auto& name : focusPageNames()) names.push_back(name);
     return names;
 }
 
 std::function<View()> watchPage(const std::string& name) {
+    if (isFocusPageName(name)) return focusPage(name);
     auto dot = name.find('.');
     std::string kind = name.substr(0, dot), rest = dot == std::string::npos ? "" : name.substr(dot + 1);
     auto figure = ScreenTimeProperty::fromRawValue(rest);
@@ -151,9 +154,11 @@ platform::EnvironmentValues watchEnvironment(const WatchRenderOptions& options) 
 std::filesystem::path renderWatchPage(const std::string& name, const WatchRenderOptions& options,
                                       const std::filesystem::path& folder) {
     platform::ViewHost host(watchPage(name), watchCanvas(options), watchEnvironment(options));
+    if (isFocusPageName(name)) prepareFocusPage(name, host);
     auto image = host.render(2);
     if (!image) throw std::runtime_error("cannot draw " + name);
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories((folder / name).parent_path());
+    // A focus screen's name has the folder of its navigation ("focus/running").
     auto file = folder / (name + (options.large ? "-large" : "-small") + (options.dimmed ? "-dimmed" : "") + "-os" +
                           std::to_string(options.system) + ".png");
     image->writePNG(file);

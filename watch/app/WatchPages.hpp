@@ -1,7 +1,8 @@
 #pragma once
 // The watch's screen-time pages, editors and controls by name, as the watch host
 // renders them from its store ("detail.<figure>", "tab.<figure>", "goal.<figure>",
-// "control.<name>"), with the screen sizes and environment they are drawn in.
+// "control.<name>") and the focus screens from their fixtures ("focus/…", see
+// FocusPages.hpp), with the screen sizes and environment they are drawn in.
 // Main thread.
 #include <filesystem>
 #include <functional>

@@ -6,8 +6,10 @@ namespace dorvane {
 
 FocusTagListViewModel::FocusTagListViewModel() : tags(WatchDatabase::shared().focusTags()) {
     // The subscription ends with the model (its token is released), so `this` is safe.
-    disposeBag_.push_back(WatchDatabase::shared().focus().moduleDataDidChange().sink(
-        [this] { tags = WatchDatabase::shared().focusTags(); }));
+    disposeBag_.push_back(WatchDatabase::shared().focus().moduleDataDidChange().sink([this] {
+        objectWillChange.send();
+        tags = WatchDatabase::shared().focusTags();
+    }));
 }
 
 std::vector<WatchFocusTag> FocusTagListViewModel::customTags() const {

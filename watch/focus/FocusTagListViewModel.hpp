@@ -4,6 +4,7 @@
 // hosting view turns into sheets. Main thread only: the store publishes there.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "watch/store/ChangeSubject.hpp"
@@ -18,6 +19,16 @@ public:
 
     // The tags not marked as default, in order: the only ones the list shows.
     std::vector<WatchFocusTag> customTags() const;
+
+    // Announced before the tags change and before a view writes a presentation
+    // value through `set`; direct writes of the fields announce nothing.
+    ChangeSubject objectWillChange;
+    template <typename T>
+    void set(T FocusTagListViewModel::*field, T value) {
+        if (this->*field == value) return;
+        objectWillChange.send();
+        this->*field = std::move(value);
+    }
 
     bool presentTagPicker = false;
     std::optional<std::string> presentTimerPickerWithTagID;

@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/healthkit/WorkoutSession.hpp"
+#include "platform/ui/ViewQuery.hpp"
 #include "platform/watch/WCSession.hpp"
 #include "platform/watch/WatchApplication.hpp"
 #include "platform/watch/WatchDevice.hpp"
@@ -28,7 +29,9 @@
 #include "watch/app/TextHelpers.hpp"
 #include "watch/app/WatchPages.hpp"
 #include "watch/app/WatchStrings.hpp"
+#include "watch/focus/FocusPages.hpp"
 #include "watch/focus/FocusSession.hpp"
+#include "watch/focus/FocusTabView.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 using namespace dorvane;
@@ -46,10 +49,15 @@ constexpr const char* kUsage =
     "           runs a focus session for SECONDS of the watch's own (virtual) clock, stops it and sends\n"
     "           what it keeps to the phone; --background puts the app behind, where only the workout\n"
     "           keep-alive lets it count\n"
+    "  screens TAG row|countdown SECONDS\n"
+    "           runs a focus through the focus screens on the watch's own (virtual) clock: row taps the tag's\n"
+    "           row on the focus page; countdown opens its timer picker and starts the countdown set-up, which\n"
+    "           sends the tag's new mode to the phone; after SECONDS the finish button ends it\n"
     "  render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
-    "           draws a screen-time page, editor or control from the store to PNG and prints its path\n"
-    "           (pages: detail.FIGURE, tab.FIGURE, goal.FIGURE, control.NAME; `render --list` names them)\n"
-    "           (screens by their place in the navigation: screentime/list, screentime/tab.0 … tab.3)\n"
+    "           draws a screen-time page, editor or control from the store, or a focus screen from its\n"
+    "           fixture, to PNG and prints its path (pages: detail.FIGURE, tab.FIGURE, goal.FIGURE,\n"
+    "           control.NAME, focus/SCREEN such as focus/tab or focus/running.0; `render --list` names them)\n"
+    "           (screen-time screens by their place in the navigation: screentime/list, screentime/tab.0 … tab.3)\n"
     "  launch complication IDENTIFIER\n"
     "           the app launched from a complication of the watch face (the face holds the fixed kinds and\n"
     "           one per stored tag, \"startFocusForTag\" + its id); prints the page shown and what started\n"
@@ -250,6 +258,68 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
     return 0;
 }
 
+int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::optional<double> length = args.size() == 3 ? number(args[2]) : std::nullopt;
+    if (args.size() != 3 || args[0].empty() || (args[1] != "row" && args[1] != "countdown") || !length) {
+        err << "dorvane-watch: screens needs TAG, row or countdown, and SECONDS (a number at least 0)\n" << kUsage;
+        return 2;
+    }
+    const std::string tagID = args[0];
+    const bool reachable = startLink(db) && db.session().isReachable();
+    if (reachable) {
+        db.sendNeedsRefreshMessage();
+        platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > 0; },
+                                           kPhoneWaitSeconds);
+    }
+    platform::Clock::useVirtual(platform::Date::now());
+    FocusNavigation navigation{std::make_shared<FocusContext>(), std::make_shared<FocusTagListViewModel>(), {}};
+    WatchRenderOptions options;
+    platform::ViewHost host([navigation] { return FocusTabView{navigation}.view(); }, watchCanvas(options),
+                            watchEnvironment(options));
+    host.update();
+    host.swipe(1);  // from this week to the tag list
+    const bool row = args[1] == "row";
+    if (!host.tap((row ? "tag.row." : "tag.more.") + tagID)) {
+        err << "dorvane-watch: screens: no tag " << tagID << " in the focus page's list\n";
+        return 1;
+    }
+    if (!row) {
+        const auto applied = db.linkActivity().dictionariesApplied;
+        if (!host.tap("timer.countdown") || !host.tap("countdown.start")) {
+            err << "dorvane-watch: screens: the countdown set-up did not start\n";
+            return 1;
+        }
+        out << "watch: countdown started: " << navigation.context->focusType.debugDescription() << "\n";
+        // The phone answers the tag's new mode with fresh data.
+        if (reachable)
+            platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > applied; },
+                                               kPhoneWaitSeconds);
+    }
+    out << "watch: focusing on " << navigation.context->tag.tagID << " ("
+        << navigation.context->focusType.debugDescription() << ")\n";
+    platform::WatchApplication::shared().run(*length);
+    const auto replies = db.linkActivity().syncReplies;
+    host.swipe(-1);  // to the actions page
+    if (!host.tap("action.stop")) {
+        err << "dorvane-watch: screens: no finish button\n";
+        return 1;
+    }
+    if (const auto* shown =
+            platform::query::findOne(host.screen(), platform::query::identifier("completion.progress"))) {
+        out << "watch: completion shows " << platform::query::shownText(*shown) << "\n";
+        if (reachable)
+            platform::RunLoop::main().runUntil(
+                [&] { return db.linkActivity().syncReplies > replies || db.linkActivity().sendErrors > 0; },
+                kPhoneWaitSeconds);
+    } else {
+        out << "watch: not kept, the focus navigation closed\n";
+    }
+    out << "watch: focusing " << (navigation.context->isFocusing ? "yes" : "no") << "\n";
+    if (!reachable) out << "watch: the phone is not reachable\n";
+    printStore(db, out);
+    return 0;
+}
+
 int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && args[0] == "--list") {
         for (const auto& name : watchPageNames()) out << name << "\n";
@@ -289,6 +359,9 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return 2;
         }
     platform::SystemInfo::setSystem("watchOS", platform::OperatingSystemVersion{options.system, 0, 0});
+    // A running focus screen is drawn after its session has run a while on the watch's own clock.
+    if (std::any_of(pages.begin(), pages.end(), [](const std::string& page) { return isFocusPageName(page); }))
+        platform::Clock::useVirtual(platform::Date::now());
     for (const auto& page : pages)
         out << (isScreenTimeScreen(page) ? renderScreenTimeScreen(page, options, folder)
                                          : renderWatchPage(page, options, folder))
@@ -411,6 +484,8 @@ int main(int argc, char** argv) {
             return runRender(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "focus")
             return runFocus(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+        if (args[0] == "screens")
+            return runScreens(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "finish")
             return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     } catch (const std::exception& error) {
