@@ -39,10 +39,11 @@ struct Drawing {
     View image(const std::string& slot, double side) const {
         const ComplicationImageProvider* provider = t.image(slot);
         if (!provider) return ui::EmptyView();
-        View picture = ui::resizable(ui::Image(provider->imageName)).aspectRatio(std::nullopt, ContentMode::fit);
-        // One-piece images take their tint as a template image; full-colour ones keep their colours.
-        if (provider->kind == ComplicationImageProvider::Kind::onePiece)
-            picture = picture.foregroundColor(provider->tintColor.value_or(baseTint()));
+        // One-piece images keep only their shape, drawn in their tint; full-colour ones keep their colours.
+        const bool onePiece = provider->kind == ComplicationImageProvider::Kind::onePiece;
+        nodes::ImageLeaf leaf{nodes::ImageLeaf::Source::asset, provider->imageName, std::nullopt, true, onePiece};
+        View picture = View::build("Image", leaf).aspectRatio(std::nullopt, ContentMode::fit);
+        if (onePiece) picture = picture.foregroundColor(provider->tintColor.value_or(baseTint()));
         return picture.frame(side, side).identifier(slot);
     }
 
