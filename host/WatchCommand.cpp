@@ -27,6 +27,7 @@ constexpr const char* usage =
     "usage: dorvane watch sync | show | finish --tag ID --progress SECONDS [--goal SECONDS] [--type MODE]\n"
     "       dorvane watch focus TAG pomodoro|countdown|addTime SECONDS [--background]\n"
     "       dorvane watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
+    "       dorvane watch complications [--at UNIX-SECONDS] [--out DIR]\n"
     "       (the watch app runs as dorvane-watch with its root at <root>/Watch)\n";
 
 // dorvane-watch beside this program, else as DORVANE_WATCH_BINARY names it.

@@ -53,7 +53,10 @@ constexpr const char* kUsage =
     "                                                   a focus session run on the watch's clock; the phone\n"
     "                                                   prints the record it stores\n"
     "  watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
-    "                                                   the watch's screen-time pages drawn from its store to PNG\n";
+    "                                                   the watch's screen-time pages drawn from its store to PNG\n"
+    "  watch complications [--at UNIX-SECONDS] [--out DIR]\n"
+    "                                                   every complication in every family drawn to PNG at one\n"
+    "                                                   moment, the focus ones also running, paused and in a break\n";
 }
 
 namespace {

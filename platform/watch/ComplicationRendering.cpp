@@ -13,6 +13,18 @@ namespace {
 namespace ui = platform::ui;
 using Family = ComplicationFamily;
 
+bool isRound(Family family) {
+    switch (family) {
+        case Family::circularSmall:
+        case Family::graphicCircular:
+        case Family::graphicBezel:
+        case Family::graphicExtraLarge:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct Drawing {
     const ComplicationTemplate& t;
     Family family;
@@ -106,9 +118,13 @@ struct Drawing {
     }
 
     View twoLines(double side, double first, double second) const {
-        View top =
-            t.text("line1TextProvider") ? text("line1TextProvider", first) : image("line1ImageProvider", first * 1.1);
-        return ui::VStack(HorizontalAlignment::center, 0, {top, text("line2TextProvider", second)}).frame(side, side);
+        // Lines keep inside the round slots' circle: a long one shrinks instead of being cut.
+        const double width = side * (isRound(family) ? 0.78 : 0.96);
+        View top = t.text("line1TextProvider") ? text("line1TextProvider", first).frame(width, std::nullopt)
+                                               : image("line1ImageProvider", first * 1.1);
+        return ui::VStack(HorizontalAlignment::center, 0,
+                          {top, text("line2TextProvider", second).frame(width, std::nullopt)})
+            .frame(side, side);
     }
 
     View body() const {
@@ -124,7 +140,7 @@ struct Drawing {
             const double inner = w * 0.62;
             View circle = Drawing{*t.slots().circularTemplate, Family::graphicCircular, now, {inner, inner}}.body();
             return ui::ZStack(Alignment::top, {circle.frame(inner, inner).frame(w, h),
-                                               text("textProvider", 11).padding(Edges::top, 2)});
+                                               text("textProvider", 11).frame(w * 0.58, std::nullopt).padding(Edges::top, 8)});
         }
         if (name.ends_with("SimpleImage") || name == "GraphicCircularImage" || name == "GraphicExtraLargeCircularImage")
             return image("imageProvider", std::min(w, h) * (name.starts_with("Graphic") ? 1.0 : 0.7));
@@ -173,18 +189,6 @@ struct Drawing {
         return ui::EmptyView();
     }
 };
-
-bool isRound(Family family) {
-    switch (family) {
-        case Family::circularSmall:
-        case Family::graphicCircular:
-        case Family::graphicBezel:
-        case Family::graphicExtraLarge:
-            return true;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 
