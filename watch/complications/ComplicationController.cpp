@@ -155,8 +155,11 @@ std::optional<Template> metricTemplate(const ComplicationController::Complicatio
                                   {.circularTemplate = std::make_shared<const Template>(circularGauge())});
         case Family::graphicRectangular: {
             auto days = isSample ? ScreenTimeData::sampleWeek() : WatchDatabase::shared().screenTimeOfWeek();
-            platform::View chart = makeChartView(style.property, days).view().frame(
-                {.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf});
+            // The weekday labels hang below the chart's own box: room is kept for them.
+            platform::View chart = makeChartView(style.property, days)
+                                       .view()
+                                       .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf})
+                                       .padding(platform::Edges::bottom, 5);
             return Template::make("GraphicRectangularFullView",
                                   {.content = ui::VStack(platform::HorizontalAlignment::leading, std::nullopt, {chart})});
         }
