@@ -139,8 +139,9 @@ struct Drawing {
         if (name == "GraphicBezelCircularText") {
             const double inner = w * 0.62;
             View circle = Drawing{*t.slots().circularTemplate, Family::graphicCircular, now, {inner, inner}}.body();
-            return ui::ZStack(Alignment::top, {circle.frame(inner, inner).frame(w, h),
-                                               text("textProvider", 11).frame(w * 0.58, std::nullopt).padding(Edges::top, 8)});
+            return ui::ZStack(Alignment::top,
+                              {circle.frame(inner, inner).frame(w, h),
+                               text("textProvider", 11).frame(w * 0.58, std::nullopt).padding(Edges::top, 8)});
         }
         if (name.ends_with("SimpleImage") || name == "GraphicCircularImage" || name == "GraphicExtraLargeCircularImage")
             return image("imageProvider", std::min(w, h) * (name.starts_with("Graphic") ? 1.0 : 0.7));

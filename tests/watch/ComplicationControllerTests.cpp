@@ -96,8 +96,8 @@ protected:
 
     ComplicationController controller;
     platform::Date origin;
-    WatchFocusTag focusTag{"default", "Focus", std::nullopt, true, FocusType::countdown(1500), std::nullopt,
-                           std::nullopt};
+    WatchFocusTag focusTag{"default",    "Focus",     std::nullopt, true, FocusType::countdown(1500),
+                           std::nullopt, std::nullopt};
     WatchFocusTag work{"w",          "Work",      "💼", false, FocusType::pomodoro(1500, 300, 4, 900, false),
                        std::nullopt, std::nullopt};
     WatchFocusTag read{"r", "Read", std::nullopt, false, FocusType::countdown(1800), std::nullopt, std::nullopt};
@@ -133,6 +133,11 @@ TEST_F(ComplicationControllerTest, FiveDescriptorsThenOnePerTagThatIsNotTheDefau
     EXPECT_EQ(withTags[5].displayName, "Focus on Work");
     EXPECT_EQ(withTags[5].userInfo, (platform::PlistDictionary{{"tagID", std::string("w")}}));
     EXPECT_EQ(withTags[6].identifier, "startFocusForTagr");
+    // A title is shown as it stands, never read as a format.
+    WatchFocusTag odd{"p", "100%@ %d", std::nullopt, false, FocusType::addTime(), std::nullopt, std::nullopt};
+    storeTags({odd});
+    EXPECT_EQ(descriptors().back().displayName, "Focus on 100%@ %d");
+    storeTags({focusTag, work, read});
 
     // The server asks the data source when the descriptors are reloaded.
     auto& server = platform::ComplicationServer::sharedInstance();
@@ -218,8 +223,8 @@ TEST_F(ComplicationControllerTest, EveryFamilyOfTheMetricKindsWithItsImages) {
         {Family::modularLarge, "ModularLargeTallBody", nullptr, nullptr, nullptr},
         {Family::utilitarianSmall, "UtilitarianSmallFlat", "imageProvider", "complication.screentime11x11.template",
          "complication.pickups11x11"},
-        {Family::utilitarianSmallFlat, "UtilitarianSmallFlat", "imageProvider",
-         "complication.screentime11x11.template", "complication.pickups11x11"},
+        {Family::utilitarianSmallFlat, "UtilitarianSmallFlat", "imageProvider", "complication.screentime11x11.template",
+         "complication.pickups11x11"},
         {Family::utilitarianLarge, "UtilitarianLargeFlat", nullptr, nullptr, nullptr},
         {Family::circularSmall, "CircularSmallRingImage", "imageProvider", "complication.screentime22x22.template",
          "complication.pickups22x22"},
@@ -248,7 +253,8 @@ TEST_F(ComplicationControllerTest, EveryFamilyOfTheMetricKindsWithItsImages) {
                 EXPECT_EQ(image->imageName, std::string(identifier) == "pickups" ? c.pickupImage : c.screenTimeImage);
                 // Full-colour images carry a tinted one-piece form, except pickups' and the extra large one.
                 if (image->kind == ComplicationImageProvider::Kind::fullColor) {
-                    const bool tinted = std::string(identifier) == "screenTime" && c.family != Family::graphicExtraLarge;
+                    const bool tinted =
+                        std::string(identifier) == "screenTime" && c.family != Family::graphicExtraLarge;
                     EXPECT_EQ(image->tintedImageProvider != nullptr, tinted) << identifier << " " << family;
                     if (tinted) {
                         EXPECT_EQ(image->tintedImageProvider->imageName, std::string(c.screenTimeImage) + ".template");
@@ -260,7 +266,9 @@ TEST_F(ComplicationControllerTest, EveryFamilyOfTheMetricKindsWithItsImages) {
             auto rendered = platform::renderComplication(*made, c.family, clock->now(), watchEnvironment({}), 2);
             ASSERT_TRUE(rendered.image) << identifier << " " << family;
             EXPECT_EQ(rendered.image->pixelWidth(), platform::complicationCanvasSize(c.family).width * 2);
-            if (out) rendered.image->writePNG(std::filesystem::path(out) / (std::string(identifier) + "." + family + ".png"));
+            if (out)
+                rendered.image->writePNG(std::filesystem::path(out) /
+                                         (std::string(identifier) + "." + family + ".png"));
         }
     }
 }
@@ -306,8 +314,8 @@ TEST_F(ComplicationControllerTest, RecentFocusTexts) {
         double progress;
         const char* summary;
     };
-    const Case cases[] = {{5400, "Work · 1h30m"}, {1500, "Work · 25m"},   {3600, "Work · 1h0m"},  {59, "Work · 0m"},
-                          {7199.9, "Work · 1h59m"}, {-30, "Work · 0m"}, {std::nan(""), "Work · 0m"}};
+    const Case cases[] = {{5400, "Work · 1h30m"},   {1500, "Work · 25m"}, {3600, "Work · 1h0m"},      {59, "Work · 0m"},
+                          {7199.9, "Work · 1h59m"}, {-30, "Work · 0m"},   {std::nan(""), "Work · 0m"}};
     for (const auto& c : cases) {
         WatchFocus focus(std::nullopt, "w", AbstractFocusType::countdown, std::nullopt, std::nullopt, c.progress, 0,
                          std::nullopt);
@@ -448,9 +456,9 @@ TEST_F(ComplicationControllerTest, RunningFocusInEveryFamily) {
          {"GraphicRectangularStandardBody", "GraphicRectangularTextGauge", "GraphicRectangularTextGauge",
           "GraphicRectangularTextGauge", "GraphicRectangularTextGauge", "GraphicRectangularTextGauge"}},
         {Family::graphicExtraLarge,
-         {"GraphicExtraLargeCircularImage", "GraphicExtraLargeCircularStackText",
-          "GraphicExtraLargeCircularStackImage", "GraphicExtraLargeCircularStackText",
-          "GraphicExtraLargeCircularStackImage", "GraphicExtraLargeCircularStackText"}},
+         {"GraphicExtraLargeCircularImage", "GraphicExtraLargeCircularStackText", "GraphicExtraLargeCircularStackImage",
+          "GraphicExtraLargeCircularStackText", "GraphicExtraLargeCircularStackImage",
+          "GraphicExtraLargeCircularStackText"}},
     };
     ASSERT_EQ(shapes.size(), 12u);
     const auto now = clock->now();
@@ -459,7 +467,8 @@ TEST_F(ComplicationControllerTest, RunningFocusInEveryFamily) {
     const ComplicationFocusDataSource readNotStarted(now, read, std::nullopt);
     // Work 600 s into its 1500 s pomodoro, paused there, and 60 s into its 300 s break.
     using State = ComplicationTimerState;
-    const ComplicationFocusDataSource workRunning(State::inProgress, now, work, work.focusType(), 600, 1500, 300.0, false);
+    const ComplicationFocusDataSource workRunning(State::inProgress, now, work, work.focusType(), 600, 1500, 300.0,
+                                                  false);
     const ComplicationFocusDataSource readRunning(State::inProgress, now, read, read.focusType(), 600, 1800,
                                                   std::nullopt, false);
     const ComplicationFocusDataSource workPaused(State::paused, now, work, work.focusType(), 600, 1500, 300.0, false);
@@ -469,8 +478,12 @@ TEST_F(ComplicationControllerTest, RunningFocusInEveryFamily) {
         const auto complication = of("startFocus", family);
         const std::string name(platform::complicationFamilyName(family));
         const std::pair<const ComplicationFocusDataSource*, const char*> drawn[] = {
-            {&noTag, shape.noTag},          {&workNotStarted, shape.notStarted}, {&readNotStarted, shape.notStartedPlain},
-            {&workRunning, shape.running},  {&readRunning, shape.runningPlain},  {&workPaused, shape.running},
+            {&noTag, shape.noTag},
+            {&workNotStarted, shape.notStarted},
+            {&readNotStarted, shape.notStartedPlain},
+            {&workRunning, shape.running},
+            {&readRunning, shape.runningPlain},
+            {&workPaused, shape.running},
             {&workBreak, shape.inBreak}};
         int index = 0;
         for (const auto& [data, className] : drawn) {
@@ -494,8 +507,8 @@ TEST_F(ComplicationControllerTest, RunningFocusInEveryFamily) {
         auto made = ComplicationController::StartFocus::templateFor(of("startFocus", family), data);
         return made->text(slot)->textAt(now + after);
     };
-    auto rectangular = *ComplicationController::StartFocus::templateFor(of("startFocus", Family::graphicRectangular),
-                                                                       workRunning);
+    auto rectangular =
+        *ComplicationController::StartFocus::templateFor(of("startFocus", Family::graphicRectangular), workRunning);
     EXPECT_EQ(shown(rectangular, "headerTextProvider"), "💼Work");
     EXPECT_EQ(shown(rectangular, "body1TextProvider"), "15:00 left");
     EXPECT_NEAR(rectangular.slots().gauge->fillAt(now), 0.6, 1e-6);
@@ -530,10 +543,19 @@ TEST_F(ComplicationControllerTest, RunningFocusInEveryFamily) {
     // The mode image is the tag's own mode, not the mode the session runs.
     const ComplicationFocusDataSource readAsPomodoro(State::inProgress, now, read, FocusType::defaultPomodoro(), 10,
                                                      1500, 300.0, false);
-    auto small = ComplicationController::StartFocus::templateFor(of("startFocus", Family::utilitarianSmall),
-                                                                 readAsPomodoro);
+    auto small =
+        ComplicationController::StartFocus::templateFor(of("startFocus", Family::utilitarianSmall), readAsPomodoro);
     EXPECT_EQ(small->image("imageProvider")->imageName, "complication.focus.countdown10x10");
     EXPECT_EQ(small->text("textProvider")->tintColor, platform::Color::white());
+    // An empty emoji is no emoji: the focus mark shows instead of a blank line.
+    WatchFocusTag blank = read;
+    blank.emoji = "";
+    const ComplicationFocusDataSource blankRunning(State::inProgress, now, blank, blank.focusType(), 600, 1800,
+                                                   std::nullopt, false);
+    EXPECT_EQ(ComplicationController::StartFocus::templateFor(of("startFocus", Family::circularSmall), blankRunning)
+                  ->className(),
+              "CircularSmallStackImage");
+    EXPECT_EQ(text(blankRunning, Family::modularLarge, "headerTextProvider"), "Read");
     auto circularBreak =
         ComplicationController::StartFocus::templateFor(of("startFocus", Family::circularSmall), workBreak);
     EXPECT_EQ(circularBreak->text("line1TextProvider")->tintColor, UIColor::hexFF7E35());
@@ -651,7 +673,8 @@ TEST_F(ComplicationControllerTest, TheGalleryDrawsEveryKindInEveryFamily) {
         }
         auto image = platform::Image::fromPNGFile(*picture.png);
         ASSERT_TRUE(image) << picture.name;
-        const auto size = platform::complicationCanvasSize(*platform::complicationFamilyNamed(picture.complication.family));
+        const auto size =
+            platform::complicationCanvasSize(*platform::complicationFamilyNamed(picture.complication.family));
         EXPECT_EQ(image->pixelWidth(), size.width * 2) << picture.name;
         EXPECT_TRUE(std::filesystem::exists(*picture.json));
     }
@@ -673,9 +696,9 @@ TEST_F(ComplicationControllerTest, TheGalleryDrawsEveryKindInEveryFamily) {
 
     // A few pictures kept as references.
     const std::filesystem::path references = std::filesystem::path(DORVANE_WATCH_REFERENCES);
-    for (const char* name : {"screenTime.graphicCircular", "pickups.graphicRectangular",
-                             "startFocusForTagw.graphicRectangular.running", "startFocus.graphicCorner.break",
-                             "startFocus.modularLarge"}) {
+    for (const char* name :
+         {"screenTime.graphicCircular", "pickups.graphicRectangular", "startFocusForTagw.graphicRectangular.running",
+          "startFocus.graphicCorner.break", "startFocus.modularLarge"}) {
         const auto file = folder / (std::string(name) + ".png");
         const auto reference = references / ("complication." + std::string(name) + ".png");
         if (std::getenv("DORVANE_UPDATE_REFERENCES"))

@@ -24,9 +24,13 @@ struct Gallery {
     void draw(const platform::Complication& complication, const std::optional<std::string>& state) {
         auto& server = platform::ComplicationServer::sharedInstance();
         server.reloadTimeline(complication);
-        ComplicationPicture picture{complication.identifier + "." + complication.family +
-                                        (state ? "." + *state : std::string()),
-                                    complication, state, std::nullopt, std::nullopt, std::nullopt};
+        ComplicationPicture picture{
+            complication.identifier + "." + complication.family + (state ? "." + *state : std::string()),
+            complication,
+            state,
+            std::nullopt,
+            std::nullopt,
+            std::nullopt};
         if (auto entry = server.currentEntry(complication)) {
             const auto family = *platform::complicationFamilyNamed(complication.family);
             auto rendered = platform::renderComplication(entry->complicationTemplate, family, moment, env, 2);
@@ -47,8 +51,8 @@ struct Gallery {
 
 // A session on the tag, at the moment `seconds` into its current phase: running,
 // paused, or 60 s into the break that follows its first focus period.
-std::shared_ptr<FocusSession> sessionAt(platform::VirtualClock& clock, platform::Date moment,
-                                        const WatchFocusTag& tag, const std::string& state) {
+std::shared_ptr<FocusSession> sessionAt(platform::VirtualClock& clock, platform::Date moment, const WatchFocusTag& tag,
+                                        const std::string& state) {
     FocusType type = tag.focusType();
     if (state == "break" && !type.asPomodoro()) type = FocusType::defaultPomodoro();
     auto session = FocusSession::make();
@@ -82,9 +86,8 @@ std::vector<ComplicationPicture> renderComplicationGallery(const std::filesystem
     std::vector<platform::Complication> complications, focusComplications;
     for (const auto& descriptor : server.descriptors().value_or(std::vector<platform::ComplicationDescriptor>{})) {
         for (auto family : platform::allComplicationFamilies()) {
-            platform::Complication complication{descriptor.identifier,
-                                                std::string(platform::complicationFamilyName(family)),
-                                                descriptor.userInfo};
+            platform::Complication complication{
+                descriptor.identifier, std::string(platform::complicationFamilyName(family)), descriptor.userInfo};
             complications.push_back(complication);
         }
     }

@@ -115,10 +115,11 @@ std::optional<Template> metricTemplate(const ComplicationController::Complicatio
     if (!family) return std::nullopt;
     const std::string title = watchLocalized(style.titleKey);
     auto circularGauge = [&] {
-        return Template::make("GraphicCircularOpenGaugeImage",
-                              {.texts = {{"centerTextProvider", valueText}},
-                               .images = {{"bottomImageProvider", fullColour(style.circular11, style.circular11Tinted)}},
-                               .gauge = gauge});
+        return Template::make(
+            "GraphicCircularOpenGaugeImage",
+            {.texts = {{"centerTextProvider", valueText}},
+             .images = {{"bottomImageProvider", fullColour(style.circular11, style.circular11Tinted)}},
+             .gauge = gauge});
     };
     switch (*family) {
         case Family::modularSmall:
@@ -136,9 +137,10 @@ std::optional<Template> metricTemplate(const ComplicationController::Complicatio
                 {.texts = {{"textProvider", valueText}},
                  .images = {{"imageProvider", ComplicationImageProvider::onePiece(style.utilitarian11)}}});
         case Family::utilitarianLarge:
-            return Template::make("UtilitarianLargeFlat",
-                                  {.texts = {{"textProvider", ComplicationTextProvider::simple(
-                                                                  title + " · " + valueText.text, valueText.shortText)}}});
+            return Template::make(
+                "UtilitarianLargeFlat",
+                {.texts = {{"textProvider",
+                            ComplicationTextProvider::simple(title + " · " + valueText.text, valueText.shortText)}}});
         case Family::circularSmall:
             return ring("CircularSmallRingImage", style.ring22, fillFraction);
         case Family::extraLarge:
@@ -156,12 +158,14 @@ std::optional<Template> metricTemplate(const ComplicationController::Complicatio
         case Family::graphicRectangular: {
             auto days = isSample ? ScreenTimeData::sampleWeek() : WatchDatabase::shared().screenTimeOfWeek();
             // The weekday labels hang below the chart's own box: room is kept for them.
-            platform::View chart = makeChartView(style.property, days)
-                                       .view()
-                                       .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf})
-                                       .padding(platform::Edges::bottom, 5);
-            return Template::make("GraphicRectangularFullView",
-                                  {.content = ui::VStack(platform::HorizontalAlignment::leading, std::nullopt, {chart})});
+            platform::View chart =
+                makeChartView(style.property, days)
+                    .view()
+                    .frame({.minWidth = 0, .maxWidth = ui::inf, .minHeight = 0, .maxHeight = ui::inf})
+                    .padding(platform::Edges::bottom, 5);
+            return Template::make(
+                "GraphicRectangularFullView",
+                {.content = ui::VStack(platform::HorizontalAlignment::leading, std::nullopt, {chart})});
         }
         case Family::graphicExtraLarge:
             return Template::make("GraphicExtraLargeCircularOpenGaugeImage",
@@ -294,8 +298,8 @@ std::optional<Template> ComplicationController::SleepTime::templateFor(const Com
     return templateFor(complication, figure.seconds, figure.isMissing, false, figure.fillFraction);
 }
 
-std::optional<Template> ComplicationController::SleepTime::templateFor(const Complication& complication,
-                                                                       double seconds, bool isMissing, bool isSample,
+std::optional<Template> ComplicationController::SleepTime::templateFor(const Complication& complication, double seconds,
+                                                                       bool isMissing, bool isSample,
                                                                        double fillFraction) {
     return metricTemplate(complication, sleepTimeStyle(), hoursText(seconds, isMissing), gaugeProvider(fillFraction),
                           isSample, fillFraction);
@@ -312,8 +316,7 @@ std::optional<Template> ComplicationController::Pickup::templateFor(const Compli
     if (goal < 1) return templateFor(complication, "--", false, 1);
     const std::int64_t count = db.screenTimeOfToday().pickupTimes.value_or(0);
     const float fraction = static_cast<float>(count) / static_cast<float>(goal);
-    return templateFor(complication, std::to_string(count), false,
-                       std::clamp(static_cast<double>(fraction), 0.0, 1.0));
+    return templateFor(complication, std::to_string(count), false, std::clamp(static_cast<double>(fraction), 0.0, 1.0));
 }
 
 std::optional<Template> ComplicationController::Pickup::templateFor(const Complication& complication,
@@ -385,8 +388,8 @@ void ComplicationController::getComplicationDescriptors(
     handler(complicationDescriptors());
 }
 
-void ComplicationController::getTimelineEndDate(const Complication&,
-                                                const std::function<void(const std::optional<platform::Date>&)>& handler) {
+void ComplicationController::getTimelineEndDate(
+    const Complication&, const std::function<void(const std::optional<platform::Date>&)>& handler) {
     handler(std::nullopt);
 }
 
@@ -456,8 +459,8 @@ void ComplicationController::getLocalizableSampleTemplate(
         case Kind::recentFocus:
             return handler(RecentFocus::templateFor(complication, true));
         case Kind::startFocus:
-            return handler(StartFocus::templateFor(complication, ComplicationFocusDataSource(now, std::nullopt,
-                                                                                             std::nullopt)));
+            return handler(
+                StartFocus::templateFor(complication, ComplicationFocusDataSource(now, std::nullopt, std::nullopt)));
         case Kind::startFocusForTag:
             // The gallery shows the shortcut; the running session is not consulted.
             return handler(StartFocus::templateFor(

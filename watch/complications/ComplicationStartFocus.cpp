@@ -64,11 +64,10 @@ struct Drawing {
                 return Template::make("ModularSmallSimpleImage",
                                       {.images = {{"imageProvider", onePiece("complication.focus29x29.template")}}});
             case Family::modularLarge:
-                return Template::make(
-                           "ModularLargeTallBody",
-                           {.texts = {{"headerTextProvider",
-                                       text(localized("Focus.StartToFocus")).tinted(UIColor::hex649DEF())},
-                                      {"bodyTextProvider", time()}}})
+                return Template::make("ModularLargeTallBody",
+                                      {.texts = {{"headerTextProvider",
+                                                  text(localized("Focus.StartToFocus")).tinted(UIColor::hex649DEF())},
+                                                 {"bodyTextProvider", time()}}})
                     .tinted(white99());
             case Family::utilitarianSmall:
             case Family::utilitarianSmallFlat:
@@ -83,8 +82,9 @@ struct Drawing {
                 return Template::make("CircularSmallSimpleImage",
                                       {.images = {{"imageProvider", onePiece("complication.focus18x18.template")}}});
             case Family::extraLarge:
-                return Template::make("ExtraLargeSimpleImage",
-                                      {.images = {{"imageProvider", onePiece("complication.focus1015x1015.template")}}});
+                return Template::make(
+                    "ExtraLargeSimpleImage",
+                    {.images = {{"imageProvider", onePiece("complication.focus1015x1015.template")}}});
             case Family::graphicCorner:
                 return Template::make("GraphicCornerTextImage",
                                       {.texts = {{"textProvider", text(localized("Focus.StartToFocus"))}},
@@ -108,7 +108,8 @@ struct Drawing {
     }
 
     Template circularShortcut() const {
-        return Template::make("GraphicCircularImage", {.images = {{"imageProvider", full("complication.focus42x42.bg")}}});
+        return Template::make("GraphicCircularImage",
+                              {.images = {{"imageProvider", full("complication.focus42x42.bg")}}});
     }
 
     // The graphic circular template of a tag: the emoji or the focus mark over the
@@ -119,8 +120,9 @@ struct Drawing {
                                   {.texts = {{"line1TextProvider", text(localized("Focus.Break")).tinted(tint())},
                                              {"line2TextProvider", time().tinted(platform::Color::white())}}});
         if (hasEmoji())
-            return Template::make("GraphicCircularStackText", {.texts = {{"line1TextProvider", text(emoji())},
-                                                                         {"line2TextProvider", time().tinted(whiteA())}}});
+            return Template::make(
+                "GraphicCircularStackText",
+                {.texts = {{"line1TextProvider", text(emoji())}, {"line2TextProvider", time().tinted(whiteA())}}});
         return Template::make("GraphicCircularStackImage",
                               {.texts = {{"line2TextProvider", time().tinted(whiteA())}},
                                .images = {{"line1ImageProvider", full("complication.focus14x14")}}});
@@ -137,14 +139,14 @@ struct Drawing {
                                {.texts = {{"line2TextProvider", time()}},
                                 .images = {{"line1ImageProvider", onePiece("complication.focus.break15x15")}}})
                         .tinted(white99());
-                Template made = hasEmoji()
-                                    ? Template::make("ModularSmallStackText", {.texts = {{"line1TextProvider", text(emoji())},
-                                                                                         {"line2TextProvider", time()}}})
-                                    : Template::make(
-                                          "ModularSmallStackImage",
-                                          {.texts = {{"line2TextProvider", time()}},
-                                           .images = {{"line1ImageProvider",
-                                                       onePiece("complication.focus15x15.template")}}});
+                Template made =
+                    hasEmoji()
+                        ? Template::make("ModularSmallStackText", {.texts = {{"line1TextProvider", text(emoji())},
+                                                                             {"line2TextProvider", time()}}})
+                        : Template::make(
+                              "ModularSmallStackImage",
+                              {.texts = {{"line2TextProvider", time()}},
+                               .images = {{"line1ImageProvider", onePiece("complication.focus15x15.template")}}});
                 return made.tinted(paused() ? platform::Color::white() : white99());
             }
             case Family::modularLarge: {
@@ -167,9 +169,9 @@ struct Drawing {
                 if (notStarted) {
                     if (hasEmoji())
                         return Template::make(className, {.texts = {{"textProvider", text(emoji() + tag().title)}}});
-                    return Template::make(className,
-                                          {.texts = {{"textProvider", text(tag().title)}},
-                                           .images = {{"imageProvider", onePiece("complication.focus10x10.template")}}});
+                    return Template::make(
+                        className, {.texts = {{"textProvider", text(tag().title)}},
+                                    .images = {{"imageProvider", onePiece("complication.focus10x10.template")}}});
                 }
                 if (inBreak())
                     return Template::make(className,
@@ -208,20 +210,20 @@ struct Drawing {
                         .tinted(white99());
                 Template made =
                     hasEmoji()
-                        ? Template::make("ExtraLargeStackText",
-                                         {.texts = {{"line1TextProvider", text(emoji())}, {"line2TextProvider", time()}}})
-                        : Template::make("ExtraLargeStackImage",
-                                         {.texts = {{"line2TextProvider", time()}},
-                                          .images = {{"line1ImageProvider", onePiece("complication.focus45x45.template")}}});
+                        ? Template::make("ExtraLargeStackText", {.texts = {{"line1TextProvider", text(emoji())},
+                                                                           {"line2TextProvider", time()}}})
+                        : Template::make(
+                              "ExtraLargeStackImage",
+                              {.texts = {{"line2TextProvider", time()}},
+                               .images = {{"line1ImageProvider", onePiece("complication.focus45x45.template")}}});
                 return made.tinted(paused() ? platform::Color::white() : white99());
             }
             case Family::graphicCorner: {
                 if (inBreak())
-                    return Template::make(
-                        "GraphicCornerGaugeImage",
-                        {.texts = {{"leadingTextProvider", time().tinted(platform::Color::white())}},
-                         .images = {{"imageProvider", full("complication.focus.break20x20")}},
-                         .gauge = data.gaugeProvider(tint())});
+                    return Template::make("GraphicCornerGaugeImage",
+                                          {.texts = {{"leadingTextProvider", time().tinted(platform::Color::white())}},
+                                           .images = {{"imageProvider", full("complication.focus.break20x20")}},
+                                           .gauge = data.gaugeProvider(tint())});
                 const auto gauge = data.gaugeProvider(tint().withAlpha(whiteA().alpha));
                 if (hasEmoji())
                     return Template::make("GraphicCornerGaugeText",
@@ -239,8 +241,8 @@ struct Drawing {
                 std::string bezel = tag().title;
                 if (paused()) bezel = localized("Focus.Paused") + " · " + tag().title;
                 if (inBreak()) bezel = localized("Focus.Break") + " · " + tag().title;
-                return Template::make("GraphicBezelCircularText",
-                                      {.texts = {{"textProvider", text(bezel)}}, .circularTemplate = shared(circularOfTag())});
+                return Template::make("GraphicBezelCircularText", {.texts = {{"textProvider", text(bezel)}},
+                                                                   .circularTemplate = shared(circularOfTag())});
             }
             case Family::graphicRectangular: {
                 std::string header = emoji() + tag().title;
@@ -256,10 +258,10 @@ struct Drawing {
                     header = emoji() + localized("Focus.Break");
                     body = time().tinted(platform::Color::white());
                 }
-                return Template::make("GraphicRectangularTextGauge",
-                                      {.texts = {{"headerTextProvider", text(header).tinted(tint())},
-                                                 {"body1TextProvider", body}},
-                                       .gauge = gauge});
+                return Template::make(
+                    "GraphicRectangularTextGauge",
+                    {.texts = {{"headerTextProvider", text(header).tinted(tint())}, {"body1TextProvider", body}},
+                     .gauge = gauge});
             }
             case Family::graphicExtraLarge:
                 if (inBreak())
