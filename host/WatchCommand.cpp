@@ -30,6 +30,7 @@ constexpr const char* usage =
     "       dorvane watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
     "       (PAGE: detail.FIGURE, tab.FIGURE, goal.FIGURE, control.NAME or a focus screen, focus/tab …)\n"
     "       dorvane watch launch complication IDENTIFIER | launch activity TYPE [TAG]\n"
+    "       dorvane watch complications [--at UNIX-SECONDS] [--out DIR]\n"
     "       (the watch app runs as dorvane-watch with its root at <root>/Watch)\n";
 
 // dorvane-watch beside this program, else as DORVANE_WATCH_BINARY names it.

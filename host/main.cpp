@@ -64,7 +64,10 @@ constexpr const char* kUsage =
     "                                                   shows and the focus it starts\n"
     "  watch launch activity TYPE [TAG]                 the watch app continuing an intent's activity\n"
     "                                                   (StartToFocusIntent [TAG], ScreenTimeOfDaysConfigurationIntent\n"
-    "                                                   FIGURE, ViewScreenTimeWidgetIntent)\n";
+    "                                                   FIGURE, ViewScreenTimeWidgetIntent)\n"
+    "  watch complications [--at UNIX-SECONDS] [--out DIR]\n"
+    "                                                   every complication in every family drawn to PNG at one\n"
+    "                                                   moment, the focus ones also running, paused and in a break\n";
 }
 
 namespace {

@@ -13,6 +13,18 @@ namespace {
 namespace ui = platform::ui;
 using Family = ComplicationFamily;
 
+bool isRound(Family family) {
+    switch (family) {
+        case Family::circularSmall:
+        case Family::graphicCircular:
+        case Family::graphicBezel:
+        case Family::graphicExtraLarge:
+            return true;
+        default:
+            return false;
+    }
+}
+
 struct Drawing {
     const ComplicationTemplate& t;
     Family family;
@@ -39,10 +51,11 @@ struct Drawing {
     View image(const std::string& slot, double side) const {
         const ComplicationImageProvider* provider = t.image(slot);
         if (!provider) return ui::EmptyView();
-        View picture = ui::resizable(ui::Image(provider->imageName)).aspectRatio(std::nullopt, ContentMode::fit);
-        // One-piece images take their tint as a template image; full-colour ones keep their colours.
-        if (provider->kind == ComplicationImageProvider::Kind::onePiece)
-            picture = picture.foregroundColor(provider->tintColor.value_or(baseTint()));
+        // One-piece images keep only their shape, drawn in their tint; full-colour ones keep their colours.
+        const bool onePiece = provider->kind == ComplicationImageProvider::Kind::onePiece;
+        nodes::ImageLeaf leaf{nodes::ImageLeaf::Source::asset, provider->imageName, std::nullopt, true, onePiece};
+        View picture = View::build("Image", leaf).aspectRatio(std::nullopt, ContentMode::fit);
+        if (onePiece) picture = picture.foregroundColor(provider->tintColor.value_or(baseTint()));
         return picture.frame(side, side).identifier(slot);
     }
 
@@ -105,9 +118,13 @@ struct Drawing {
     }
 
     View twoLines(double side, double first, double second) const {
-        View top =
-            t.text("line1TextProvider") ? text("line1TextProvider", first) : image("line1ImageProvider", first * 1.1);
-        return ui::VStack(HorizontalAlignment::center, 0, {top, text("line2TextProvider", second)}).frame(side, side);
+        // Lines keep inside the round slots' circle: a long one shrinks instead of being cut.
+        const double width = side * (isRound(family) ? 0.78 : 0.96);
+        View top = t.text("line1TextProvider") ? text("line1TextProvider", first).frame(width, std::nullopt)
+                                               : image("line1ImageProvider", first * 1.1);
+        return ui::VStack(HorizontalAlignment::center, 0,
+                          {top, text("line2TextProvider", second).frame(width, std::nullopt)})
+            .frame(side, side);
     }
 
     View body() const {
@@ -122,8 +139,9 @@ struct Drawing {
         if (name == "GraphicBezelCircularText") {
             const double inner = w * 0.62;
             View circle = Drawing{*t.slots().circularTemplate, Family::graphicCircular, now, {inner, inner}}.body();
-            return ui::ZStack(Alignment::top, {circle.frame(inner, inner).frame(w, h),
-                                               text("textProvider", 11).padding(Edges::top, 2)});
+            return ui::ZStack(Alignment::top,
+                              {circle.frame(inner, inner).frame(w, h),
+                               text("textProvider", 11).frame(w * 0.58, std::nullopt).padding(Edges::top, 8)});
         }
         if (name.ends_with("SimpleImage") || name == "GraphicCircularImage" || name == "GraphicExtraLargeCircularImage")
             return image("imageProvider", std::min(w, h) * (name.starts_with("Graphic") ? 1.0 : 0.7));
@@ -172,18 +190,6 @@ struct Drawing {
         return ui::EmptyView();
     }
 };
-
-bool isRound(Family family) {
-    switch (family) {
-        case Family::circularSmall:
-        case Family::graphicCircular:
-        case Family::graphicBezel:
-        case Family::graphicExtraLarge:
-            return true;
-        default:
-            return false;
-    }
-}
 
 }  // namespace
 

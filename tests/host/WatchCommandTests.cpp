@@ -2,7 +2,10 @@
 // starts `dorvane-watch`; each is its own process with its own clock and root.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
+
+#include <nlohmann/json.hpp>
 
 #include "HostProgram.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -228,6 +231,46 @@ TEST_F(WatchCommandTest, AFocusThroughTheScreensReachesThePhone) {
     EXPECT_EQ(missing.status, 1) << missing.output;
     auto bad = phone("screens working sprint 40");
     EXPECT_EQ(bad.status, 2) << bad.output;
+}
+
+}  // namespace
+
+namespace {
+
+// Every complication drawn by the watch host from the tags the phone sent, at one moment.
+TEST_F(WatchCommandTest, ComplicationsDrawEveryKindInEveryFamilyFromTheStore) {
+    auto sync = phone("sync");
+    ASSERT_EQ(sync.status, 0) << sync.output;
+    ASSERT_NE(sync.output.find("working \"Work\""), std::string::npos) << sync.output;
+    const auto out = root() / "complications";
+    auto drawn = phone("complications --at 1714554000 --out '" + out.string() + "'");
+    ASSERT_EQ(drawn.status, 0) << drawn.output;
+    // Seven kinds (two tags besides the default) in twelve families, the recent focus in
+    // two of them, and the two focus kinds of the first tag running, paused and in a break.
+    EXPECT_EQ(count(drawn.output, ".png\n"), 7 * 12 - 10 + 3 * 2 * 12) << drawn.output;
+    EXPECT_EQ(count(drawn.output, ": no template in this family\n"), 10);
+    EXPECT_NE(drawn.output.find((out / "startFocusForTagworking.graphicRectangular.break.png").string()),
+              std::string::npos);
+    auto shown = [&](const std::string& name, const std::string& slot) {
+        std::ifstream in(out / (name + ".json"));
+        return nlohmann::json::parse(in).at("texts").at(slot).at("shown").get<std::string>();
+    };
+    EXPECT_EQ(shown("startFocusForTagworking.graphicRectangular.running", "body1TextProvider"), "15:00 left");
+    EXPECT_EQ(shown("startFocus.modularLarge.paused", "headerTextProvider"), "👨‍💻Paused");
+    EXPECT_EQ(shown("startFocus.graphicCorner.break", "leadingTextProvider"), "1:00");
+    EXPECT_EQ(shown("startFocus.modularLarge", "headerTextProvider"), "Start Focus");
+    EXPECT_EQ(shown("pickups.graphicCircular", "centerTextProvider"), "0");
+
+    // The watch host alone draws the same from its store; bad options fail clearly.
+    auto alone = watchAlone("complications --out '" + (root() / "alone").string() + "'");
+    EXPECT_EQ(alone.status, 0) << alone.output;
+    EXPECT_TRUE(std::filesystem::exists(root() / "alone" / "startFocusForTagstudying.graphicCircular.png"));
+    auto bad = phone("complications --at soon");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("--at needs seconds since 1970"), std::string::npos) << bad.output;
+    EXPECT_EQ(phone("complications --tree").status, 2);
+    auto help = hosttest::runProgram("", root(), "--help");
+    EXPECT_NE(help.output.find("watch complications"), std::string::npos);
 }
 
 }  // namespace

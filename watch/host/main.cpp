@@ -26,6 +26,7 @@
 #include "watch/app/ContentViewRouter.hpp"
 #include "watch/app/ExtensionDelegate.hpp"
 #include "watch/app/ScreenTimeScreens.hpp"
+#include "watch/app/ComplicationGallery.hpp"
 #include "watch/app/TextHelpers.hpp"
 #include "watch/app/WatchPages.hpp"
 #include "watch/app/WatchStrings.hpp"
@@ -65,6 +66,10 @@ constexpr const char* kUsage =
     "           the app continuing an intent's activity: StartToFocusIntent (TAG: the tag's id, else none),\n"
     "           ScreenTimeOfDaysConfigurationIntent (TAG: the figure of its first chart item),\n"
     "           ViewScreenTimeWidgetIntent, or any other type (which does nothing)\n"
+    "  complications [--at UNIX-SECONDS] [--out DIR]\n"
+    "           draws every complication in every family from the store to PNG (JSON of each template\n"
+    "           beside it) as of one moment (default now) and prints the paths; the focus ones again\n"
+    "           while a session on the first tag runs, is paused and is in its break at that moment\n"
     "for tests: DORVANE_WATCH_LINK_FAULT=drop|fail|unanswered acts on the first send;\n"
     "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30);\n"
     "           DORVANE_WATCH_WORKOUT_FAULT=create makes the workout keep-alive fail to start\n";
@@ -438,6 +443,36 @@ int runLaunch(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     return 0;
 }
 
+int runComplications(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::filesystem::path folder = platform::Container::root() / "Renders" / "Complications";
+    platform::Date moment = platform::Date::now();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == "--out" && hasValue && !args[i + 1].empty()) {
+            folder = args[++i];
+        } else if (args[i] == "--at" && hasValue) {
+            auto seconds = number(args[++i]);
+            if (!seconds || *seconds > 1e11) {
+                err << "dorvane-watch: complications: --at needs seconds since 1970 (a number from 0)\n" << kUsage;
+                return 2;
+            }
+            moment = platform::Date::fromUnix(*seconds);
+        } else {
+            err << "dorvane-watch: complications: bad option " << args[i] << "\n" << kUsage;
+            return 2;
+        }
+    }
+    // The sessions drawn run on the watch's own clock, which ends at the moment.
+    auto clock = platform::Clock::useVirtual(moment);
+    for (const auto& picture : renderComplicationGallery(folder, *clock)) {
+        if (picture.png)
+            out << picture.png->string() << "\n";
+        else
+            out << picture.name << ": no template in this family\n";
+    }
+    return 0;
+}
+
 void applyTestKnobs(platform::WCSession& session) {
     if (const char* fault = std::getenv("DORVANE_WATCH_LINK_FAULT")) {
         const std::string name = fault;
@@ -482,6 +517,8 @@ int main(int argc, char** argv) {
             return runLaunch(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "render")
             return runRender(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+        if (args[0] == "complications")
+            return runComplications(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "focus")
             return runFocus(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "screens")
