@@ -9,6 +9,7 @@
 
 #include "core/Extensions/Bundle.hpp"
 #include "core/Modules/Database/Database.hpp"
+#include "host/WatchInsight.hpp"
 #include "host/WatchPhoneEnd.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Container.hpp"
@@ -27,6 +28,7 @@ constexpr const char* usage =
     "usage: dorvane watch sync | show | finish --tag ID --progress SECONDS [--goal SECONDS] [--type MODE]\n"
     "       dorvane watch focus TAG pomodoro|countdown|addTime SECONDS [--background]\n"
     "       dorvane watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
+    "       dorvane watch notify daily|weekly [--size small|large] [--out DIR]\n"
     "       (the watch app runs as dorvane-watch with its root at <root>/Watch)\n";
 
 // dorvane-watch beside this program, else as DORVANE_WATCH_BINARY names it.
@@ -62,6 +64,11 @@ int runWatchCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (!phone.activated()) {
         err << "dorvane watch: the phone's end of the link did not start\n";
         return 1;
+    }
+
+    // An insight goes out before the watch starts; it waits for the watch on the link.
+    if (arguments[0] == "notify") {
+        if (int status = postWatchInsight(session, arguments, out, err); status != 0) return status;
     }
 
     const std::string program = watchProgram().string();

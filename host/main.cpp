@@ -53,7 +53,11 @@ constexpr const char* kUsage =
     "                                                   a focus session run on the watch's clock; the phone\n"
     "                                                   prints the record it stores\n"
     "  watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
-    "                                                   the watch's screen-time pages drawn from its store to PNG\n";
+    "                                                   the watch's screen-time pages drawn from its store to PNG\n"
+    "  watch notify daily|weekly [--size small|large] [--out DIR]\n"
+    "                                                   the phone posts an insight from its store for the watch;\n"
+    "                                                   the watch shows it through its notification controller,\n"
+    "                                                   draws the long look to PNG and prints its path and texts\n";
 }
 
 namespace {
