@@ -80,7 +80,9 @@ View NotificationControllerHost::longLookView(const LongLook& look) const {
                     .background(Paint(DynamicColor(look.sashColor)))
                     .identifier("longLook.sash");
     return ui::VStack(HorizontalAlignment::leading, 0,
-                      {sash, look.controller->body().identifier("longLook.body"), ui::Spacer(0)})
+                      {sash,
+                       // The long look scrolls: the body takes its own height, however tall.
+                       look.controller->body().fixedSize(false, true).identifier("longLook.body")})
         .frame({.maxWidth = ui::inf, .maxHeight = ui::inf, .alignment = Alignment::top})
         .background(Paint(DynamicColor(Color::black())));
 }

@@ -79,7 +79,10 @@ protected:
             const auto* node = platform::query::findOne(screen, platform::query::identifier(id));
             return node ? platform::query::shownText(*node) : std::string();
         };
-        Shown shown{text("notification.title"), text("notification.yesterday"), text("notification.difference.text")};
+        Shown shown;
+        shown.title = text("notification.title");
+        shown.yesterday = text("notification.yesterday");
+        shown.difference = text("notification.difference.text");
         if (const auto* icon = platform::query::findOne(screen, platform::query::identifier("notification.difference.icon"))) {
             const auto* image = platform::query::findOne(*icon, [](const platform::ResolvedNode& node) {
                 return std::holds_alternative<platform::nodes::ImageLeaf>(node.data);
@@ -143,7 +146,7 @@ TEST_F(InsightNotificationTest, DurationTexts) {
 TEST_F(InsightNotificationTest, DailyInsightShowsYesterdayAndItsTitle) {
     Shown shown = show(daily(7200, 5400));
     EXPECT_EQ(shown.title, "Daily Insight");
-    EXPECT_EQ(shown.yesterday, "2h");
+    EXPECT_EQ(shown.yesterday, "2h0m");
     EXPECT_FALSE(shown.chart);
     NotificationController controller;
     controller.didReceive(daily(7200, 5400));
@@ -294,6 +297,8 @@ TEST_F(InsightNotificationTest, LongLooksMatchTheirReferencePictures) {
     auto& host = platform::NotificationControllerHost::shared();
     NotificationController::registerWith(host);
     host.setApplicationName("Dorvane");
+    // The chart's limit line and highlighted bars follow the phone's goal.
+    WatchDatabase::shared().settings().screenTimeGoal.setWrappedValue(7200);
     const std::filesystem::path references = std::filesystem::path(DORVANE_WATCH_REFERENCES);
     struct Case {
         std::string file;

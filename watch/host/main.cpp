@@ -319,6 +319,12 @@ int runNotify(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
         out << "watch: the link did not start\n";
         return 1;
     }
+    if (db.session().isReachable()) {
+        // The phone's settings first: the chart draws the screen-time limit.
+        db.sendNeedsRefreshMessage();
+        platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > 0; },
+                                           kPhoneWaitSeconds);
+    }
     const bool shown = platform::RunLoop::main().runUntil(
         [&] { return controllers.current() && controllers.current()->notification.request.identifier == identifier; },
         kPhoneWaitSeconds);
