@@ -61,8 +61,15 @@ std::optional<NotificationControllerHost::LongLook> NotificationControllerHost::
 void NotificationControllerHost::observe(UNUserNotificationCenter& center) {
     for (const auto& [observed, token] : observed_)
         if (observed == &center) return;
-    // The centre tells its observers on the main run loop.
-    auto token = center.addDeliveryObserver([this](const UNNotification& notification, bool) { present(notification); });
+    // The centre tells its observers on the main run loop, after its delegate answered.
+    auto token = center.addDeliveryObserver([this, &center](const UNNotification& notification, bool) {
+        const auto presentations = center.presentations();
+        for (auto it = presentations.rbegin(); it != presentations.rend(); ++it) {
+            if (it->notification != notification) continue;
+            if (it->shown()) present(notification);
+            return;
+        }
+    });
     observed_.emplace_back(&center, token);
 }
 

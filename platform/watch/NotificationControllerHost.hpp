@@ -69,7 +69,8 @@ public:
     // told of the notification; the previous long look's controller is deactivated.
     // None (and nothing shown) for a category without a controller.
     std::optional<LongLook> present(const UNNotification& notification);
-    // Presents every notification `center` delivers from now on.
+    // Presents each notification `center` delivers from now on that shows: behind the
+    // application always, in front as its delegate answered by the time of delivery.
     void observe(UNUserNotificationCenter& center);
 
     std::optional<LongLook> current() const { return current_; }

@@ -271,10 +271,15 @@ TEST_F(InsightNotificationTest, TheHostMakesTheControllerOfTheCategory) {
     Shown shown = show(*look->controller);
     EXPECT_EQ(shown.difference, "30m more than the day before");
 
-    // Observing the centre: what it delivers shows as it arrives.
+    // Observing the centre: what it delivers shows as it arrives, unless the
+    // application is in front and its delegate shows nothing.
     auto& center = platform::UNUserNotificationCenter::current();
     host.observe(center);
     auto forwarded = weekly(lastWeek(), 3660);
+    center.deliverForwarded(forwarded);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(host.presentedCount(), 1u) << "in front without a delegate nothing shows";
+    center.setApplicationState(platform::UNApplicationState::background);
     center.deliverForwarded(forwarded);
     platform::RunLoop::main().runUntilIdle();
     ASSERT_TRUE(host.current());

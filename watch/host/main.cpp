@@ -28,6 +28,7 @@
 #include "watch/app/WatchPages.hpp"
 #include "watch/app/WatchStrings.hpp"
 #include "watch/focus/FocusSession.hpp"
+#include "watch/focus/WatchNotificationCenter.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 using namespace dorvane;
@@ -310,6 +311,7 @@ int runNotify(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     // As the system does on the watch: the bundle's controller for the category, and
     // what the phone shares delivered to the watch's centre, which shows it through it.
     auto& center = platform::UNUserNotificationCenter::current();
+    center.setDelegate(&WatchNotificationCenter::shared());  // as the extension delegate does at launch
     auto& controllers = platform::NotificationControllerHost::shared();
     NotificationController::registerWith(controllers);
     controllers.setApplicationName("Dorvane");
