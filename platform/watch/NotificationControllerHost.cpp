@@ -38,10 +38,13 @@ void NotificationControllerHost::setApplicationName(std::string name) {
 
 std::unique_ptr<NotificationController> NotificationControllerHost::makeController(const std::string& category) const {
     auto configured = categories_.find(category);
-    if (configured == categories_.end()) return nullptr;
-    auto found = classes_.find(configured->second);
-    if (found == classes_.end()) return nullptr;
-    return found->second.make();
+    return configured == categories_.end() ? nullptr : makeControllerOfClass(configured->second);
+}
+
+std::unique_ptr<NotificationController> NotificationControllerHost::makeControllerOfClass(
+    const std::string& className) const {
+    auto found = classes_.find(className);
+    return found == classes_.end() ? nullptr : found->second.make();
 }
 
 std::optional<NotificationControllerHost::LongLook> NotificationControllerHost::present(

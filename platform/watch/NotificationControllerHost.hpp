@@ -64,6 +64,8 @@ public:
     // A new controller of the class configured for `category`; none when no class is
     // configured for it or the configured name is not registered.
     std::unique_ptr<NotificationController> makeController(const std::string& category) const;
+    // A new controller of the class registered under `className`; none for an unknown name.
+    std::unique_ptr<NotificationController> makeControllerOfClass(const std::string& className) const;
 
     // Shows `notification` through the controller of its category: made, activated,
     // told of the notification; the previous long look's controller is deactivated.

@@ -258,6 +258,8 @@ TEST_F(InsightNotificationTest, TheHostMakesTheControllerOfTheCategory) {
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<NotificationController*>(made.get()), nullptr);
     EXPECT_EQ(host.makeController("SomethingElse"), nullptr);
+    EXPECT_NE(host.makeControllerOfClass("NotificationController"), nullptr);
+    EXPECT_EQ(host.makeControllerOfClass("ShareWithWatch"), nullptr) << "a category is not a class";
     host.setCategoryClass("Misconfigured", "NoSuchController");
     EXPECT_EQ(host.makeController("Misconfigured"), nullptr);
 
