@@ -9,6 +9,7 @@
 
 #include "core/Extensions/Bundle.hpp"
 #include "core/Modules/Database/Database.hpp"
+#include "host/WatchInsight.hpp"
 #include "host/WatchPhoneEnd.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Container.hpp"
@@ -31,6 +32,7 @@ constexpr const char* usage =
     "       (PAGE: detail.FIGURE, tab.FIGURE, goal.FIGURE, control.NAME or a focus screen, focus/tab …)\n"
     "       dorvane watch launch complication IDENTIFIER | launch activity TYPE [TAG]\n"
     "       dorvane watch complications [--at UNIX-SECONDS] [--out DIR]\n"
+    "       dorvane watch notify daily|weekly [--size small|large] [--out DIR]\n"
     "       (the watch app runs as dorvane-watch with its root at <root>/Watch)\n";
 
 // dorvane-watch beside this program, else as DORVANE_WATCH_BINARY names it.
@@ -66,6 +68,11 @@ int runWatchCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (!phone.activated()) {
         err << "dorvane watch: the phone's end of the link did not start\n";
         return 1;
+    }
+
+    // An insight goes out before the watch starts; it waits for the watch on the link.
+    if (arguments[0] == "notify") {
+        if (int status = postWatchInsight(session, arguments, out, err); status != 0) return status;
     }
 
     const std::string program = watchProgram().string();

@@ -98,6 +98,10 @@ double nextStamp() {
 
 }  // namespace
 
+PlistDictionary watchDayDictionary(Date day) {
+    return dayDictionary(EventsOfDay(day, EventsOfDay::defaultDeviceIds()));
+}
+
 PlistDictionary WatchPhoneEnd::watchData() {
     const Date now = Date::now();
 

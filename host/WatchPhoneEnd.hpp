@@ -12,6 +12,10 @@
 
 namespace dorvane::host {
 
+// The figures of the day that holds `day` (from the phone's store, every device) as
+// the watch reads a day of screen time ("startOfDay", "screenTime", ...).
+platform::PlistDictionary watchDayDictionary(platform::Date day);
+
 class WatchPhoneEnd : public platform::WCSessionDelegate {
 public:
     WatchPhoneEnd(platform::WCSession& session, std::ostream& out) : session_(session), out_(out) {}

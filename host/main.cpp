@@ -67,7 +67,11 @@ constexpr const char* kUsage =
     "                                                   FIGURE, ViewScreenTimeWidgetIntent)\n"
     "  watch complications [--at UNIX-SECONDS] [--out DIR]\n"
     "                                                   every complication in every family drawn to PNG at one\n"
-    "                                                   moment, the focus ones also running, paused and in a break\n";
+    "                                                   moment, the focus ones also running, paused and in a break\n"
+    "  watch notify daily|weekly [--size small|large] [--out DIR]\n"
+    "                                                   the phone posts an insight from its store for the watch;\n"
+    "                                                   the watch shows it through its notification controller,\n"
+    "                                                   draws the long look to PNG and prints its path and texts\n";
 }
 
 namespace {

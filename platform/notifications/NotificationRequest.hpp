@@ -78,4 +78,11 @@ struct UNNotification {
     bool operator==(const UNNotification&) const = default;
 };
 
+// The form in which a delivered notification crosses to another process (the
+// paired device's copy): the date, the identifier, every field of the content and
+// the trigger. Reading gives none for a dictionary without an identifier or a
+// date, with a field of the wrong type, or with a trigger the platform refuses.
+PlistDictionary propertyList(const UNNotification& notification);
+std::optional<UNNotification> notificationFromPropertyList(const PlistDictionary& dictionary);
+
 }  // namespace platform

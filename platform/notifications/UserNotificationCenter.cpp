@@ -156,14 +156,13 @@ void UNUserNotificationCenter::reset() {
     delegate_ = nullptr;
     authorization_ = UNAuthorizationStatus::authorized;
     state_ = UNApplicationState::active;
+    observers_.clear();
     ++resets_;
 }
 
 void UNUserNotificationCenter::deliver(const std::string& identifier, std::uint64_t generation) {
     UNNotification notification;
-    std::size_t index = 0;
-    std::uint64_t resets = 0;
-    UNUserNotificationCenterDelegate* delegate = nullptr;
+    Delivered delivered;
     {
         std::lock_guard lock(mutex_);
         auto found = pending_.find(identifier);
@@ -173,32 +172,76 @@ void UNUserNotificationCenter::deliver(const std::string& identifier, std::uint6
             cancel(found->second);
             pending_.erase(found);
         }
-        std::erase_if(delivered_, [&](const UNNotification& old) { return old.request.identifier == identifier; });
-        delivered_.push_back(notification);
-        Presentation presentation{notification, state_ == UNApplicationState::active, std::nullopt};
-        if (!presentation.inForeground) {
-            // Behind the application the system shows it as the content allows.
-            UNNotificationPresentationOptions options{UNNotificationPresentationOptions::banner |
-                                                      UNNotificationPresentationOptions::list};
-            if (notification.request.content.sound) options.rawValue |= UNNotificationPresentationOptions::sound;
-            if (notification.request.content.badge) options.rawValue |= UNNotificationPresentationOptions::badge;
-            presentation.options = options;
-        }
-        index = presentations_.size();
-        resets = resets_;
-        if (presentation.inForeground) delegate = delegate_;  // in front without a delegate nothing shows
-        presentations_.push_back(std::move(presentation));
+        delivered = record(notification);
     }
-    if (!delegate) return;
-    auto answered = std::make_shared<bool>(false);
-    delegate->userNotificationCenterWillPresent(
-        *this, notification, [this, index, resets, answered](UNNotificationPresentationOptions options) {
+    announce(notification, false, std::move(delivered));
+}
+
+void UNUserNotificationCenter::deliverForwarded(const UNNotification& notification) {
+    onMainLoop([this, notification, resets = resetCount()] {
+        Delivered delivered;
+        {
             std::lock_guard lock(mutex_);
-            // Only the first answer counts, and none after a reset.
-            if (*answered || resets != resets_ || index >= presentations_.size()) return;
-            *answered = true;
-            presentations_[index].options = options;
-        });
+            if (resets != resets_) return;  // forwarded to a centre that has since been reset
+            delivered = record(notification);
+        }
+        announce(notification, true, std::move(delivered));
+    });
+}
+
+std::uint64_t UNUserNotificationCenter::addDeliveryObserver(DeliveryObserver observer) {
+    std::lock_guard lock(mutex_);
+    observers_.emplace_back(++nextObserver_, std::move(observer));
+    return nextObserver_;
+}
+
+void UNUserNotificationCenter::removeDeliveryObserver(std::uint64_t token) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+}
+
+std::uint64_t UNUserNotificationCenter::resetCount() const {
+    std::lock_guard lock(mutex_);
+    return resets_;
+}
+
+UNUserNotificationCenter::Delivered UNUserNotificationCenter::record(const UNNotification& notification) {
+    const std::string& identifier = notification.request.identifier;
+    std::erase_if(delivered_, [&](const UNNotification& old) { return old.request.identifier == identifier; });
+    delivered_.push_back(notification);
+    Presentation presentation{notification, state_ == UNApplicationState::active, std::nullopt};
+    if (!presentation.inForeground) {
+        // Behind the application the system shows it as the content allows.
+        UNNotificationPresentationOptions options{UNNotificationPresentationOptions::banner |
+                                                  UNNotificationPresentationOptions::list};
+        if (notification.request.content.sound) options.rawValue |= UNNotificationPresentationOptions::sound;
+        if (notification.request.content.badge) options.rawValue |= UNNotificationPresentationOptions::badge;
+        presentation.options = options;
+    }
+    Delivered delivered;
+    delivered.index = presentations_.size();
+    delivered.resets = resets_;
+    if (presentation.inForeground) delivered.delegate = delegate_;  // in front without a delegate nothing shows
+    presentations_.push_back(std::move(presentation));
+    for (const auto& [token, observer] : observers_) delivered.observers.push_back(observer);
+    return delivered;
+}
+
+void UNUserNotificationCenter::announce(const UNNotification& notification, bool fromPairedDevice,
+                                        Delivered delivered) {
+    if (delivered.delegate) {
+        auto answered = std::make_shared<bool>(false);
+        delivered.delegate->userNotificationCenterWillPresent(
+            *this, notification,
+            [this, index = delivered.index, resets = delivered.resets, answered](UNNotificationPresentationOptions options) {
+                std::lock_guard lock(mutex_);
+                // Only the first answer counts, and none after a reset.
+                if (*answered || resets != resets_ || index >= presentations_.size()) return;
+                *answered = true;
+                presentations_[index].options = options;
+            });
+    }
+    for (const auto& observer : delivered.observers) observer(notification, fromPairedDevice);
 }
 
 }  // namespace platform

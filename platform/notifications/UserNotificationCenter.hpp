@@ -85,12 +85,25 @@ public:
     UNApplicationState applicationState() const;
     void setApplicationState(UNApplicationState state);
 
+    // A notification the paired device delivered and forwarded here: delivered now,
+    // as it came (its date and request kept), like one of this centre's own, without
+    // touching what is pending. Any thread; the delivery happens on the main run loop.
+    void deliverForwarded(const UNNotification& notification);
+
+    // Told of every delivery after it is recorded, on the main run loop, in the order
+    // observers were added, with whether the paired device forwarded it (the system's
+    // own use: forwarding to the paired device, which never sends back what came from
+    // it; showing a long look). Returns a token for removeDeliveryObserver.
+    using DeliveryObserver = std::function<void(const UNNotification&, bool fromPairedDevice)>;
+    std::uint64_t addDeliveryObserver(DeliveryObserver observer);
+    void removeDeliveryObserver(std::uint64_t token);
+
     // Every delivery so far, in order, and how many requests were refused.
     std::vector<Presentation> presentations() const;
     std::size_t refusedCount() const;
 
     // Back to a fresh centre: nothing pending, delivered or recorded, authorised,
-    // active, no delegate (tests).
+    // active, no delegate and no delivery observers (tests).
     void reset();
 
 private:
@@ -101,6 +114,16 @@ private:
         std::uint64_t generation = 0;
     };
     void deliver(const std::string& identifier, std::uint64_t generation);
+    // Records a delivery under the lock already taken; returns what to tell afterwards.
+    struct Delivered {
+        UNUserNotificationCenterDelegate* delegate = nullptr;
+        std::size_t index = 0;
+        std::uint64_t resets = 0;
+        std::vector<DeliveryObserver> observers;
+    };
+    Delivered record(const UNNotification& notification);
+    void announce(const UNNotification& notification, bool fromPairedDevice, Delivered delivered);
+    std::uint64_t resetCount() const;
     void cancel(Scheduled& scheduled);
 
     mutable std::mutex mutex_;
@@ -113,6 +136,8 @@ private:
     std::size_t refused_ = 0;
     std::uint64_t generation_ = 0;  // of the requests added, to tell a replaced one's timer
     std::uint64_t resets_ = 0;      // an answer from before a reset is ignored
+    std::vector<std::pair<std::uint64_t, DeliveryObserver>> observers_;
+    std::uint64_t nextObserver_ = 0;
 };
 
 }  // namespace platform

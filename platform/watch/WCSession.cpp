@@ -215,6 +215,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
 
     mutable std::mutex mutex;
     WCSessionDelegate* delegate = nullptr;
+    std::map<std::string, SystemItemHandler> systemHandlers;
     WCSessionActivationState activation = WCSessionActivationState::notActivated;
     std::optional<bool> reachableOverride;
     SendFault fault = SendFault::none;
@@ -382,6 +383,23 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         }
         auto self = shared_from_this();
         for (const auto& transfer : transfers) {
+            // A system item is stored as [channel, item], which no user info can be.
+            if (const PlistArray* pair = transfer.arrayValue()) {
+                if (pair->size() == 2 && (*pair)[0].stringValue() && (*pair)[1].dictionaryValue())
+                    queue->async([self, channel = *(*pair)[0].stringValue(), item = *(*pair)[1].dictionaryValue()] {
+                        SystemItemHandler handler;
+                        {
+                            std::lock_guard lock(self->mutex);
+                            if (auto found = self->systemHandlers.find(channel); found != self->systemHandlers.end())
+                                handler = found->second;
+                        }
+                        if (handler)
+                            handler(item);
+                        else
+                            logWarning("dropped an item for the unhandled channel \"" + channel + "\"");
+                    });
+                continue;
+            }
             const PlistDictionary* userInfo = transfer.dictionaryValue();
             if (!userInfo) continue;
             queue->async([self, info = *userInfo] {
@@ -745,6 +763,22 @@ void WCSession::sendMessage(const PlistDictionary& message, std::function<void(c
 }
 
 bool WCSession::transferUserInfo(const PlistDictionary& userInfo) {
+    return appendTransfer(userInfo);
+}
+
+bool WCSession::transferSystemItem(const std::string& channel, const PlistDictionary& item) {
+    return appendTransfer(PlistArray{channel, item});
+}
+
+void WCSession::setSystemItemHandler(const std::string& channel, SystemItemHandler handler) {
+    std::lock_guard lock(state_->mutex);
+    if (handler)
+        state_->systemHandlers[channel] = std::move(handler);
+    else
+        state_->systemHandlers.erase(channel);
+}
+
+bool WCSession::appendTransfer(const PropertyList& transfer) {
     if (activationState() != WCSessionActivationState::activated) return false;
     const fs::path path = state_->inboxPath(counterpartOf(state_->role));
     if (!PrivateFiles::prepareFile(path)) return false;
@@ -759,7 +793,7 @@ bool WCSession::transferUserInfo(const PlistDictionary& userInfo) {
             PropertyList value = PropertyList::deserialize(text);
             if (auto* array = value.arrayValue()) transfers = *array;
         }
-        transfers.emplace_back(userInfo);
+        transfers.emplace_back(transfer);
         std::string updated = PropertyList(transfers).serialize();
         stored = ::ftruncate(fd, 0) == 0 &&
                  ::pwrite(fd, updated.data(), updated.size(), 0) == static_cast<ssize_t>(updated.size());

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,14 @@ public:
     // Kept in the counterpart's file; delivered in order once it runs. Returns false
     // (and logs) when the transfer could not be stored.
     bool transferUserInfo(const PlistDictionary& userInfo);
+    // Items the platform itself carries between the devices (a forwarded
+    // notification), apart from the application's own: stored and delivered in order
+    // with the user-info transfers, but handed to the handler set for their channel
+    // (on the session's queue), never to the delegate. Set handlers before
+    // activate(); an item for a channel without a handler is logged and dropped.
+    using SystemItemHandler = std::function<void(const PlistDictionary&)>;
+    bool transferSystemItem(const std::string& channel, const PlistDictionary& item);
+    void setSystemItemHandler(const std::string& channel, SystemItemHandler handler);
     // Replaces what the counterpart will get; it receives the latest only.
     bool updateApplicationContext(const PlistDictionary& context);
     PlistDictionary receivedApplicationContext() const;
@@ -97,6 +106,7 @@ public:
     struct State;
 
 private:
+    bool appendTransfer(const PropertyList& transfer);
     std::shared_ptr<State> state_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "HostProgram.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/graphics/Image.hpp"
 #include "platform/watch/WCSession.hpp"
 #include "support/TestSupport.hpp"
 
@@ -271,6 +272,58 @@ TEST_F(WatchCommandTest, ComplicationsDrawEveryKindInEveryFamilyFromTheStore) {
     EXPECT_EQ(phone("complications --tree").status, 2);
     auto help = hosttest::runProgram("", root(), "--help");
     EXPECT_NE(help.output.find("watch complications"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// An insight the phone posts in the watch's category goes over the link to the
+// watch host, which shows it through its notification controller and draws it.
+TEST_F(WatchCommandTest, InsightsThePhonePostsShowThroughTheWatchsNotificationController) {
+    const auto looks = root() / "looks";
+    auto daily = phone("notify daily --out '" + looks.string() + "'");
+    ASSERT_EQ(daily.status, 0) << daily.output;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(
+        daily.output, match,
+        std::regex("phone: posted (\\S+\\.UserNotification\\.NotificationType\\.dailyInsight) in \"ShareWithWatch\": "
+                   "Daily Insight: Yesterday's screen time: 0s, no change from the day before")))
+        << daily.output;
+    EXPECT_NE(daily.output.find("watch: notification " + match[1].str() +
+                                " in \"ShareWithWatch\" shown by NotificationController\n  title: Daily Insight\n"
+                                "  body: Yesterday's screen time: 0s, no change from the day before\n"
+                                "  long look:\n    Daily Insight\n"),
+              std::string::npos)
+        << daily.output;
+    EXPECT_NE(daily.output.find("    No change in screen time\n"), std::string::npos) << daily.output;
+    const auto dailyFile = looks / "notification.daily-small.png";
+    EXPECT_NE(daily.output.find(dailyFile.string()), std::string::npos) << daily.output;
+    auto dailyImage = platform::Image::fromPNGFile(dailyFile);
+    ASSERT_TRUE(dailyImage) << dailyFile;
+    EXPECT_EQ(dailyImage->pixelWidth(), 352);
+
+    auto weekly = phone("notify weekly --size large --out '" + looks.string() + "'");
+    ASSERT_EQ(weekly.status, 0) << weekly.output;
+    EXPECT_NE(weekly.output.find("NotificationType.weeklyInsight in \"ShareWithWatch\" shown by NotificationController"),
+              std::string::npos)
+        << weekly.output;
+    EXPECT_NE(weekly.output.find("    Weekly Insight\n    chart of 7 days\n    No change in screen time\n"),
+              std::string::npos)
+        << weekly.output;
+    auto weeklyImage = platform::Image::fromPNGFile(looks / "notification.weekly-large.png");
+    ASSERT_TRUE(weeklyImage);
+    EXPECT_EQ(weeklyImage->pixelWidth(), 396);
+
+    // Bad input fails before anything is posted.
+    for (const char* bad : {"notify", "notify monthly", "notify daily --size huge", "notify weekly --out"}) {
+        auto run = phone(bad);
+        EXPECT_EQ(run.status, 2) << bad << "\n" << run.output;
+        EXPECT_EQ(run.output.find("phone: posted"), std::string::npos) << bad;
+        EXPECT_NE(run.output.find("notify needs daily or weekly"), std::string::npos) << run.output;
+    }
+    auto alone = watchAlone("notify dayly");
+    EXPECT_EQ(alone.status, 2) << alone.output;
 }
 
 }  // namespace

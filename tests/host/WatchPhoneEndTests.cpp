@@ -10,9 +10,13 @@
 #include "core/Modules/CloudService/CloudService.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "core/Modules/Settings/Settings.hpp"
+#include "core/Extensions/DateHelpers.hpp"
+#include "host/WatchInsight.hpp"
 #include "host/WatchPhoneEnd.hpp"
 #include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/Locale.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "support/TestSupport.hpp"
 
@@ -143,6 +147,55 @@ TEST_F(WatchPhoneEndTest, TheWatchDataHasTheThreePayloadsAndAGrowingStamp) {
     }
     EXPECT_EQ(focus->at("Watch.focus.weekFocuses").arrayValue()->size(), 1u);
     EXPECT_EQ(*focus->at("Watch.focus.recentFocus").dictionaryValue()->at("id").stringValue(), "A");
+}
+
+// The insights the phone shares with the watch come from the store's pickups.
+TEST_F(WatchPhoneEndTest, InsightsAreMadeFromTheStoresFigures) {
+    platform::TimeZone::setCurrent(platform::TimeZone("UTC"));
+    const platform::Date now = platform::Date::now();  // Wednesday 1 May 2024, 08:30
+    auto calendar = platform::Calendar::current();
+    auto dayStart = [&](platform::Date from, int days) {
+        return *calendar.dateByAdding(platform::Calendar::Component::day, days, calendar.startOfDay(from));
+    };
+    auto pickups = [](platform::Date day, double seconds) {
+        // In pieces of at most an hour, from 09:00.
+        for (double done = 0; done < seconds; done += 3600)
+            Database::addPickup(day + 32400 + 2 * done, day + 32400 + 2 * done + std::min(3600.0, seconds - done));
+    };
+    pickups(dayStart(now, -1), 7200);
+    pickups(dayStart(now, -2), 5400);
+    // Last week: every day an hour, but one of two; the week before: every day two hours.
+    const platform::Date lastWeek = dayStart(startOfWeek(now), -7);
+    const platform::Date weekBefore = dayStart(startOfWeek(now), -14);
+    for (int k = 0; k < 7; ++k) {
+        pickups(dayStart(lastWeek, k), k == 3 ? 7200 : 3600);
+        pickups(dayStart(weekBefore, k), 7200);
+    }
+    platform::RunLoop::main().runUntilIdle();
+    Database::queue().safeSync([] {});
+
+    auto daily = host::makeWatchInsight("daily", now);
+    ASSERT_TRUE(daily);
+    EXPECT_TRUE(daily->identifier.ends_with(".UserNotification.NotificationType.dailyInsight")) << daily->identifier;
+    EXPECT_EQ(daily->content.categoryIdentifier, "ShareWithWatch");
+    EXPECT_EQ(daily->content.userInfo,
+              (PlistDictionary{{"yesterday", 7200.0}, {"theDayBeforeYesterday", 5400.0}}));
+    EXPECT_EQ(daily->content.body, "Yesterday's screen time: 2h, 30m more than the day before");
+
+    auto weekly = host::makeWatchInsight("weekly", now);
+    ASSERT_TRUE(weekly);
+    EXPECT_TRUE(weekly->identifier.ends_with(".UserNotification.NotificationType.weeklyInsight"));
+    const auto& days = *weekly->content.userInfo.at("lastWeekScreenTimes").arrayValue();
+    ASSERT_EQ(days.size(), 7u);
+    for (int k = 0; k < 7; ++k) {
+        const auto& day = *days[k].dictionaryValue();
+        EXPECT_EQ(*day.at("startOfDay").dateValue(), dayStart(lastWeek, k));
+        EXPECT_EQ(day.at("screenTime"), platform::PropertyList(k == 3 ? 7200.0 : 3600.0));
+    }
+    // Positive: the average went down from two hours to eight hours over seven days.
+    EXPECT_DOUBLE_EQ(*weekly->content.userInfo.at("averageScreenTimeDifference").realValue(), 7200 - 8 * 3600 / 7.0);
+    EXPECT_EQ(weekly->content.body, "Average daily screen time last week: 1h8m, 51m less than the week before");
+    EXPECT_FALSE(host::makeWatchInsight("monthly", now));
 }
 
 }  // namespace

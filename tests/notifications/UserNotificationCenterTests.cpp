@@ -176,3 +176,78 @@ TEST_F(UserNotificationCenterTest, InFrontTheDelegateDecidesHowItShowsBehindTheS
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UserNotificationCenterTest, ANotificationCrossesProcessesWhole) {
+    UNNotification sent{Date::fromUnix(1714550000.5), request("insight", "Daily Insight", 30)};
+    sent.request.content.subtitle = "sub";
+    sent.request.content.categoryIdentifier = "ShareWithWatch";
+    sent.request.content.threadIdentifier = "thread";
+    sent.request.content.userInfo = {{"yesterday", 7200.0}, {"days", PlistArray{1, PlistDictionary{{"n", true}}}}};
+    sent.request.content.sound = "default";
+    sent.request.content.badge = 3;
+    auto form = propertyList(sent);
+    // Through the text form the transfer file keeps.
+    auto read = notificationFromPropertyList(*PropertyList::deserialize(PropertyList(form).serialize()).dictionaryValue());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, sent);
+    UNNotification bare{Date::fromUnix(0), request("bare", "", std::nullopt)};
+    EXPECT_EQ(notificationFromPropertyList(propertyList(bare)), bare);
+
+    struct Case {
+        const char* name;
+        const char* key;
+        PropertyList value;  // null: the key removed
+    };
+    const Case bad[] = {{"no identifier", "identifier", nullptr},
+                        {"no date", "date", nullptr},
+                        {"identifier not text", "identifier", 5},
+                        {"title not text", "title", 5},
+                        {"user info not a dictionary", "userInfo", "x"},
+                        {"badge a Boolean", "badge", true},
+                        {"trigger refused", "triggerInterval", -1.0},
+                        {"trigger without its repeat flag", "triggerRepeats", nullptr}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        auto broken = form;
+        if (c.value.type() == PropertyList::Type::null)
+            broken.erase(c.key);
+        else
+            broken[c.key] = c.value;
+        EXPECT_FALSE(notificationFromPropertyList(broken));
+    }
+}
+
+TEST_F(UserNotificationCenterTest, ForwardedNotificationsAreDeliveredAndObserversHearOfEveryDelivery) {
+    auto& center = UNUserNotificationCenter::current();
+    std::vector<std::pair<std::string, bool>> heard;
+    auto token = center.addDeliveryObserver(
+        [&](const UNNotification& n, bool fromPairedDevice) { heard.emplace_back(n.request.identifier, fromPairedDevice); });
+    center.add(request("local", "Local", std::nullopt));
+    UNNotification forwarded{Date::fromUnix(1714550000), request("forwarded", "Forwarded", 30)};
+    center.add(request("pending", "Pending", 60));
+    center.deliverForwarded(forwarded);
+    EXPECT_TRUE(heard.empty()) << "delivered on the main run loop, not in the caller";
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"local", false}, {"forwarded", true}}));
+    auto delivered = center.deliveredNotifications();
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_EQ(delivered[1], forwarded) << "kept as it came, its date and trigger too";
+    EXPECT_EQ(center.pendingNotificationRequests().size(), 1u) << "what is pending is untouched";
+    EXPECT_EQ(center.presentations().size(), 2u);
+
+    center.removeDeliveryObserver(token);
+    center.deliverForwarded(forwarded);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(center.deliveredNotifications().size(), 2u) << "a newer delivery of an identifier replaces the older";
+
+    // A forwarded notification still on its way when the centre is reset is dropped.
+    center.deliverForwarded(forwarded);
+    center.reset();
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(center.deliveredNotifications().empty());
+}
+
+}  // namespace

@@ -27,12 +27,18 @@
 #include "watch/app/ExtensionDelegate.hpp"
 #include "watch/app/ScreenTimeScreens.hpp"
 #include "watch/app/ComplicationGallery.hpp"
+#include "platform/notifications/UserNotificationCenter.hpp"
+#include "platform/ui/ViewHost.hpp"
+#include "platform/watch/NotificationControllerHost.hpp"
+#include "platform/watch/NotificationForwarding.hpp"
+#include "watch/app/NotificationController.hpp"
 #include "watch/app/TextHelpers.hpp"
 #include "watch/app/WatchPages.hpp"
 #include "watch/app/WatchStrings.hpp"
 #include "watch/focus/FocusPages.hpp"
 #include "watch/focus/FocusSession.hpp"
 #include "watch/focus/FocusTabView.hpp"
+#include "watch/focus/WatchNotificationCenter.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 using namespace dorvane;
@@ -70,6 +76,9 @@ constexpr const char* kUsage =
     "           draws every complication in every family from the store to PNG (JSON of each template\n"
     "           beside it) as of one moment (default now) and prints the paths; the focus ones again\n"
     "           while a session on the first tag runs, is paused and is in its break at that moment\n"
+    "  notify daily|weekly [--size small|large] [--out DIR]\n"
+    "           waits for the insight the phone shares with the watch, shows it through its notification\n"
+    "           controller, draws the long look to PNG and prints its path and texts\n"
     "for tests: DORVANE_WATCH_LINK_FAULT=drop|fail|unanswered acts on the first send;\n"
     "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30);\n"
     "           DORVANE_WATCH_WORKOUT_FAULT=create makes the workout keep-alive fail to start\n";
@@ -473,6 +482,88 @@ int runComplications(const std::vector<std::string>& args, std::ostream& out, st
     return 0;
 }
 
+int runNotify(WatchDatabase& db, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const bool daily = !args.empty() && args[0] == "daily";
+    const bool weekly = !args.empty() && args[0] == "weekly";
+    WatchRenderOptions options;
+    std::filesystem::path folder = platform::Container::root() / "Renders";
+    bool good = daily || weekly;
+    for (std::size_t i = 1; good && i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            good = false;
+        else if (args[i] == "--size" && (args[i + 1] == "small" || args[i + 1] == "large"))
+            options.large = args[i + 1] == "large";
+        else if (args[i] == "--out" && !args[i + 1].empty())
+            folder = args[i + 1];
+        else
+            good = false;
+    }
+    if (!good) {
+        err << "dorvane-watch: notify needs daily or weekly, then --size small|large and --out DIR at most\n"
+            << kUsage;
+        return 2;
+    }
+    const std::string identifier =
+        daily ? NotificationController::dailyInsightIdentifier() : NotificationController::weeklyInsightIdentifier();
+
+    // As the system does on the watch: the bundle's controller for the category, and
+    // what the phone shares delivered to the watch's centre, which shows it through it.
+    auto& center = platform::UNUserNotificationCenter::current();
+    center.setDelegate(&WatchNotificationCenter::shared());  // as the extension delegate does at launch
+    auto& controllers = platform::NotificationControllerHost::shared();
+    NotificationController::registerWith(controllers);
+    controllers.setApplicationName("Dorvane");
+    controllers.observe(center);
+    platform::NotificationForwarding::receiveFromPhone(db.session(), center);
+    if (!startLink(db)) {
+        out << "watch: the link did not start\n";
+        return 1;
+    }
+    if (db.session().isReachable()) {
+        // The phone's settings first: the chart draws the screen-time limit.
+        db.sendNeedsRefreshMessage();
+        platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > 0; },
+                                           kPhoneWaitSeconds);
+    }
+    const bool shown = platform::RunLoop::main().runUntil(
+        [&] { return controllers.current() && controllers.current()->notification.request.identifier == identifier; },
+        kPhoneWaitSeconds);
+    if (!shown) {
+        out << "watch: no " << args[0] << " insight arrived from the phone\n";
+        return 1;
+    }
+    const auto look = *controllers.current();
+    const auto& content = look.notification.request.content;
+    out << "watch: notification " << look.notification.request.identifier << " in \"" << content.categoryIdentifier
+        << "\" shown by " << look.className << "\n";
+    out << "  title: " << content.title << "\n";
+    out << "  body: " << content.body << "\n";
+    const auto environment = watchEnvironment(options);
+    platform::ViewHost host([&] { return controllers.longLookView(look); }, watchCanvas(options), environment);
+    out << "  long look:";
+    bool empty = true;
+    const auto* insight = dynamic_cast<const NotificationController*>(look.controller.get());
+    const bool weeklyChart =
+        insight && insight->notificationContent().kind == NotificationView::Content::Kind::weeklyInsight;
+    for (const char* part : {"notification.title", "notification.yesterday", "notification.chart",
+                             "notification.difference.text"}) {
+        const auto* node = platform::query::findOne(host.screen(), platform::query::identifier(part));
+        if (!node) continue;
+        empty = false;
+        if (std::string(part) == "notification.chart")
+            out << "\n    chart of " << (weeklyChart ? insight->notificationContent().screenTimeDatas.size() : 0)
+                << " days";
+        else
+            out << "\n    " << platform::query::shownText(*node);
+    }
+    out << (empty ? " (empty)\n" : "\n");
+    std::filesystem::create_directories(folder);
+    const auto file = folder / ("notification." + args[0] + (options.large ? "-large" : "-small") + ".png");
+    controllers.renderLongLook(look, watchCanvas(options).width, environment).writePNG(file);
+    out << file.string() << "\n";
+    return 0;
+}
+
 void applyTestKnobs(platform::WCSession& session) {
     if (const char* fault = std::getenv("DORVANE_WATCH_LINK_FAULT")) {
         const std::string name = fault;
@@ -523,6 +614,8 @@ int main(int argc, char** argv) {
             return runFocus(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "screens")
             return runScreens(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+        if (args[0] == "notify")
+            return runNotify(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "finish")
             return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     } catch (const std::exception& error) {

@@ -81,6 +81,14 @@ public:
 
     static WatchDatabase& shared();
 
+    // The category of the insight notifications the phone shares with the watch, and
+    // their user info: whoever posts one fills it as these do (InsightNotificationInfo.cpp).
+    static constexpr const char* notificationCategory = "ShareWithWatch";
+    static platform::PlistDictionary dailyNotificationUserInfo(double yesterdayScreenTime,
+                                                               double theDayBeforeYesterdayScreenTime);
+    static platform::PlistDictionary weeklyNotificationInfo(const std::vector<ScreenTimeData>& lastWeek,
+                                                            double averageScreenTimeDifference);
+
     ScreenTimeModule& screenTime() { return screenTime_; }
     FocusModule& focus() { return focus_; }
     SettingsModule& settings() { return settings_; }
