@@ -312,19 +312,19 @@ TEST_F(AppShellTest, RootViewBeforeWatchOS10IsASidewaysPagerOfTwoTitledPages) {
 TEST_F(AppShellTest, RootViewFromWatchOS10ShowsTheTabOfThePage) {
     auto host = launched(10);
     auto& screen = host->interface();
-    EXPECT_TRUE(has(screen, "focus.page"));
+    EXPECT_TRUE(has(screen, "focusTab.pager"));
     EXPECT_FALSE(has(screen, "page.1")) << "no pager between the two pages";
     EXPECT_TRUE(router()->showScreenTimePage());
     screen.update();
     EXPECT_TRUE(has(screen, "page.0")) << "the tab's first page";
-    EXPECT_FALSE(has(screen, "focus.page"));
+    EXPECT_FALSE(has(screen, "focusTab.pager"));
     EXPECT_TRUE(screen.tap("tab.focusButton"));
     EXPECT_EQ(router()->page(), ContentViewRouter::focusPage);
     EXPECT_EQ(screen.animations().back(), "default");
-    EXPECT_TRUE(has(screen, "focus.page"));
+    EXPECT_TRUE(has(screen, "focusTab.pager"));
     router()->setPage(7);
     screen.update();
-    EXPECT_FALSE(has(screen, "focus.page"));
+    EXPECT_FALSE(has(screen, "focusTab.pager"));
     EXPECT_FALSE(has(screen, "page.0")) << "any other page shows nothing";
 }
 
