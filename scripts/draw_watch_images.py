@@ -177,9 +177,9 @@ def pomodoro_background(c, colour):
     """The disc inside the pomodoro ring: a soft tint fading to the rim."""
     gradient = cairo.RadialGradient(0.5, 0.5, 0.0, 0.5, 0.5, 0.5)
     r, g, b, _ = colour
-    gradient.add_color_stop_rgba(0.0, r, g, b, 0.04)
-    gradient.add_color_stop_rgba(0.8, r, g, b, 0.12)
-    gradient.add_color_stop_rgba(1.0, r, g, b, 0.2)
+    gradient.add_color_stop_rgba(0.0, r, g, b, 0.03)
+    gradient.add_color_stop_rgba(0.8, r, g, b, 0.08)
+    gradient.add_color_stop_rgba(1.0, r, g, b, 0.14)
     c.arc(0.5, 0.5, 0.5, 0, 2 * math.pi)
     c.set_source(gradient)
     c.fill()
