@@ -632,17 +632,6 @@ TEST_F(ComplicationControllerTest, AReloadAsksTheDataSourceForTheCurrentEntry) {
     EXPECT_EQ(server.currentEntry(screenTime)->complicationTemplate.className(), "ModularSmallRingImage");
 }
 
-// Mean difference of the channels, 0…1; 1 when the sizes differ.
-double difference(const platform::Image& a, const platform::Image& b) {
-    if (a.pixelWidth() != b.pixelWidth() || a.pixelHeight() != b.pixelHeight()) return 1;
-    auto pa = a.pixels(), pb = b.pixels();
-    double total = 0;
-    for (std::size_t i = 0; i < pa.size(); ++i)
-        for (int shift = 0; shift < 32; shift += 8)
-            total += std::abs(static_cast<int>((pa[i] >> shift) & 0xFF) - static_cast<int>((pb[i] >> shift) & 0xFF));
-    return total / (255.0 * 4 * static_cast<double>(pa.size()));
-}
-
 TEST_F(ComplicationControllerTest, TheGalleryDrawsEveryKindInEveryFamily) {
     storeTags({focusTag, work, read});
     ScreenTimeData today(origin);
@@ -705,7 +694,7 @@ TEST_F(ComplicationControllerTest, TheGalleryDrawsEveryKindInEveryFamily) {
             std::filesystem::copy_file(file, reference, std::filesystem::copy_options::overwrite_existing);
         auto expected = platform::Image::fromPNGFile(reference);
         ASSERT_TRUE(expected.has_value()) << reference;
-        EXPECT_LT(difference(*platform::Image::fromPNGFile(file), *expected), 0.01) << name;
+        EXPECT_LT(watchtest::imageDifference(*platform::Image::fromPNGFile(file), *expected), 0.01) << name;
     }
 }
 
