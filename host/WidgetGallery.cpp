@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "host/WidgetsCommand.hpp"
 #include "platform/activitykit/ActivityConfiguration.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
@@ -28,23 +29,8 @@ std::string versionName(const platform::OperatingSystemVersion& v) {
     return name;
 }
 
-std::string familyName(platform::WidgetFamily family) {
-    switch (family) {
-        case platform::WidgetFamily::systemSmall:
-            return "small";
-        case platform::WidgetFamily::systemMedium:
-            return "medium";
-        case platform::WidgetFamily::systemLarge:
-            return "large";
-        case platform::WidgetFamily::systemExtraLarge:
-            return "extraLarge";
-        default:
-            return platform::widgetFamilyName(family);
-    }
-}
-
 bool isAccessory(platform::WidgetFamily family) {
-    return familyName(family).rfind("accessory", 0) == 0;
+    return pictureFamilyName(family).rfind("accessory", 0) == 0;
 }
 
 struct Variant {
@@ -129,9 +115,10 @@ void drawWidgets(const std::vector<platform::WidgetBundleItem>& items, const pla
                 platform::EnvironmentValues env = context.environment;
                 env.now = entry.date;
                 auto rendered = platform::renderWidget(entry.view, variant.request, env);
-                const std::string title = familyName(family) + " · " + variant.name + " · iOS " + versionName(system);
+                const std::string title =
+                    pictureFamilyName(family) + " · " + variant.name + " · iOS " + versionName(system);
                 writer.write(widget->kind(),
-                             widget->kind() + "-" + familyName(family) + "-" + variant.name + "-ios" +
+                             widget->kind() + "-" + pictureFamilyName(family) + "-" + variant.name + "-ios" +
                                  versionName(system),
                              title, rendered.image, pictures);
             }
@@ -280,8 +267,8 @@ std::vector<GalleryPicture> drawGallery(const platform::WidgetBundle& bundle, co
     return pictures;
 }
 
-int runWidgetGallery(const platform::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-                     std::ostream& out, std::ostream& err) {
+int runWidgetGallery(const platform::WidgetBundle& bundle, const std::vector<std::string>& arguments, std::ostream& out,
+                     std::ostream& err) {
     std::filesystem::path folder = "gallery";
     std::vector<platform::OperatingSystemVersion> systems;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

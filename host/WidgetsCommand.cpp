@@ -45,21 +45,6 @@ std::optional<platform::WidgetFamily> familyNamed(const std::string& name) {
     return std::nullopt;
 }
 
-std::string shortName(platform::WidgetFamily family) {
-    switch (family) {
-        case platform::WidgetFamily::systemSmall:
-            return "small";
-        case platform::WidgetFamily::systemMedium:
-            return "medium";
-        case platform::WidgetFamily::systemLarge:
-            return "large";
-        case platform::WidgetFamily::systemExtraLarge:
-            return "extraLarge";
-        default:
-            return platform::widgetFamilyName(family);
-    }
-}
-
 // Parses the words after "render"; a message for bad input.
 std::optional<std::string> parse(const std::vector<std::string>& words, Options& options) {
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -192,8 +177,8 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
                 err << "dorvane widgets: " << widget.kind() << " gave no timeline\n";
                 return 1;
             }
-            out << widget.kind() << " " << shortName(family) << ": " << timeline->entries.size() << " entries, reload "
-                << timeline->policy.description() << "\n";
+            out << widget.kind() << " " << pictureFamilyName(family) << ": " << timeline->entries.size()
+                << " entries, reload " << timeline->policy.description() << "\n";
             for (std::size_t i = 0; i < timeline->entries.size(); ++i) {
                 const auto& entry = timeline->entries[i];
                 platform::WidgetRenderRequest request;
@@ -206,7 +191,7 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
                 platform::EnvironmentValues env = context.environment;
                 env.now = entry.date;  // each entry is drawn at its own date
                 auto rendered = platform::renderWidget(entry.view, request, env);
-                std::string stem = widget.kind() + "-" + shortName(family) + "-" + std::to_string(i + 1);
+                std::string stem = widget.kind() + "-" + pictureFamilyName(family) + "-" + std::to_string(i + 1);
                 auto png = options.out / (stem + ".png");
                 if (!rendered.image) {
                     err << "dorvane widgets: could not draw " << stem << "\n";
@@ -234,6 +219,21 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
         return 1;
     }
     return 0;
+}
+
+std::string pictureFamilyName(platform::WidgetFamily family) {
+    switch (family) {
+        case platform::WidgetFamily::systemSmall:
+            return "small";
+        case platform::WidgetFamily::systemMedium:
+            return "medium";
+        case platform::WidgetFamily::systemLarge:
+            return "large";
+        case platform::WidgetFamily::systemExtraLarge:
+            return "extraLarge";
+        default:
+            return platform::widgetFamilyName(family);
+    }
 }
 
 }  // namespace dorvane::host

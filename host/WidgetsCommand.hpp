@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/WidgetFamily.hpp"
 #include "platform/widgetkit/WidgetBundle.hpp"
 
 namespace dorvane::host {
@@ -19,5 +20,9 @@ int runWidgetsCommand(const std::vector<std::string>& arguments, std::ostream& o
 // The same over another bundle (tests).
 int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<std::string>& arguments,
                       std::ostream& out, std::ostream& err);
+
+// A family as the pictures' names spell it: "small", "medium", "large", "extraLarge",
+// else the platform's own name.
+std::string pictureFamilyName(platform::WidgetFamily family);
 
 }  // namespace dorvane::host
