@@ -152,6 +152,8 @@ View sheet(const View& view, Binding<std::optional<std::string>> item, std::func
 View toolbar(const View& view, interactions::ToolbarPlacement placement, std::vector<View> items);
 View containerBackground(const View& view, View background, interactions::ContainerBackgroundPlacement placement);
 View navigationTitle(const View& view, Text title);
+// Runs each time the view comes on screen: first shown, and back in front after the
+// screen pushed over it was popped.
 View onAppear(const View& view, std::function<void()> action);
 View onChange(const View& view, std::string value, std::function<void()> action);
 View onReceive(const View& view, std::function<std::shared_ptr<void>(std::function<void()> deliver)> subscribe,

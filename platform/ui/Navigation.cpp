@@ -58,6 +58,12 @@ View interactiveDismissDisabled(const View& view, bool disabled) {
     return wrap(view, "interactiveDismissDisabled", std::move(spec));
 }
 
+View navigationBarBackButtonHidden(const View& view, bool hidden) {
+    interactions::NavigationBarBackButtonHidden spec;
+    spec.hidden = hidden;
+    return wrap(view, "navigationBarBackButtonHidden", std::move(spec));
+}
+
 View TabView(Binding<int> selection, interactions::PageStyle style, std::vector<std::pair<int, View>> pages) {
     Binding<std::string> byName([selection] { return std::to_string(selection.get()); },
                                 [selection](const std::string& tag) { selection.set(std::stoi(tag)); });

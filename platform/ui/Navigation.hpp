@@ -27,6 +27,11 @@ enum class TitleDisplayMode { automatic, inlineTitle, large };
 struct NavigationTitleDisplayMode : Interaction {
     TitleDisplayMode mode = TitleDisplayMode::automatic;
 };
+// The pushed screen holding this content has no back button: the stack draws none
+// in its title bar and the host's back action leaves it; only its own flag pops it.
+struct NavigationBarBackButtonHidden : Interaction {
+    bool hidden = true;
+};
 // The sheet this content is shown in cannot be closed by the person's gesture or
 // the system's close button; the content's own actions (dismiss, the binding) still close it.
 struct InteractiveDismissDisabled : Interaction {
@@ -46,6 +51,8 @@ View navigationTitle(const View& view, const std::string& titleKey, const Dynami
 View navigationTitle(const View& view, Text title, const DynamicColor& color);
 View navigationBarTitleDisplayMode(const View& view, interactions::TitleDisplayMode mode);
 View interactiveDismissDisabled(const View& view, bool disabled = true);
+// Hides the back button of the pushed screen `view` is on (while `hidden`).
+View navigationBarBackButtonHidden(const View& view, bool hidden = true);
 // A page view whose selection is an integer tag (page: swiped sideways; verticalPage:
 // swiped up and down), with its page indicator.
 View TabView(Binding<int> selection, interactions::PageStyle style, std::vector<std::pair<int, View>> pages);

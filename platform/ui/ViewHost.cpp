@@ -100,6 +100,7 @@ struct ViewHost::Impl {
         bool push = false;
         Binding<bool> shown = Binding<bool>::constant(false);
         bool interactiveDismissDisabled = false;
+        bool backButtonHidden = false;
     };
     std::vector<Presentation> presentations;
     ResolvedNode screenTree;
@@ -161,6 +162,9 @@ void ViewHost::Impl::evaluateOnce() {
         if (!next->push)
             for (const auto& [node, disabled] : all<I::InteractiveDismissDisabled>(layers.back()))
                 next->interactiveDismissDisabled = next->interactiveDismissDisabled || disabled->disabled;
+        else
+            for (const auto& [node, hidden] : all<I::NavigationBarBackButtonHidden>(layers.back()))
+                next->backButtonHidden = next->backButtonHidden || hidden->hidden;
         presentations.push_back(*next);
         context.path.clear();
     }
@@ -189,8 +193,9 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
     View background = ui::ColorView(Color::black());
     for (const auto& [node, item] : all<I::ContainerBackgroundFor>(top)) background = item->background;
 
-    // A pushed screen has the stack's back button at the leading end of its title bar.
-    if (!presentations.empty() && presentations.back().push) {
+    // A pushed screen has the stack's back button at the leading end of its title bar,
+    // unless the screen hides it.
+    if (!presentations.empty() && presentations.back().push && !presentations.back().backButtonHidden) {
         Binding<bool> flag = presentations.back().shown;
         leading.insert(leading.begin(), ui::Button(ui::SystemImage("chevron.left")
                                                        .font(Font::systemFont(20, Font::Weight::semibold))
@@ -253,8 +258,13 @@ void ViewHost::Impl::runHooks() {
 
     std::vector<std::function<void()>> pending;
     std::set<std::string> seenAppear, seenReceive;
-    for (const ResolvedNode* tree : trees) {
+    for (std::size_t index = 0; index < trees.size(); ++index) {
+        const ResolvedNode* tree = trees[index];
+        // A screen another one was pushed over has left the screen (a sheet only
+        // covers it): its appear actions run again once it is back in front.
+        const bool pushedOver = index < presentations.size() && presentations[index].push;
         for (const auto& [node, appear] : all<I::Appear>(*tree)) {
+            if (pushedOver) continue;
             seenAppear.insert(appear->identity);
             if (!appeared.count(appear->identity) && appear->action) pending.push_back(appear->action);
         }
@@ -342,7 +352,9 @@ int ViewHost::navigationDepth() {
 
 bool ViewHost::back() {
     update();
-    if (impl_->presentations.empty() || !impl_->presentations.back().push) return false;
+    if (impl_->presentations.empty() || !impl_->presentations.back().push ||
+        impl_->presentations.back().backButtonHidden)
+        return false;
     impl_->presentations.back().shown.set(false);
     *impl_->dirty = true;
     update();

@@ -41,7 +41,7 @@ public:
     // How many of those a navigation stack pushed.
     int navigationDepth();
     // The back button of the pushed screen on top: writes false to its link's flag.
-    // False when the top screen was not pushed.
+    // False when the top screen was not pushed or hides its back button.
     bool back();
     // The person closes the sheet on top (swipe or close button): writes false to its
     // binding. False when the top screen is no sheet or its interactive dismissal is off.

@@ -3,6 +3,9 @@
 #include <stdexcept>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/watch/ComplicationDataSource.hpp"
+#include "platform/watch/ComplicationServer.hpp"
+#include "platform/watch/NotificationControllerHost.hpp"
 #include "platform/watch/WatchApplication.hpp"
 
 namespace platform {
@@ -66,13 +69,26 @@ void ExtensionDelegate::handle(const std::vector<RefreshBackgroundTask>& tasks) 
     for (auto task : tasks) task.setTaskCompleted(false);
 }
 
+ComplicationControllerObject::ComplicationControllerObject(std::shared_ptr<ComplicationDataSource> dataSource)
+    : dataSource_(std::move(dataSource)) {
+    if (!dataSource_) throw std::invalid_argument("a complication controller needs a data source");
+}
+
+NotificationControllerObject::NotificationControllerObject(std::shared_ptr<NotificationController> controller)
+    : controller_(std::move(controller)) {
+    if (!controller_) throw std::invalid_argument("a notification controller object needs a controller");
+}
+
 // ---- Configuration and the class registry
 
 ExtensionHost::Configuration ExtensionHost::Configuration::fromInfoDictionary(const PlistDictionary& info) {
+    auto className = [](const PropertyList& value) -> std::optional<std::string> {
+        if (!value.stringValue() || value.stringValue()->empty()) return std::nullopt;
+        return *value.stringValue();
+    };
     auto text = [&](const char* key) -> std::optional<std::string> {
         auto it = info.find(key);
-        if (it == info.end() || !it->second.stringValue() || it->second.stringValue()->empty()) return std::nullopt;
-        return *it->second.stringValue();
+        return it == info.end() ? std::nullopt : className(it->second);
     };
     Configuration configuration;
     auto delegate = text("ExtensionDelegateClass");
@@ -81,10 +97,23 @@ ExtensionHost::Configuration ExtensionHost::Configuration::fromInfoDictionary(co
         throw std::runtime_error("the extension's configuration names no delegate or no root controller class");
     configuration.delegateClass = *delegate;
     configuration.rootControllerClass = *root;
-    configuration.complicationControllerClass = text("ComplicationControllerClass");
-    if (auto it = info.find("NotificationControllerClasses"); it != info.end() && it->second.dictionaryValue())
-        for (const auto& [category, name] : *it->second.dictionaryValue())
-            if (name.stringValue()) configuration.notificationControllerClasses[category] = *name.stringValue();
+    if (info.count("ComplicationControllerClass")) {
+        configuration.complicationControllerClass = text("ComplicationControllerClass");
+        if (!configuration.complicationControllerClass)
+            throw std::runtime_error("the extension's \"ComplicationControllerClass\" is no class name");
+    }
+    if (auto it = info.find("NotificationControllerClasses"); it != info.end()) {
+        if (!it->second.dictionaryValue())
+            throw std::runtime_error(
+                "the extension's \"NotificationControllerClasses\" is no dictionary of categories and classes");
+        for (const auto& [category, value] : *it->second.dictionaryValue()) {
+            auto name = className(value);
+            if (category.empty() || !name)
+                throw std::runtime_error("the extension's \"NotificationControllerClasses\" names no class for \"" +
+                                         category + "\"");
+            configuration.notificationControllerClasses[category] = *name;
+        }
+    }
     return configuration;
 }
 
@@ -141,8 +170,28 @@ void ExtensionHost::start() {
     if (!delegate) throw std::runtime_error("\"" + configuration_.delegateClass + "\" is no extension delegate");
     auto root = std::dynamic_pointer_cast<HostingController>(make(configuration_.rootControllerClass));
     if (!root) throw std::runtime_error("\"" + configuration_.rootControllerClass + "\" is no hosting controller");
-    std::shared_ptr<ExtensionObject> complication;
-    if (configuration_.complicationControllerClass) complication = make(*configuration_.complicationControllerClass);
+    std::shared_ptr<ComplicationControllerObject> complication;
+    if (const auto& name = configuration_.complicationControllerClass) {
+        complication = std::dynamic_pointer_cast<ComplicationControllerObject>(make(*name));
+        if (!complication) throw std::runtime_error("\"" + *name + "\" is no complication controller");
+    }
+    auto& notifications = NotificationControllerHost::shared();
+    if (!notificationFactory_) {
+        for (const auto& [category, name] : configuration_.notificationControllerClasses)
+            if (!notifications.isRegistered(name))
+                throw std::runtime_error("no notification controller class registered under \"" + name +
+                                         "\" (category \"" + category + "\")");
+        notificationFactory_ = [](const std::string& name) -> std::shared_ptr<ExtensionObject> {
+            std::shared_ptr<NotificationController> controller =
+                NotificationControllerHost::shared().makeControllerOfClass(name);
+            if (!controller) return nullptr;
+            return std::make_shared<NotificationControllerObject>(std::move(controller));
+        };
+    }
+    // Everything is made: only now does the launch change what the system holds.
+    for (const auto& [category, name] : configuration_.notificationControllerClasses)
+        notifications.setCategoryClass(category, name);
+    if (complication) ComplicationServer::sharedInstance().setDataSource(complication->dataSource());
     delegate_ = std::move(delegate);
     root_ = std::move(root);
     complication_ = std::move(complication);
@@ -246,7 +295,7 @@ HostingController& ExtensionHost::rootController() {
     return *root_;
 }
 
-std::shared_ptr<ExtensionObject> ExtensionHost::complicationController() {
+std::shared_ptr<ComplicationControllerObject> ExtensionHost::complicationController() {
     requireLaunched();
     return complication_;
 }

@@ -25,6 +25,9 @@
 
 namespace platform {
 
+class ComplicationDataSource;
+class NotificationController;
+
 // Posted on the default notification centre when the application stops being the
 // active one.
 inline constexpr const char* kApplicationWillResignActiveNotification = "WKApplicationWillResignActiveNotification";
@@ -97,6 +100,27 @@ public:
     virtual View body() = 0;
 };
 
+// The complication controller: the host makes it at launch and hands its data
+// source to the shared complication server.
+class ComplicationControllerObject : public ExtensionObject {
+public:
+    explicit ComplicationControllerObject(std::shared_ptr<ComplicationDataSource> dataSource);
+    const std::shared_ptr<ComplicationDataSource>& dataSource() const { return dataSource_; }
+
+private:
+    std::shared_ptr<ComplicationDataSource> dataSource_;
+};
+
+// A notification controller as the host holds it for its category.
+class NotificationControllerObject : public ExtensionObject {
+public:
+    explicit NotificationControllerObject(std::shared_ptr<NotificationController> controller);
+    const std::shared_ptr<NotificationController>& controller() const { return controller_; }
+
+private:
+    std::shared_ptr<NotificationController> controller_;
+};
+
 class ExtensionHost {
 public:
     struct Configuration {
@@ -108,7 +132,9 @@ public:
         // From the bundle's information dictionary: "ExtensionDelegateClass",
         // "RootControllerClass", "ComplicationControllerClass" and
         // "NotificationControllerClasses" (category → class). Throws
-        // std::runtime_error when the delegate or root controller is not named.
+        // std::runtime_error when the delegate or root controller is not named, or
+        // when the complication class or a notification entry is there but is no
+        // class name.
         static Configuration fromInfoDictionary(const PlistDictionary& info);
     };
 
@@ -128,12 +154,14 @@ public:
 
     const Configuration& configuration() const { return configuration_; }
 
-    // Makes the delegate, the root controller and the complication controller,
-    // tells the delegate that launching finished, then activates. A launch from a
-    // complication or an activity launches first if needed, hands the delegate its
-    // user info or activity, then activates. Throws
-    // std::runtime_error when a configured class is not registered or makes an
-    // object of the wrong kind; a second launch does nothing.
+    // Makes the delegate, the root controller and the complication controller (whose
+    // data source becomes the shared complication server's), shows each configured
+    // notification category through its class in the shared notification controller
+    // host, tells the delegate that launching finished, then activates. A launch
+    // from a complication or an activity launches first if needed, hands the
+    // delegate its user info or activity, then activates. Throws
+    // std::runtime_error, having changed nothing, when a configured class is not
+    // registered or makes an object of the wrong kind; a second launch does nothing.
     void launch();
     // The application comes to the front / stops being the active one / goes behind.
     void activate();
@@ -149,6 +177,8 @@ public:
     std::vector<RefreshBackgroundTask> runBackgroundTasks(const std::vector<RefreshBackgroundTask::Kind>& kinds);
 
     // The seam for the notification controllers: the maker of a configured class.
+    // Without one, controllers are those the shared notification controller host
+    // makes of the class, and launching requires every configured class there.
     void setNotificationControllerFactory(NotificationControllerFactory make);
     // The controller for a notification category, made from its configured class;
     // none when the category has no class or nothing makes it.
@@ -157,7 +187,7 @@ public:
     ExtensionDelegate& delegate();
     HostingController& rootController();
     // None when the configuration names none.
-    std::shared_ptr<ExtensionObject> complicationController();
+    std::shared_ptr<ComplicationControllerObject> complicationController();
     // The interface: the root controller's body in a view host.
     ViewHost& interface();
 
@@ -178,7 +208,7 @@ private:
     EnvironmentValues environment_;
     std::shared_ptr<ExtensionDelegate> delegate_;
     std::shared_ptr<HostingController> root_;
-    std::shared_ptr<ExtensionObject> complication_;
+    std::shared_ptr<ComplicationControllerObject> complication_;
     std::unique_ptr<ViewHost> interface_;
     NotificationControllerFactory notificationFactory_;
     std::map<std::string, std::shared_ptr<ExtensionObject>> notificationControllers_;

@@ -56,6 +56,7 @@ public:
 
     // Classes by name, as the application declares them (registering a name again replaces it).
     void registerClass(const std::string& className, ControllerClass controllerClass);
+    bool isRegistered(const std::string& className) const { return classes_.count(className) > 0; }
     // The bundle's configuration: the class that shows notifications of `category`.
     void setCategoryClass(const std::string& category, const std::string& className);
     // The name shown in the sash (the application's display name).

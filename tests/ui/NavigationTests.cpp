@@ -81,6 +81,70 @@ TEST_F(NavigationTest, HiddenLinkPushesWhileItsFlagIsUpAndGoingBackLowersIt) {
     EXPECT_EQ(screen->navigationDepth(), 0);
 }
 
+TEST_F(NavigationTest, PushedScreenMayHideItsBackButton) {
+    // The pushed screen hides its back button while its flag says so; hidden from
+    // its own content or from deep inside it, the bar and the back action follow.
+    struct Case {
+        const char* name;
+        bool hidden;
+        bool nested;
+    } cases[] = {{"shown", false, false}, {"hidden", true, false}, {"hidden deep inside", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pushed = Binding<bool>::variable(true);
+        auto hide = Binding<bool>::variable(c.hidden);
+        const bool nested = c.nested;
+        auto screen = host([pushed, hide, nested] {
+            View done = ui::Button("Done", [pushed] { pushed.set(false); });
+            View detail = nested ? ui::VStack({ui::navigationBarBackButtonHidden(done, hide.get())})
+                                 : ui::navigationBarBackButtonHidden(ui::VStack({done}), hide.get());
+            detail = ui::navigationTitle(detail, Text::verbatim("Detail"), Color::white());
+            return ui::NavigationStack(ui::VStack({ui::Verbatim("root").view(), ui::NavigationLink(pushed, [detail] {
+                                                      return detail;
+                                                  })}));
+        });
+        ASSERT_EQ(screen->navigationDepth(), 1);
+        EXPECT_EQ(has(*screen, "host.back"), !c.hidden);
+        EXPECT_EQ(shown(*screen, "host.titleBar"), "Detail") << "the title stays";
+        EXPECT_EQ(screen->back(), !c.hidden);
+        if (c.hidden) {
+            EXPECT_TRUE(pushed.get()) << "the back action leaves a screen without back button";
+            hide.set(false);  // the screen shows its button again
+            screen->reload();
+            EXPECT_TRUE(has(*screen, "host.back"));
+            EXPECT_TRUE(screen->tap("Done")) << "its own action still pops it";
+        }
+        EXPECT_FALSE(pushed.get());
+        EXPECT_EQ(screen->navigationDepth(), 0);
+    }
+}
+
+TEST_F(NavigationTest, ScreenBackInFrontAfterAPopAppearsAgainButNotUnderASheet) {
+    auto pushed = Binding<bool>::variable(false);
+    auto sheet = Binding<bool>::variable(false);
+    auto appeared = std::make_shared<int>(0);
+    auto screen = host([pushed, sheet, appeared] {
+        View root = ui::VStack({ui::Verbatim("root").view(), ui::NavigationLink(pushed, [] {
+                                    return ui::Verbatim("detail").view();
+                                })});
+        root = ui::onAppear(root, [appeared] { ++*appeared; });
+        root = ui::sheet(root, sheet, [] { return ui::Verbatim("sheet").view(); });
+        return ui::NavigationStack(root);
+    });
+    screen->update();
+    EXPECT_EQ(*appeared, 1);
+    pushed.set(true);
+    screen->reload();
+    EXPECT_EQ(*appeared, 1) << "pushing over the screen does not show it";
+    EXPECT_TRUE(screen->back());
+    EXPECT_EQ(*appeared, 2) << "back in front after the pop";
+    sheet.set(true);
+    screen->reload();
+    sheet.set(false);
+    screen->reload();
+    EXPECT_EQ(*appeared, 2) << "a sheet only covers the screen";
+}
+
 TEST_F(NavigationTest, LinkOutsideAStackPushesNothing) {
     auto pushed = Binding<bool>::variable(true);
     auto screen = host([pushed] {

@@ -10,11 +10,14 @@
 #include "platform/ui/ViewQuery.hpp"
 #include "platform/watch/ComplicationServer.hpp"
 #include "platform/watch/ExtensionHost.hpp"
+#include "platform/watch/NotificationControllerHost.hpp"
 #include "watch/app/ContentView.hpp"
 #include "watch/app/ContentViewRouter.hpp"
 #include "watch/app/ExtensionDelegate.hpp"
+#include "watch/app/NotificationController.hpp"
 #include "watch/app/WatchPages.hpp"
 #include "watch/focus/WatchNotificationCenter.hpp"
+#include "watch/complications/ComplicationController.hpp"
 #include "watch/screentime/ScreenTimeDetailView.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
@@ -34,6 +37,13 @@ protected:
              WatchFocusTag("t1", "Reading", std::string("📚"), false, FocusType::countdown(1800), std::nullopt,
                            std::nullopt)});
         registerWatchExtensionClasses();
+        platform::ComplicationServer::sharedInstance().setDataSource(nullptr);
+    }
+    void TearDown() override {
+        platform::ComplicationServer::sharedInstance().setDataSource(nullptr);
+        platform::ComplicationServer::sharedInstance().setActiveComplications(std::nullopt);
+        platform::NotificationControllerHost::shared().reset();
+        WatchTest::TearDown();
     }
     // The extension as the system runs it, launched, on a system version.
     std::unique_ptr<ExtensionHost> launched(int system = 10) {
@@ -100,6 +110,110 @@ TEST_F(AppShellTest, ConfigurationNamesRegisteredClassesOnly) {
     ExtensionHost wrongKind(configuration, {176, 215}, platform::EnvironmentValues());
     EXPECT_THROW(wrongKind.launch(), std::runtime_error);
     EXPECT_THROW(ExtensionHost::Configuration::fromInfoDictionary({}), std::runtime_error);
+}
+
+TEST_F(AppShellTest, LaunchMakesTheConfiguredComplicationAndNotificationControllers) {
+    auto configuration = watchExtensionConfiguration();
+    EXPECT_EQ(configuration.complicationControllerClass, "ComplicationController");
+    EXPECT_EQ(configuration.notificationControllerClasses,
+              (std::map<std::string, std::string>{{"ShareWithWatch", "NotificationController"}}));
+    auto& server = platform::ComplicationServer::sharedInstance();
+    auto host = launched();
+
+    // The complication controller answers the system's complication server.
+    auto complication = host->complicationController();
+    ASSERT_NE(complication, nullptr);
+    EXPECT_NE(dynamic_cast<ComplicationController*>(complication->dataSource().get()), nullptr);
+    EXPECT_EQ(server.dataSource(), complication->dataSource());
+    server.reloadComplicationDescriptors();
+    auto descriptors = server.descriptors();
+    ASSERT_TRUE(descriptors);
+    std::vector<std::string> identifiers;
+    for (const auto& descriptor : *descriptors) identifiers.push_back(descriptor.identifier);
+    EXPECT_NE(std::find(identifiers.begin(), identifiers.end(), "screenTime"), identifiers.end());
+    EXPECT_NE(std::find(identifiers.begin(), identifiers.end(), "startFocusForTagt1"), identifiers.end())
+        << "one start per tag of the store";
+    const platform::Complication face{"screenTime", "graphicCorner", {}};
+    server.reloadTimeline(face);
+    EXPECT_TRUE(server.currentEntry(face)) << "an entry dated now";
+
+    // The notification controller of the category, made from its configured class.
+    auto object = std::dynamic_pointer_cast<platform::NotificationControllerObject>(
+        host->notificationController(WatchDatabase::notificationCategory));
+    ASSERT_NE(object, nullptr);
+    auto* controller = dynamic_cast<NotificationController*>(object->controller().get());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(host->notificationController("SomethingElse"), nullptr);
+    platform::UNNotification delivered;
+    delivered.request.identifier = NotificationController::dailyInsightIdentifier();
+    delivered.request.content.categoryIdentifier = WatchDatabase::notificationCategory;
+    delivered.request.content.userInfo = WatchDatabase::dailyNotificationUserInfo(7200, 5400);
+    controller->didReceive(delivered);
+    EXPECT_EQ(controller->notificationContent().kind, NotificationView::Content::Kind::dailyInsight);
+    // The system's long look of a delivered notification goes through the same class.
+    auto look = platform::NotificationControllerHost::shared().present(delivered);
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->className, "NotificationController");
+}
+
+TEST_F(AppShellTest, BadConfigurationsFailWithAClearError) {
+    using platform::PlistDictionary;
+    const PlistDictionary base{{"ExtensionDelegateClass", "ExtensionDelegate"},
+                               {"RootControllerClass", "HostingController"}};
+    auto with = [&](PlistDictionary extra) {
+        PlistDictionary info = base;
+        for (auto& [key, value] : extra) info[key] = value;
+        return info;
+    };
+    struct Case {
+        const char* name;
+        PlistDictionary info;
+        bool readable;        // the configuration reads; else reading throws
+        const char* message;  // what the error names
+    } cases[] = {
+        {"no delegate", {{"RootControllerClass", "HostingController"}}, false, "no delegate"},
+        {"complication class no text", with({{"ComplicationControllerClass", 3}}), false,
+         "ComplicationControllerClass"},
+        {"complication class empty", with({{"ComplicationControllerClass", ""}}), false,
+         "ComplicationControllerClass"},
+        {"notification classes no dictionary", with({{"NotificationControllerClasses", "NotificationController"}}),
+         false, "NotificationControllerClasses"},
+        {"notification class empty", with({{"NotificationControllerClasses", PlistDictionary{{"ShareWithWatch", ""}}}}),
+         false, "ShareWithWatch"},
+        {"unknown complication class", with({{"ComplicationControllerClass", "NoSuchController"}}), true,
+         "NoSuchController"},
+        {"complication class of another kind", with({{"ComplicationControllerClass", "HostingController"}}), true,
+         "no complication controller"},
+        {"unknown notification class",
+         with({{"NotificationControllerClasses", PlistDictionary{{"ShareWithWatch", "NoSuchController"}}}}), true,
+         "NoSuchController"},
+        {"notification class only the extension host knows",
+         with({{"NotificationControllerClasses", PlistDictionary{{"ShareWithWatch", "ExtensionDelegate"}}}}), true,
+         "ExtensionDelegate"},
+    };
+    auto& server = platform::ComplicationServer::sharedInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        try {
+            auto configuration = ExtensionHost::Configuration::fromInfoDictionary(c.info);
+            EXPECT_TRUE(c.readable) << "read";
+            ExtensionHost host(configuration, {176, 215}, platform::EnvironmentValues());
+            host.launch();
+            ADD_FAILURE() << "launched";
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(server.dataSource(), nullptr) << "a failed launch hands the server nothing";
+    }
+    // The same bad class reached through the delegate's own configuration fails the same way.
+    auto configuration = watchExtensionConfiguration();
+    configuration.notificationControllerClasses["ShareWithWatch"] = "NoSuchController";
+    ExtensionHost host(configuration, {176, 215}, platform::EnvironmentValues());
+    EXPECT_THROW(host.launch(), std::runtime_error);
+    EXPECT_EQ(server.dataSource(), nullptr) << "nothing made is handed out";
+    EXPECT_EQ(host.calls(), std::vector<std::string>{}) << "the delegate heard of no launch";
 }
 
 TEST_F(AppShellTest, NotificationControllersComeFromTheFactoryByConfiguredClass) {

@@ -432,6 +432,38 @@ TEST_F(FocusScreensTest, PomodoroPrefillAndStart) {
     }
 }
 
+TEST_F(FocusScreensTest, PomodoroPrefillRunsAgainWhenTheScreenIsBackInFront) {
+    nav.context->tag = focusFixtureTags()[0];
+    nav.context->focusType = FocusType::pomodoro(1500, 300, 4, 900, false);
+    auto context = nav.context;
+    auto covered = platform::Binding<bool>::variable(false);
+    auto screen = host([context, covered] {
+        return platform::ui::ZStack({PomodoroConfigView{context, false, 5, 1, 2, 3, true, false}.view(),
+                                     platform::ui::NavigationLink(covered, [] {
+                                         return platform::ui::Verbatim("over").view();
+                                     })});
+    });
+    auto goalShown = [&] { return shown(*screen, "pomodoro.goal"); };
+    EXPECT_NE(goalShown().find("25"), std::string::npos) << goalShown();
+    ASSERT_TRUE(screen->tap("stepper.plus"));
+    EXPECT_NE(goalShown().find("30"), std::string::npos) << "edited: " << goalShown();
+
+    // Another screen over it; meanwhile the context's pomodoro changes, as a start writes it.
+    covered.set(true);
+    screen->reload();
+    ASSERT_EQ(screen->navigationDepth(), 1);
+    nav.context->focusType = FocusType::pomodoro(2700, 300, 4, 900, false);
+    ASSERT_TRUE(screen->back());
+    EXPECT_NE(goalShown().find("45"), std::string::npos) << "prefilled again: " << goalShown();
+
+    // Another mode in the context leaves what the pages hold.
+    nav.context->focusType = FocusType::countdown(600);
+    covered.set(true);
+    screen->reload();
+    ASSERT_TRUE(screen->back());
+    EXPECT_NE(goalShown().find("45"), std::string::npos) << goalShown();
+}
+
 TEST_F(FocusScreensTest, CountdownLoadAndStart) {
     const std::pair<double, std::pair<int, int>> loads[] = {
         {1500, {0, 25}}, {5430, {1, 30}}, {1620, {0, 25}}, {0, {0, 0}}};

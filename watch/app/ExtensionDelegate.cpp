@@ -3,9 +3,12 @@
 #include "core/Intents/Intents.hpp"
 #include "platform/foundation/BundleInfo.hpp"
 #include "platform/watch/ComplicationServer.hpp"
+#include "platform/watch/NotificationControllerHost.hpp"
 #include "watch/app/ContentView.hpp"
 #include "watch/app/ContentViewRouter.hpp"
+#include "watch/app/NotificationController.hpp"
 #include "watch/app/WatchStrings.hpp"
+#include "watch/complications/ComplicationController.hpp"
 #include "watch/focus/FocusRootPages.hpp"
 #include "watch/focus/WatchNotificationCenter.hpp"
 #include "watch/store/WatchDatabase.hpp"
@@ -105,6 +108,10 @@ void ExtensionDelegate::handle(const std::vector<platform::RefreshBackgroundTask
 void registerWatchExtensionClasses() {
     platform::ExtensionHost::registerClass("ExtensionDelegate", [] { return std::make_shared<ExtensionDelegate>(); });
     platform::ExtensionHost::registerClass("HostingController", [] { return std::make_shared<HostingController>(); });
+    platform::ExtensionHost::registerClass(ComplicationController::className, [] {
+        return std::make_shared<platform::ComplicationControllerObject>(std::make_shared<ComplicationController>());
+    });
+    NotificationController::registerWith(platform::NotificationControllerHost::shared());
     installFocusScreens();
 }
 

@@ -17,8 +17,10 @@ public:
     void handle(const std::vector<platform::RefreshBackgroundTask>& tasks) override;
 };
 
-// Registers the extension's classes under the names its configuration uses
-// ("ExtensionDelegate", "HostingController"). Idempotent.
+// Registers the extension's classes under the names its configuration uses:
+// "ExtensionDelegate", "HostingController" and "ComplicationController" with the
+// extension host, "NotificationController" with the shared notification
+// controller host. Idempotent.
 void registerWatchExtensionClasses();
 // The configuration of the watch extension, from its bundle's information file.
 platform::ExtensionHost::Configuration watchExtensionConfiguration();

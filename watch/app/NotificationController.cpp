@@ -1,6 +1,7 @@
 #include "watch/app/NotificationController.hpp"
 
 #include "shared/SuiteIdentifier.hpp"
+#include "watch/app/ExtensionDelegate.hpp"
 #include "watch/kit/Palette.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
@@ -65,7 +66,8 @@ platform::Color NotificationController::sashColor() {
 
 void NotificationController::registerWith(platform::NotificationControllerHost& host) {
     host.registerClass(className, {[] { return std::make_unique<NotificationController>(); }, sashColor()});
-    host.setCategoryClass(WatchDatabase::notificationCategory, className);
+    for (const auto& [category, name] : watchExtensionConfiguration().notificationControllerClasses)
+        if (name == className) host.setCategoryClass(category, name);
 }
 
 void NotificationController::didReceive(const platform::UNNotification& notification) {

@@ -21,8 +21,8 @@ public:
     static std::string weeklyInsightIdentifier();
     // The class-level sash colour: the palette's 659EF0 at opacity 0.2.
     static platform::Color sashColor();
-    // Registers the class with `host` and shows the watch's notification category
-    // through it, as the application's bundle declares.
+    // Registers the class with `host` and shows through it the notification
+    // categories that the application's bundle configuration gives it.
     static void registerWith(platform::NotificationControllerHost& host);
 
     // Each delivery replaces what the previous one decoded.

@@ -24,6 +24,8 @@ namespace dorvane {
 
 class ComplicationController : public platform::ComplicationDataSource {
 public:
+    // The name the extension's configuration makes it by.
+    static constexpr const char* className = "ComplicationController";
     using Template = platform::ComplicationTemplate;
     using Complication = platform::Complication;
 

@@ -1,6 +1,7 @@
 #include "watch/focus/CountdownConfigView.hpp"
 
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "watch/app/VenkarraDonaterWatch.hpp"
 #include "watch/focus/FocusNavigation.hpp"
 #include "watch/focus/FocusProgressView.hpp"
@@ -67,7 +68,7 @@ View CountdownConfigView::body(const platform::EnvironmentValues& env) const {
     });
     screen = navigationContainerBackground(screen, platform::Color::black(), env);
     if (env.isSystemAtLeast(10))
-        screen = ui::toolbar(screen, platform::interactions::ToolbarPlacement::topBarLeading,
+        screen = ui::toolbar(ui::navigationBarBackButtonHidden(screen), platform::interactions::ToolbarPlacement::topBarLeading,
                              {NavigationBackButton{accent}.view()});
     return screen;
 }

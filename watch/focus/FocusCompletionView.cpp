@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "platform/watch/ExtensionHost.hpp"
 #include "watch/kit/Palette.hpp"
 #include "watch/kit/SmallControls.hpp"
@@ -88,7 +89,8 @@ View FocusCompletionView::body(const platform::EnvironmentValues& env) const {
         screen =
             ui::ignoresSafeArea(ui::VStack(platform::HorizontalAlignment::center, 0, {header, ui::Spacer(0), done}));
     }
-    screen = screen.padding(platform::Edges::horizontal, 7);
+    // The close button is the one way out: no going back to the finished session.
+    screen = ui::navigationBarBackButtonHidden(screen.padding(platform::Edges::horizontal, 7));
     screen = ui::navigationTitle(screen, ui::Key("Focus.Completion.Summary").foregroundColor(ViewColor::hex3CE0C5()));
     screen = navigationContainerBackground(screen, platform::Color::black(), env);
     // Leaving the application while the summary shows ends it.

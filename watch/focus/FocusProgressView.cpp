@@ -155,10 +155,14 @@ View FocusProgressView::body(const platform::EnvironmentValues& env) const {
     });
     screen = ui::interactiveDismissDisabled(screen);
     screen = navigationContainerBackground(screen, platform::Color::black(), env);
+    // The running screen offers no way back.
     if (env.isSystemAtLeast(10)) {
-        // The cancellation place holds an invisible text: the running screen offers no way back.
+        screen = ui::navigationBarBackButtonHidden(screen);
+        // The cancellation place holds an invisible text.
         screen = ui::toolbar(screen, platform::interactions::ToolbarPlacement::topBarLeading,
                              {ui::Verbatim("").view().opacity(0)});
+    } else {
+        screen = ui::navigationBarBackButtonHidden(screen, !pushCompletion.get());
     }
     return screen;
 }

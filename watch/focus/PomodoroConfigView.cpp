@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/ui/Builder.hpp"
+#include "platform/ui/Navigation.hpp"
 #include "watch/app/VenkarraDonaterWatch.hpp"
 #include "watch/app/WatchStrings.hpp"
 #include "watch/focus/FocusNavigation.hpp"
@@ -130,7 +131,7 @@ View PomodoroConfigView::body(const platform::EnvironmentValues& env) const {
     });
     if (env.isSystemAtLeast(10)) {
         screen = navigationContainerBackground(screen, platform::Color::black(), env);
-        screen = ui::toolbar(screen, platform::interactions::ToolbarPlacement::topBarLeading,
+        screen = ui::toolbar(ui::navigationBarBackButtonHidden(screen), platform::interactions::ToolbarPlacement::topBarLeading,
                              {NavigationBackButton{ViewColor::hexFF7E35()}.view()});
     }
     return screen;
