@@ -256,6 +256,10 @@ TEST_F(FocusScreensTest, TagRowsShowTodayGoalAndLeaveOutDefaultTags) {
     EXPECT_EQ(shown(*list, "tag.today.read"), "--");
     EXPECT_EQ(shown(*list, "tag.goal.read"), "40m");
     EXPECT_FALSE(has(*list, "tag.goal.walk")) << "a count-up tag has no goal";
+    // Beside a long time today on the small watch the goal stays on one line.
+    const auto* goal = find(*list, "tag.goal.work");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_LT(goal->frame.size.height, 13 * 2 + 5) << "one line of 13 points and its padding";
     // New tags from the phone show at once.
     PlistArray tags{focusFixtureTags()[3].rawValue()};
     db().focus().saveModuleData({{"Watch.focus.tags", tags}});
@@ -393,6 +397,8 @@ TEST_F(FocusScreensTest, Completion) {
         ASSERT_TRUE(icon);
         auto dumped = platform::query::dump(*icon).dump();
         EXPECT_NE(dumped.find(c.icon), std::string::npos) << dumped;
+        // The header keeps its sizes on the small watch: the focused time at 27 points.
+        EXPECT_GE(find(*screen, "completion.progress")->frame.size.height, 27);
     }
     // No emoji: the no-tag image; no dates: no time row.
     nav.context->tag = focusFixtureTags()[2];

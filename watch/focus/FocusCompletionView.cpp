@@ -63,7 +63,8 @@ View FocusCompletionView::Header::view() const {
 View FocusCompletionView::body(const platform::EnvironmentValues& env) const {
     auto context = focusContext;
     auto closeNow = [context] { close(*context); };
-    View header = Header{context, focus}.view();
+    // At its own height: offered only a share of the screen, its texts would shrink.
+    View header = Header{context, focus}.view().fixedSize(false, true);
     View screen;
     if (env.isSystemAtLeast(10)) {
         View xmark = ui::buttonStyle(ui::Button(ui::SystemImage("xmark")

@@ -81,6 +81,8 @@ View FocusTagListView::TagCell::body(const platform::EnvironmentValues&) const {
                              .foregroundColor(platform::Color::white(1, 0.5))
                              .view()
                              .padding(platform::Edges::bottom, 5)
+                             // Before the spacer takes its share: on the small watch the goal would break in two.
+                             .layoutPriority(1)
                              .identifier("tag.goal." + tag.tagID));
     bottom.push_back(ui::Image("focus.timer." + modeImagePart(tag.focusType().abstractType()) + "12")
                          .padding(platform::Edges::bottom, 7));
