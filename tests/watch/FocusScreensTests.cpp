@@ -518,6 +518,25 @@ TEST_F(FocusScreensTest, TimerPicker) {
     }
 }
 
+TEST_F(FocusScreensTest, TagPickerRowsShowTheirWholeTitles) {
+    auto context = nav.context;
+    auto model = nav.viewModel;
+    auto screen = host([context, model] { return FocusTagPickerView{context, model}.view(); });
+    auto natural = host([] {
+        return platform::ui::Verbatim("Reading")
+            .font(platform::Font::systemFont(19, platform::Font::Weight::medium))
+            .view()
+            .fixedSize()
+            .identifier("alone");
+    });
+    const double whole = find(*natural, "alone")->frame.size.width;
+    const auto* row = find(*screen, "tagPicker.row.read");
+    ASSERT_NE(row, nullptr);
+    const auto* title = platform::query::findOne(*row, platform::query::text("Reading"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(title->frame.size.width, whole - 0.5) << "not cut short on the small watch";
+}
+
 TEST_F(FocusScreensTest, TagPickerWithOnlyTheDefaultTag) {
     db().focus().saveModuleData({{"Watch.focus.tags", PlistArray{focusFixtureTags()[3].rawValue()}}});
     auto model = std::make_shared<FocusTagListViewModel>();

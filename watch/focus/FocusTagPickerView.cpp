@@ -35,7 +35,9 @@ View FocusTagPickerView::body(const platform::EnvironmentValues& env) const {
         View row = ui::HStack({ui::Verbatim(tag.title)
                                    .font(Font::systemFont(19, Font::Weight::medium))
                                    .foregroundColor(UIColor::hexE9E9E9())
-                                   .view(),
+                                   .view()
+                                   // Its width before the spacer's share: a long title would be cut short.
+                                   .layoutPriority(1),
                                ui::Spacer(), ui::Verbatim(tag.emoji.value_or("")).font(Font::systemFont(19)).view()})
                        .padding(platform::Edges::horizontal, 8)
                        .frame(std::nullopt, 28)
