@@ -99,9 +99,8 @@ TEST_F(NavigationTest, PushedScreenMayHideItsBackButton) {
             View detail = nested ? ui::VStack({ui::navigationBarBackButtonHidden(done, hide.get())})
                                  : ui::navigationBarBackButtonHidden(ui::VStack({done}), hide.get());
             detail = ui::navigationTitle(detail, Text::verbatim("Detail"), Color::white());
-            return ui::NavigationStack(ui::VStack({ui::Verbatim("root").view(), ui::NavigationLink(pushed, [detail] {
-                                                      return detail;
-                                                  })}));
+            return ui::NavigationStack(
+                ui::VStack({ui::Verbatim("root").view(), ui::NavigationLink(pushed, [detail] { return detail; })}));
         });
         ASSERT_EQ(screen->navigationDepth(), 1);
         EXPECT_EQ(has(*screen, "host.back"), !c.hidden);
@@ -124,9 +123,8 @@ TEST_F(NavigationTest, ScreenBackInFrontAfterAPopAppearsAgainButNotUnderASheet) 
     auto sheet = Binding<bool>::variable(false);
     auto appeared = std::make_shared<int>(0);
     auto screen = host([pushed, sheet, appeared] {
-        View root = ui::VStack({ui::Verbatim("root").view(), ui::NavigationLink(pushed, [] {
-                                    return ui::Verbatim("detail").view();
-                                })});
+        View root = ui::VStack(
+            {ui::Verbatim("root").view(), ui::NavigationLink(pushed, [] { return ui::Verbatim("detail").view(); })});
         root = ui::onAppear(root, [appeared] { ++*appeared; });
         root = ui::sheet(root, sheet, [] { return ui::Verbatim("sheet").view(); });
         return ui::NavigationStack(root);

@@ -16,8 +16,8 @@
 #include "watch/app/ExtensionDelegate.hpp"
 #include "watch/app/NotificationController.hpp"
 #include "watch/app/WatchPages.hpp"
-#include "watch/focus/WatchNotificationCenter.hpp"
 #include "watch/complications/ComplicationController.hpp"
+#include "watch/focus/WatchNotificationCenter.hpp"
 #include "watch/screentime/ScreenTimeDetailView.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
@@ -174,8 +174,7 @@ TEST_F(AppShellTest, BadConfigurationsFailWithAClearError) {
         {"no delegate", {{"RootControllerClass", "HostingController"}}, false, "no delegate"},
         {"complication class no text", with({{"ComplicationControllerClass", 3}}), false,
          "ComplicationControllerClass"},
-        {"complication class empty", with({{"ComplicationControllerClass", ""}}), false,
-         "ComplicationControllerClass"},
+        {"complication class empty", with({{"ComplicationControllerClass", ""}}), false, "ComplicationControllerClass"},
         {"notification classes no dictionary", with({{"NotificationControllerClasses", "NotificationController"}}),
          false, "NotificationControllerClasses"},
         {"notification class empty", with({{"NotificationControllerClasses", PlistDictionary{{"ShareWithWatch", ""}}}}),

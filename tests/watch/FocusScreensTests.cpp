@@ -444,10 +444,9 @@ TEST_F(FocusScreensTest, PomodoroPrefillRunsAgainWhenTheScreenIsBackInFront) {
     auto context = nav.context;
     auto covered = platform::Binding<bool>::variable(false);
     auto screen = host([context, covered] {
-        return platform::ui::ZStack({PomodoroConfigView{context, false, 5, 1, 2, 3, true, false}.view(),
-                                     platform::ui::NavigationLink(covered, [] {
-                                         return platform::ui::Verbatim("over").view();
-                                     })});
+        return platform::ui::ZStack(
+            {PomodoroConfigView{context, false, 5, 1, 2, 3, true, false}.view(),
+             platform::ui::NavigationLink(covered, [] { return platform::ui::Verbatim("over").view(); })});
     });
     auto goalShown = [&] { return shown(*screen, "pomodoro.goal"); };
     EXPECT_NE(goalShown().find("25"), std::string::npos) << goalShown();

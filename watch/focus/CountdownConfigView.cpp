@@ -68,8 +68,9 @@ View CountdownConfigView::body(const platform::EnvironmentValues& env) const {
     });
     screen = navigationContainerBackground(screen, platform::Color::black(), env);
     if (env.isSystemAtLeast(10))
-        screen = ui::toolbar(ui::navigationBarBackButtonHidden(screen), platform::interactions::ToolbarPlacement::topBarLeading,
-                             {NavigationBackButton{accent}.view()});
+        screen =
+            ui::toolbar(ui::navigationBarBackButtonHidden(screen),
+                        platform::interactions::ToolbarPlacement::topBarLeading, {NavigationBackButton{accent}.view()});
     return screen;
 }
 

@@ -131,7 +131,8 @@ View FocusTimerPickerView::body(const platform::EnvironmentValues& env) const {
     screen = ui::interactiveDismissDisabled(screen);
     screen = navigationContainerBackground(screen, platform::Color::black(), env);
     if (env.isSystemAtLeast(10) && showCustomBackButton)
-        screen = ui::toolbar(ui::navigationBarBackButtonHidden(screen), platform::interactions::ToolbarPlacement::topBarLeading,
+        screen = ui::toolbar(ui::navigationBarBackButtonHidden(screen),
+                             platform::interactions::ToolbarPlacement::topBarLeading,
                              {NavigationBackButton{ViewColor::hex3CE0C5()}.view()});
     return screen;
 }

@@ -131,7 +131,8 @@ View PomodoroConfigView::body(const platform::EnvironmentValues& env) const {
     });
     if (env.isSystemAtLeast(10)) {
         screen = navigationContainerBackground(screen, platform::Color::black(), env);
-        screen = ui::toolbar(ui::navigationBarBackButtonHidden(screen), platform::interactions::ToolbarPlacement::topBarLeading,
+        screen = ui::toolbar(ui::navigationBarBackButtonHidden(screen),
+                             platform::interactions::ToolbarPlacement::topBarLeading,
                              {NavigationBackButton{ViewColor::hexFF7E35()}.view()});
     }
     return screen;
