@@ -144,6 +144,7 @@ endfunction()
 # Test programs compile their sources in batches (one translation unit per batch),
 # which shares the parsing and the template code of the headers they all include.
 option(DORVANE_UNITY_TESTS "Compile each test program's sources in batches" ON)
+option(DORVANE_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
 set(DORVANE_UNITY_BATCH 16 CACHE STRING "Test sources per batch (0: one batch per program)")
 option(DORVANE_PCH "Precompile the widely used standard and library headers" ON)
 
@@ -213,6 +214,14 @@ function(dorvane_finish)
     set(_shipped ON)
     if(_where MATCHES "^(tests|bench)(/|$)")
       set(_shipped OFF)
+    endif()
+
+    get_target_property(_unity ${_target} DORVANE_UNITY)
+    if(DORVANE_UNITY_LIBRARIES AND NOT _test AND NOT _unity STREQUAL "OFF"
+       AND _type MATCHES "^(SHARED_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DORVANE_UNITY_BATCH})
+      # As for the test programs: a batched source is not the main file.
+      target_compile_options(${_target} PRIVATE -Wno-subobject-linkage)
     endif()
 
     if(DORVANE_PCH)
