@@ -93,6 +93,13 @@ function(dorvane_test)
     target_compile_definitions(${T_NAME} PRIVATE ${T_DEFINES})
   endif()
   set_property(TARGET ${T_NAME} PROPERTY DORVANE_TEST ON)
+  set_target_properties(${T_NAME} PROPERTIES UNITY_BUILD ${DORVANE_UNITY_TESTS}
+                                              UNITY_BUILD_BATCH_SIZE ${DORVANE_UNITY_BATCH})
+  if(DORVANE_UNITY_TESTS)
+    # A batched source is no longer the main file, so GCC warns about fixtures in
+    # anonymous namespaces as if they were in a header.
+    target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
+  endif()
   gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()
 
@@ -134,6 +141,11 @@ endfunction()
 # libraries (-fPIC) and one for test programs (-fPIE, with GoogleTest). Adding a
 # header that few sources use makes every source slower to start, so the lists
 # hold only what most of them include anyway.
+# Test programs compile their sources in batches (one translation unit per batch),
+# which shares the parsing and the template code of the headers they all include.
+option(DORVANE_UNITY_TESTS "Compile each test program's sources in batches" ON)
+option(DORVANE_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
+set(DORVANE_UNITY_BATCH 16 CACHE STRING "Test sources per batch (0: one batch per program)")
 option(DORVANE_PCH "Precompile the widely used standard and library headers" ON)
 
 set(DORVANE_PCH_HEADERS
@@ -202,6 +214,14 @@ function(dorvane_finish)
     set(_shipped ON)
     if(_where MATCHES "^(tests|bench)(/|$)")
       set(_shipped OFF)
+    endif()
+
+    get_target_property(_unity ${_target} DORVANE_UNITY)
+    if(DORVANE_UNITY_LIBRARIES AND NOT _test AND NOT _unity STREQUAL "OFF"
+       AND _type MATCHES "^(SHARED_LIBRARY|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      set_target_properties(${_target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DORVANE_UNITY_BATCH})
+      # As for the test programs: a batched source is not the main file.
+      target_compile_options(${_target} PRIVATE -Wno-subobject-linkage)
     endif()
 
     if(DORVANE_PCH)

@@ -25,7 +25,7 @@ const char* codeName(DeviceActivityCenter::MonitoringError::Code code) {
     return "unauthorized";
 }
 
-std::optional<DeviceActivityCenter::MonitoringError::Code> codeNamed(const std::string& name) {
+std::optional<DeviceActivityCenter::MonitoringError::Code> monitoringCodeNamed(const std::string& name) {
     using Code = DeviceActivityCenter::MonitoringError::Code;
     for (auto code : {Code::excessiveActivities, Code::intervalTooLong, Code::intervalTooShort,
                       Code::invalidDateComponents, Code::unauthorized})
@@ -61,7 +61,7 @@ void DeviceActivityCenter::startMonitoring(const DeviceActivityName& name, const
         throw MonitoringError(MonitoringError::Code::unauthorized);
     auto injected = ScreenTimeState::read(knobs, "injectedError");
     if (injected && injected->is_string())
-        if (auto code = codeNamed(injected->get<std::string>())) throw MonitoringError(*code);
+        if (auto code = monitoringCodeNamed(injected->get<std::string>())) throw MonitoringError(*code);
     if (!schedule.intervalStart().isValidTimeOfDay() || !schedule.intervalEnd().isValidTimeOfDay())
         throw MonitoringError(MonitoringError::Code::invalidDateComponents);
     Date now = Date::now();

@@ -5,20 +5,11 @@
 #include "platform/ui/Builder.hpp"
 
 namespace platform::ui {
-namespace {
-
-template <typename T>
-View wrap(const View& view, const std::string& role, T spec) {
-    spec.identity = detail::nextIdentity(role);
-    return view.modified(role, nodes::Interactive{role, std::make_shared<const T>(std::move(spec))});
-}
-
-}  // namespace
 
 View Button(View label, std::function<void()> action) {
     interactions::Button spec;
     spec.action = std::move(action);
-    return wrap(label, "Button", std::move(spec));
+    return detail::interactive(label, "Button", std::move(spec));
 }
 
 View Button(const std::string& titleKey, std::function<void()> action) {
@@ -38,7 +29,7 @@ View Toggle(const std::string& titleKey, Binding<bool> isOn) {
     View row = ui::HStack(VerticalAlignment::center, 8, {Key(titleKey).view(), ui::Spacer(0), track});
     interactions::Toggle spec;
     spec.isOn = std::move(isOn);
-    return wrap(row, "Toggle", std::move(spec));
+    return detail::interactive(row, "Toggle", std::move(spec));
 }
 
 View WheelPicker(Binding<int> selection, std::vector<std::pair<int, View>> rows) {
@@ -63,7 +54,7 @@ View WheelPicker(Binding<int> selection, std::vector<std::pair<int, View>> rows)
     column.push_back(middle < 0 ? ui::Verbatim(" ").view() : rows[index].second.identifier("wheel.selected"));
     column.push_back(row(middle + 1, 0.35));
     View wheel = ui::VStack(HorizontalAlignment::center, 2, column).frame({.maxWidth = inf, .maxHeight = inf});
-    return wrap(wheel, "WheelPicker", std::move(spec));
+    return detail::interactive(wheel, "WheelPicker", std::move(spec));
 }
 
 View TabView(Binding<std::string> selection, interactions::PageStyle style,
@@ -77,41 +68,41 @@ View TabView(Binding<std::string> selection, interactions::PageStyle style,
         spec.tags.push_back(tag);
         if (tag == chosen) shown = page.identifier("page." + tag);
     }
-    return wrap(shown, "TabView", std::move(spec));
+    return detail::interactive(shown, "TabView", std::move(spec));
 }
 
 View disabled(const View& view, bool isDisabled) {
     interactions::Disabled spec;
     spec.disabled = isDisabled;
     // A disabled control is drawn faded, as the system draws it.
-    return wrap(isDisabled ? view.opacity(0.4) : view, "disabled", std::move(spec));
+    return detail::interactive(isDisabled ? view.opacity(0.4) : view, "disabled", std::move(spec));
 }
 
 View buttonStyle(const View& view, std::string style) {
     interactions::ButtonStyle spec;
     spec.style = std::move(style);
-    return wrap(view, "buttonStyle", std::move(spec));
+    return detail::interactive(view, "buttonStyle", std::move(spec));
 }
 
 View onTapGesture(const View& view, std::function<void()> action, int count) {
     interactions::TapGesture spec;
     spec.action = std::move(action);
     spec.count = count;
-    return wrap(view, "onTapGesture", std::move(spec));
+    return detail::interactive(view, "onTapGesture", std::move(spec));
 }
 
 View gesture(const View& view, interactions::DragGesture drag) {
-    return wrap(view, "gesture", std::move(drag));
+    return detail::interactive(view, "gesture", std::move(drag));
 }
 
 View focusable(const View& view) {
-    return wrap(view, "focusable", interactions::Focusable{});
+    return detail::interactive(view, "focusable", interactions::Focusable{});
 }
 
 View focused(const View& view, Binding<bool> isFocused) {
     interactions::Focused spec;
     spec.isFocused = std::move(isFocused);
-    return wrap(view, "focused", std::move(spec));
+    return detail::interactive(view, "focused", std::move(spec));
 }
 
 View digitalCrownRotation(const View& view, Binding<double> value, double from, double through, double by,
@@ -124,14 +115,14 @@ View digitalCrownRotation(const View& view, Binding<double> value, double from, 
     spec.sensitivity = sensitivity;
     spec.continuous = continuous;
     spec.hapticFeedback = hapticFeedback;
-    return wrap(view, "digitalCrownRotation", std::move(spec));
+    return detail::interactive(view, "digitalCrownRotation", std::move(spec));
 }
 
 View sheet(const View& view, Binding<bool> isPresented, std::function<View()> content) {
     interactions::Sheet spec;
     spec.isPresented = std::move(isPresented);
     spec.content = std::move(content);
-    return wrap(view, "sheet", std::move(spec));
+    return detail::interactive(view, "sheet", std::move(spec));
 }
 
 View sheet(const View& view, Binding<std::optional<std::string>> item, std::function<View(std::string)> content) {
@@ -144,40 +135,40 @@ View sheet(const View& view, Binding<std::optional<std::string>> item, std::func
         auto value = item.get();
         return value && content ? content(*value) : View();
     };
-    return wrap(view, "sheet", std::move(spec));
+    return detail::interactive(view, "sheet", std::move(spec));
 }
 
 View toolbar(const View& view, interactions::ToolbarPlacement placement, std::vector<View> items) {
     interactions::ToolbarItem spec;
     spec.placement = placement;
     spec.items = std::move(items);
-    return wrap(view, "toolbar", std::move(spec));
+    return detail::interactive(view, "toolbar", std::move(spec));
 }
 
 View containerBackground(const View& view, View background, interactions::ContainerBackgroundPlacement placement) {
     interactions::ContainerBackgroundFor spec;
     spec.background = std::move(background);
     spec.placement = placement;
-    return wrap(view, "containerBackground", std::move(spec));
+    return detail::interactive(view, "containerBackground", std::move(spec));
 }
 
 View navigationTitle(const View& view, Text title) {
     interactions::NavigationTitle spec;
     spec.title = std::move(title);
-    return wrap(view, "navigationTitle", std::move(spec));
+    return detail::interactive(view, "navigationTitle", std::move(spec));
 }
 
 View onAppear(const View& view, std::function<void()> action) {
     interactions::Appear spec;
     spec.action = std::move(action);
-    return wrap(view, "onAppear", std::move(spec));
+    return detail::interactive(view, "onAppear", std::move(spec));
 }
 
 View onChange(const View& view, std::string value, std::function<void()> action) {
     interactions::Change spec;
     spec.value = std::move(value);
     spec.action = std::move(action);
-    return wrap(view, "onChange", std::move(spec));
+    return detail::interactive(view, "onChange", std::move(spec));
 }
 
 View onReceive(const View& view, std::function<std::shared_ptr<void>(std::function<void()> deliver)> subscribe,
@@ -185,7 +176,7 @@ View onReceive(const View& view, std::function<std::shared_ptr<void>(std::functi
     interactions::Receive spec;
     spec.subscribe = std::move(subscribe);
     spec.action = std::move(action);
-    return wrap(view, "onReceive", std::move(spec));
+    return detail::interactive(view, "onReceive", std::move(spec));
 }
 
 View HStack(interactions::LayoutDirection direction, VerticalAlignment alignment, std::optional<double> spacing,
@@ -193,21 +184,21 @@ View HStack(interactions::LayoutDirection direction, VerticalAlignment alignment
     interactions::Direction spec;
     spec.direction = direction;
     if (direction == interactions::LayoutDirection::rightToLeft) std::reverse(children.begin(), children.end());
-    return wrap(ui::HStack(alignment, spacing, std::move(children)), "layoutDirection", std::move(spec));
+    return detail::interactive(ui::HStack(alignment, spacing, std::move(children)), "layoutDirection", std::move(spec));
 }
 
 View defaultWheelPickerItemHeight(const View& view, double height) {
     interactions::DefaultWheelRowHeight spec;
     spec.height = height;
-    return wrap(view, "defaultWheelPickerItemHeight", std::move(spec));
+    return detail::interactive(view, "defaultWheelPickerItemHeight", std::move(spec));
 }
 
 View ignoresSafeArea(const View& view) {
-    return wrap(view, "ignoresSafeArea", interactions::IgnoresSafeArea{});
+    return detail::interactive(view, "ignoresSafeArea", interactions::IgnoresSafeArea{});
 }
 
 View supportDoubleTap(const View& view) {
-    return wrap(view, "handGestureShortcut", interactions::DoubleTapTarget{});
+    return detail::interactive(view, "handGestureShortcut", interactions::DoubleTapTarget{});
 }
 
 }  // namespace platform::ui

@@ -185,6 +185,12 @@ StateCell stateCell(const std::string& name, const std::function<std::shared_ptr
 void keepWithState(const std::string& name, std::shared_ptr<void> subscription);
 // The identity of the next interactive node of `role` at the current place.
 std::string nextIdentity(const std::string& role);
+// `view` made the interactive node of `role` that `spec` describes.
+template <typename T>
+View interactive(const View& view, const std::string& role, T spec) {
+    spec.identity = nextIdentity(role);
+    return view.modified(role, nodes::Interactive{role, std::make_shared<const T>(std::move(spec))});
+}
 }  // namespace detail
 
 // A view's own state: persists across evaluations in a host; a write re-evaluates.

@@ -5,12 +5,6 @@
 namespace platform::ui {
 namespace {
 
-template <typename T>
-View wrap(const View& view, const std::string& role, T spec) {
-    spec.identity = detail::nextIdentity(role);
-    return view.modified(role, nodes::Interactive{role, std::make_shared<const T>(std::move(spec))});
-}
-
 // The dots of a page view: the shown page's dot bright, the others faint.
 View pageIndicator(std::size_t count, std::size_t shown, bool vertical) {
     std::vector<View> dots;
@@ -28,14 +22,14 @@ View pageIndicator(std::size_t count, std::size_t shown, bool vertical) {
 }  // namespace
 
 View NavigationStack(const View& root) {
-    return wrap(root, "NavigationStack", interactions::NavigationStack{});
+    return detail::interactive(root, "NavigationStack", interactions::NavigationStack{});
 }
 
 View NavigationLink(Binding<bool> isActive, std::function<View()> destination) {
     interactions::NavigationLink spec;
     spec.isActive = std::move(isActive);
     spec.destination = std::move(destination);
-    return wrap(ui::EmptyView(), "NavigationLink", std::move(spec));
+    return detail::interactive(ui::EmptyView(), "NavigationLink", std::move(spec));
 }
 
 View navigationTitle(const View& view, const std::string& titleKey, const DynamicColor& color) {
@@ -49,13 +43,13 @@ View navigationTitle(const View& view, Text title, const DynamicColor& color) {
 View navigationBarTitleDisplayMode(const View& view, interactions::TitleDisplayMode mode) {
     interactions::NavigationTitleDisplayMode spec;
     spec.mode = mode;
-    return wrap(view, "navigationBarTitleDisplayMode", std::move(spec));
+    return detail::interactive(view, "navigationBarTitleDisplayMode", std::move(spec));
 }
 
 View interactiveDismissDisabled(const View& view, bool disabled) {
     interactions::InteractiveDismissDisabled spec;
     spec.disabled = disabled;
-    return wrap(view, "interactiveDismissDisabled", std::move(spec));
+    return detail::interactive(view, "interactiveDismissDisabled", std::move(spec));
 }
 
 View navigationBarBackButtonHidden(const View& view, bool hidden) {

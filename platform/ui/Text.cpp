@@ -46,7 +46,7 @@ std::string number(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::optional<double> parseNumber(const std::optional<std::string>& text) {
+std::optional<double> parseFiniteNumber(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     double value = 0;
     auto result = std::from_chars(text->data(), text->data() + text->size(), value);
@@ -337,18 +337,18 @@ std::optional<Text> Text::fromView(const View& view) {
         return verbatim(*text);
     }
     if (content == "timer") {
-        auto reference = parseNumber(view.attribute("reference"));
+        auto reference = parseFiniteNumber(view.attribute("reference"));
         if (!reference) return std::nullopt;
         return timer(Date(*reference));
     }
     if (content == "timerInterval") {
-        auto start = parseNumber(view.attribute("start"));
-        auto end = parseNumber(view.attribute("end"));
+        auto start = parseFiniteNumber(view.attribute("start"));
+        auto end = parseFiniteNumber(view.attribute("end"));
         auto countsDown = parseFlag(view.attribute("countsDown"));
         auto showsHours = parseFlag(view.attribute("showsHours"));
         std::optional<Date> pauseTime;
         if (view.attribute("pauseTime")) {
-            auto pause = parseNumber(view.attribute("pauseTime"));
+            auto pause = parseFiniteNumber(view.attribute("pauseTime"));
             if (!pause) return std::nullopt;
             pauseTime = Date(*pause);
         }

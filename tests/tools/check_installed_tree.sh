@@ -38,7 +38,7 @@ for file in "$program" "$prefix"/lib*/dorvane/*.so; do
   # the sanitizers' and assertions' messages.)
   for section in .rodata .data; do
     if objcopy -O binary --only-section="$section" "$file" "$work/section" 2>/dev/null &&
-      grep -a -q -e "$build/share" -e "$source/core/Resources" -e "$source/shared/Resources" "$work/section"; then
+      grep -a -q -e "$build/share/dorvane" -e "$source/core/Resources" -e "$source/shared/Resources" "$work/section"; then
       fail "$file holds a resource folder of the build or source tree in $section"
     fi
   done

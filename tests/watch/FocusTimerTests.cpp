@@ -12,7 +12,7 @@
 
 using namespace dorvane;
 using platform::HapticType;
-using Notification = WatchNotificationCenter::FocusNotification;
+using FocusNotification = WatchNotificationCenter::FocusNotification;
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST_F(FocusTimerTest, ManualPomodoroWaitsPastItsGoal) {
     EXPECT_TRUE(timer.isBreak());
     ASSERT_EQ(pending().size(), 2u);
     for (const auto& request : pending()) {
-        if (request.identifier == WatchNotificationCenter::identifier(Notification::Kind::breakFinished)) {
+        if (request.identifier == WatchNotificationCenter::identifier(FocusNotification::Kind::breakFinished)) {
             EXPECT_EQ(request.content.body, "Your 5m break is over. Time to focus again.");
         }
     }
@@ -147,19 +147,19 @@ TEST_F(FocusTimerTest, AutomaticBreakOfZeroEndsAtItsFirstTick) {
 
 TEST_F(FocusTimerTest, NotificationTexts) {
     struct Case {
-        Notification notification;
+        FocusNotification notification;
         const char* identifierSuffix;
         const char* title;
         const char* body;
     };
     const Case cases[] = {
-        {Notification::countdownFinished(1500), "focusCountdownFinished", "Focus Finished",
+        {FocusNotification::countdownFinished(1500), "focusCountdownFinished", "Focus Finished",
          "You reached your 25m focus goal."},
-        {Notification::countdownFinished(3600), "focusCountdownFinished", "Focus Finished",
+        {FocusNotification::countdownFinished(3600), "focusCountdownFinished", "Focus Finished",
          "You reached your 1h focus goal."},
-        {Notification::pomodoroSessionFinished(1500, 900, true), "focusPomodoroSessionFinished", "Focus Finished",
+        {FocusNotification::pomodoroSessionFinished(1500, 900, true), "focusPomodoroSessionFinished", "Focus Finished",
          "You focused for 25m. Enjoy a 15m break."},
-        {Notification::breakFinished(90), "focusBreakFinished", "Break Finished",
+        {FocusNotification::breakFinished(90), "focusBreakFinished", "Break Finished",
          "Your 1m break is over. Time to focus again."},
     };
     for (const auto& c : cases) {
@@ -176,12 +176,12 @@ TEST_F(FocusTimerTest, NotificationTexts) {
 TEST_F(FocusTimerTest, NotificationsShowInFrontAndRefusedOnesAreDropped) {
     auto& center = platform::UNUserNotificationCenter::current();
     center.setDelegate(&WatchNotificationCenter::shared());
-    WatchNotificationCenter::shared().post(Notification::countdownFinished(1500));
+    WatchNotificationCenter::shared().post(FocusNotification::countdownFinished(1500));
     platform::RunLoop::main().runFor(1);
     ASSERT_EQ(center.presentations().size(), 1u);
     EXPECT_EQ(center.presentations()[0].options->rawValue, 27u);
     center.setAuthorizationStatus(platform::UNAuthorizationStatus::denied);
-    WatchNotificationCenter::shared().post(Notification::countdownFinished(1500));
+    WatchNotificationCenter::shared().post(FocusNotification::countdownFinished(1500));
     platform::RunLoop::main().runFor(1);
     EXPECT_EQ(center.presentations().size(), 1u);
     EXPECT_EQ(center.refusedCount(), 1u);

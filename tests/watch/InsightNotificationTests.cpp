@@ -45,11 +45,11 @@ protected:
         return n;
     }
     static UNNotification daily(double yesterday, double before) {
-        return notification(NotificationController::dailyInsightIdentifier(),
+        return notification(dorvane::NotificationController::dailyInsightIdentifier(),
                             WatchDatabase::dailyNotificationUserInfo(yesterday, before));
     }
     static UNNotification weekly(const std::vector<ScreenTimeData>& days, double difference) {
-        return notification(NotificationController::weeklyInsightIdentifier(),
+        return notification(dorvane::NotificationController::weeklyInsightIdentifier(),
                             WatchDatabase::weeklyNotificationInfo(days, difference));
     }
     // Last week, Monday 22 to Sunday 28 April 2024, with screen times.
@@ -94,7 +94,7 @@ protected:
         return shown;
     }
     static Shown show(const UNNotification& n) {
-        NotificationController controller;
+        dorvane::NotificationController controller;
         controller.didReceive(n);
         return show(controller);
     }
@@ -148,7 +148,7 @@ TEST_F(InsightNotificationTest, DailyInsightShowsYesterdayAndItsTitle) {
     EXPECT_EQ(shown.title, "Daily Insight");
     EXPECT_EQ(shown.yesterday, "2h0m");
     EXPECT_FALSE(shown.chart);
-    NotificationController controller;
+    dorvane::NotificationController controller;
     controller.didReceive(daily(7200, 5400));
     EXPECT_EQ(controller.notificationContent(), NotificationView::Content::dailyInsight(7200, 5400));
 }
@@ -163,9 +163,9 @@ TEST_F(InsightNotificationTest, DecodingKeepsOnlyWellFormedInsights) {
         broken.erase("startOfDay");
         raw[k] = broken;
     }
-    auto weeklyRaw = notification(NotificationController::weeklyInsightIdentifier(),
+    auto weeklyRaw = notification(dorvane::NotificationController::weeklyInsightIdentifier(),
                                   {{"lastWeekScreenTimes", raw}, {"averageScreenTimeDifference", 600}});
-    NotificationController controller;
+    dorvane::NotificationController controller;
     controller.didReceive(weeklyRaw);
     const auto& content = controller.notificationContent();
     ASSERT_EQ(content.kind, Kind::weeklyInsight);
@@ -190,33 +190,33 @@ TEST_F(InsightNotificationTest, DecodingKeepsOnlyWellFormedInsights) {
     };
     const Case unknown[] = {
         {"daily without the day before",
-         notification(NotificationController::dailyInsightIdentifier(), {{"yesterday", 7200.0}})},
+         notification(dorvane::NotificationController::dailyInsightIdentifier(), {{"yesterday", 7200.0}})},
         {"weekly identifier with the daily info",
-         notification(NotificationController::weeklyInsightIdentifier(),
+         notification(dorvane::NotificationController::weeklyInsightIdentifier(),
                       WatchDatabase::dailyNotificationUserInfo(7200, 5400))},
         {"another identifier", notification("app.dorvane.other", WatchDatabase::dailyNotificationUserInfo(7200, 5400))},
         {"a text instead of a number",
-         notification(NotificationController::dailyInsightIdentifier(),
+         notification(dorvane::NotificationController::dailyInsightIdentifier(),
                       {{"yesterday", "7200"}, {"theDayBeforeYesterday", 5400.0}})},
         {"a Boolean instead of a number",
-         notification(NotificationController::dailyInsightIdentifier(),
+         notification(dorvane::NotificationController::dailyInsightIdentifier(),
                       {{"yesterday", true}, {"theDayBeforeYesterday", 5400.0}})},
         {"days that are not dictionaries",
-         notification(NotificationController::weeklyInsightIdentifier(),
+         notification(dorvane::NotificationController::weeklyInsightIdentifier(),
                       {{"lastWeekScreenTimes", PlistArray{days[0].rawValue(), 7}},
                        {"averageScreenTimeDifference", 60.0}})},
     };
     for (const auto& c : unknown) {
         SCOPED_TRACE(c.name);
-        NotificationController decoded;
+        dorvane::NotificationController decoded;
         decoded.didReceive(weeklyRaw);
         decoded.didReceive(c.notification);  // each delivery replaces the last
         EXPECT_EQ(decoded.notificationContent(), NotificationView::Content::unknown());
         EXPECT_TRUE(show(decoded).empty);
     }
     // Whole numbers count as numbers.
-    NotificationController integers;
-    integers.didReceive(notification(NotificationController::dailyInsightIdentifier(),
+    dorvane::NotificationController integers;
+    integers.didReceive(notification(dorvane::NotificationController::dailyInsightIdentifier(),
                                      {{"yesterday", 7200}, {"theDayBeforeYesterday", 5400}}));
     EXPECT_EQ(integers.notificationContent(), NotificationView::Content::dailyInsight(7200, 5400));
 }
@@ -253,10 +253,10 @@ TEST_F(InsightNotificationTest, DifferenceNotFiniteOrOutOfRangeShowsTheEmptyView
 TEST_F(InsightNotificationTest, TheHostMakesTheControllerOfTheCategory) {
     auto& host = platform::NotificationControllerHost::shared();
     EXPECT_EQ(host.makeController(WatchDatabase::notificationCategory), nullptr) << "nothing registered yet";
-    NotificationController::registerWith(host);
+    dorvane::NotificationController::registerWith(host);
     auto made = host.makeController("ShareWithWatch");
     ASSERT_NE(made, nullptr);
-    EXPECT_NE(dynamic_cast<NotificationController*>(made.get()), nullptr);
+    EXPECT_NE(dynamic_cast<dorvane::NotificationController*>(made.get()), nullptr);
     EXPECT_EQ(host.makeController("SomethingElse"), nullptr);
     EXPECT_NE(host.makeControllerOfClass("NotificationController"), nullptr);
     EXPECT_EQ(host.makeControllerOfClass("ShareWithWatch"), nullptr) << "a category is not a class";
@@ -268,7 +268,7 @@ TEST_F(InsightNotificationTest, TheHostMakesTheControllerOfTheCategory) {
     auto look = host.present(daily(7200, 5400));
     ASSERT_TRUE(look);
     EXPECT_EQ(look->className, "NotificationController");
-    EXPECT_EQ(look->sashColor, NotificationController::sashColor());
+    EXPECT_EQ(look->sashColor, dorvane::NotificationController::sashColor());
     EXPECT_NEAR(look->sashColor.alpha, 0.2, 1e-9);
     Shown shown = show(*look->controller);
     EXPECT_EQ(shown.difference, "30m more than the day before");
@@ -292,7 +292,7 @@ TEST_F(InsightNotificationTest, TheHostMakesTheControllerOfTheCategory) {
 
 TEST_F(InsightNotificationTest, LongLooksMatchTheirReferencePictures) {
     auto& host = platform::NotificationControllerHost::shared();
-    NotificationController::registerWith(host);
+    dorvane::NotificationController::registerWith(host);
     host.setApplicationName("Dorvane");
     // The chart's limit line and highlighted bars follow the phone's goal.
     WatchDatabase::shared().settings().screenTimeGoal.setWrappedValue(7200);

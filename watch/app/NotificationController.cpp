@@ -3,6 +3,7 @@
 #include "shared/SuiteIdentifier.hpp"
 #include "watch/app/ExtensionDelegate.hpp"
 #include "watch/kit/Palette.hpp"
+#include "watch/store/PropertyValues.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 namespace dorvane {
@@ -12,10 +13,7 @@ namespace {
 using platform::PlistDictionary;
 using platform::PropertyList;
 
-const PropertyList* entry(const PlistDictionary& dictionary, const char* key) {
-    auto found = dictionary.find(key);
-    return found == dictionary.end() ? nullptr : &found->second;
-}
+using watchvalues::entry;
 
 // A number, integer or real; a Boolean or anything else is not one.
 std::optional<double> number(const PropertyList* value) {

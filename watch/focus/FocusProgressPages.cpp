@@ -17,10 +17,6 @@ using platform::View;
 
 namespace {
 
-platform::Paint paint(const platform::Color& color) {
-    return platform::Paint(platform::DynamicColor(color));
-}
-
 Font clockFont() {
     return Font::systemFont(30, Font::Weight::semibold, Font::Design::rounded);
 }

@@ -22,10 +22,6 @@ struct SessionHolder {
     ChangeSubject& objectWillChange() { return session->objectWillChange; }
 };
 
-platform::Paint paint(const platform::Color& color) {
-    return platform::Paint(platform::DynamicColor(color));
-}
-
 }  // namespace
 
 std::string FocusProgressView::ActionButton::rawValue(ButtonType type) {

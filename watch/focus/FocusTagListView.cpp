@@ -13,10 +13,6 @@ using platform::View;
 
 namespace {
 
-platform::Paint paint(const platform::Color& color) {
-    return platform::Paint(platform::DynamicColor(color));
-}
-
 // A list row: insets of 8 on every side over its platter.
 View row(const View& content, const platform::Color& platter) {
     return content.padding(8)

@@ -1,4 +1,5 @@
 #include "watch/kit/NumberPicker.hpp"
+#include "watch/kit/Palette.hpp"
 
 #include <cstdio>
 
@@ -31,12 +32,6 @@ std::string formatNumber(const std::string& format, int number) {
     std::snprintf(buffer, sizeof buffer, format.c_str(), number);
     return buffer;
 }
-
-namespace {
-platform::Paint paint(const platform::Color& color) {
-    return platform::Paint(platform::DynamicColor(color));
-}
-}  // namespace
 
 platform::View PickerBorderModifier::apply(const platform::View& content,
                                            const platform::EnvironmentValues& env) const {

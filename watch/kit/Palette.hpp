@@ -6,12 +6,18 @@
 #include <string_view>
 
 #include "platform/graphics/Color.hpp"
+#include "platform/ui/Paint.hpp"
 
 namespace dorvane {
 
 // A colour from hex text: surrounding non-alphanumerics trimmed; 3 digits RGB, 6
 // RRGGBB, 8 RRGGBBAA; any other length opaque black; unreadable digits read as 0.
 platform::Color colorFromHex(std::string_view hex);
+
+// A fixed colour as a view's fill, the same in light and dark.
+inline platform::Paint paint(const platform::Color& color) {
+    return platform::Paint(platform::DynamicColor(color));
+}
 
 struct UIColor {
     static const platform::Color& hexFF7E35();

@@ -1,4 +1,5 @@
 #include "watch/kit/WeekChartView.hpp"
+#include "watch/kit/Palette.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -108,10 +109,6 @@ namespace {
 constexpr double kLabelWidth = 26;
 constexpr double kLabelSpacing = -3;
 constexpr double kLetterRow = 14;
-
-platform::Paint paint(const platform::Color& color) {
-    return platform::Paint(platform::DynamicColor(color));
-}
 
 }  // namespace
 

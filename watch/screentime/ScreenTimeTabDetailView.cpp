@@ -13,14 +13,14 @@ namespace dorvane {
 namespace ui = platform::ui;
 using platform::Font;
 using platform::View;
-using ViewModel = ScreenTimeTabDetailView::ViewModel;
+using DetailModel = ScreenTimeTabDetailView::ViewModel;
 
-std::shared_ptr<ViewModel> ViewModel::make(ScreenTimeProperty property) {
-    std::shared_ptr<ViewModel> model(new ViewModel(property));
+std::shared_ptr<DetailModel> DetailModel::make(ScreenTimeProperty property) {
+    std::shared_ptr<DetailModel> model(new DetailModel(property));
     auto& db = WatchDatabase::shared();
     model->screenTimeOfToday = db.screenTime().screenTimeOfToday.wrappedValue();
     model->screenTimeOfWeek = db.screenTime().screenTimeOfWeek.wrappedValue();
-    std::weak_ptr<ViewModel> weak = model;
+    std::weak_ptr<DetailModel> weak = model;
     model->disposeBag.push_back(db.screenTime().moduleDataDidChange().sink([weak] {
         auto self = weak.lock();
         if (!self) return;
@@ -37,7 +37,7 @@ std::shared_ptr<ViewModel> ViewModel::make(ScreenTimeProperty property) {
     return model;
 }
 
-bool ViewModel::canEditGoal() const {
+bool DetailModel::canEditGoal() const {
     auto& settings = WatchDatabase::shared().settings();
     switch (property) {
         case ScreenTimeProperty::sleepTime:
@@ -74,19 +74,19 @@ double positiveMean(const std::vector<ScreenTimeData>& week, std::optional<doubl
 
 }  // namespace
 
-std::vector<WeekChartData<double>> ViewModel::screenTimeWeekChartData() const {
+std::vector<WeekChartData<double>> DetailModel::screenTimeWeekChartData() const {
     return points<double>(screenTimeOfWeek, [](const ScreenTimeData& d) { return d.screenTime; });
 }
 
-double ViewModel::averageScreenTime() const {
+double DetailModel::averageScreenTime() const {
     return positiveMean(screenTimeOfWeek, &ScreenTimeData::screenTime);
 }
 
-std::vector<WeekChartData<int>> ViewModel::pickupsWeekChartData() const {
+std::vector<WeekChartData<int>> DetailModel::pickupsWeekChartData() const {
     return points<int>(screenTimeOfWeek, [](const ScreenTimeData& d) { return d.pickupTimes; });
 }
 
-int ViewModel::averagePickups() const {
+int DetailModel::averagePickups() const {
     long long sum = 0, count = 0;
     for (const auto& day : screenTimeOfWeek)
         if (day.pickupTimes && *day.pickupTimes >= 1) {
@@ -96,11 +96,11 @@ int ViewModel::averagePickups() const {
     return count > 0 ? static_cast<int>(sum / count) : 0;
 }
 
-std::vector<WeekChartData<double>> ViewModel::sleepTimeWeekChartData() const {
+std::vector<WeekChartData<double>> DetailModel::sleepTimeWeekChartData() const {
     return points<double>(screenTimeOfWeek, [](const ScreenTimeData& d) { return d.sleepTime; });
 }
 
-double ViewModel::averageSleepTime() const {
+double DetailModel::averageSleepTime() const {
     return positiveMean(screenTimeOfWeek, &ScreenTimeData::sleepTime);
 }
 

@@ -13,9 +13,9 @@ namespace dorvane {
 namespace ui = platform::ui;
 using platform::Font;
 using platform::View;
-using ViewModel = ScreenTimeTabView::ViewModel;
+using TabModel = ScreenTimeTabView::ViewModel;
 
-std::vector<ScreenTimeListView::DataSource> ViewModel::makeDataSources() {
+std::vector<ScreenTimeListView::DataSource> TabModel::makeDataSources() {
     ScreenTimeData today = WatchDatabase::shared().screenTime().screenTimeOfToday.wrappedValue();
     std::vector<ScreenTimeListView::DataSource> rows;
     for (auto property : ScreenTimeProperty::allCases()) {
@@ -27,10 +27,10 @@ std::vector<ScreenTimeListView::DataSource> ViewModel::makeDataSources() {
     return rows;
 }
 
-std::shared_ptr<ViewModel> ViewModel::make() {
-    std::shared_ptr<ViewModel> model(new ViewModel());
+std::shared_ptr<TabModel> TabModel::make() {
+    std::shared_ptr<TabModel> model(new TabModel());
     model->dataSources = makeDataSources();
-    std::weak_ptr<ViewModel> weak = model;
+    std::weak_ptr<TabModel> weak = model;
     model->disposeBag.push_back(WatchDatabase::shared().screenTime().moduleDataDidChange().sink([weak] {
         auto self = weak.lock();
         if (!self) return;

@@ -20,10 +20,6 @@ using platform::WidgetFamily;
 
 namespace {
 
-WidgetFamily familyOf(const platform::EnvironmentValues& env) {
-    return env.widgetFamily.value_or(WidgetFamily::systemSmall);
-}
-
 // Opacity x under accented rendering, 1 otherwise.
 double accentOpacity(const FocusOfDaysEntrySignleTag& series, double x) {
     return series.widgetEnvironment.isAccented ? x : 1;

@@ -22,10 +22,6 @@ namespace {
 
 using Tags = std::vector<FocusSummaryWidgetEntry::FocusOfTagData>;
 
-WidgetFamily familyOf(const platform::EnvironmentValues& env) {
-    return env.widgetFamily.value_or(WidgetFamily::systemSmall);
-}
-
 std::size_t wholeRows(double height, double rowHeight) {
     if (!(height > 0) || !std::isfinite(height)) return 0;
     return static_cast<std::size_t>(height / rowHeight);

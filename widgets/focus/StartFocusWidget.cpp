@@ -15,14 +15,6 @@ using platform::VerticalAlignment;
 using platform::View;
 using platform::WidgetFamily;
 
-namespace {
-
-WidgetFamily familyOf(const platform::EnvironmentValues& env) {
-    return env.widgetFamily.value_or(WidgetFamily::systemSmall);
-}
-
-}  // namespace
-
 // ---- the widget and its provider ---------------------------------------------------
 
 platform::WidgetConfiguration StartFocusWidget::body() const {

@@ -25,7 +25,7 @@ using FocusState = LAFocusActivityAttributes::FocusState;
 
 namespace {
 
-constexpr double infinity = platform::infinity;
+using platform::infinity;
 using Self = LAFocusActivityWidget;
 
 // The card of the lock screen: badge, title and time, buttons.

@@ -23,7 +23,7 @@ using Action = URLScheme::CurrentFocusAction;
 
 namespace {
 
-constexpr double infinity = platform::infinity;
+using platform::infinity;
 
 View stretched(const char* name) {
     return ui::resizable(ui::Image(name));

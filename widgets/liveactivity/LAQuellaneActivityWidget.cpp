@@ -26,7 +26,7 @@ using Style = platform::nodes::ProgressLeaf::Style;
 
 namespace {
 
-constexpr double infinity = platform::infinity;
+using platform::infinity;
 
 // A progress view filling over the break as it passes (it does not count down).
 View breakProgress(const LAQuellaneActivityWidget::State& state, Style style, const platform::Color& tint) {
@@ -48,7 +48,7 @@ Text breakCountdown(const LAQuellaneActivityWidget::State& state) {
     return Text::timerInterval(state.breakInterval(), std::nullopt, true, true);
 }
 
-View stretched(const char* name) {
+View stretchedImage(const char* name) {
     return ui::resizable(ui::Image(name));
 }
 
@@ -71,7 +71,7 @@ View LAQuellaneActivityWidget::LiveActivityContent::view() const {
 
 View LAQuellaneActivityWidget::MediumActivityView::body(const platform::EnvironmentValues& env) const {
     const bool full = isLiveActivityFullScreen(env);
-    View icon = full ? stretched("liveactivity.quellane.icon.80").aspectRatio(std::nullopt).frame(40, 40)
+    View icon = full ? stretchedImage("liveactivity.quellane.icon.80").aspectRatio(std::nullopt).frame(40, 40)
                      : ui::Image("liveactivity.quellane.icon.26");
     View ring = breakRing(state, full ? WidgetColors::widgetBlue() : platform::Color(colorFromHex("#659EF0")), icon)
                     .frame(full ? 110 : 58, full ? 110 : 58)
@@ -92,7 +92,7 @@ View LAQuellaneActivityWidget::MediumActivityView::body(const platform::Environm
                         .identifier("title"),
                     (countdown + toGo).view().lineLimit(1).identifier("countdown")})
             .frame({.minWidth = 0, .maxWidth = infinity, .alignment = Alignment::leading});
-    View stop = (full ? stretched("liveactivity.button.stop.96").aspectRatio(std::nullopt).frame(48, 48)
+    View stop = (full ? stretchedImage("liveactivity.button.stop.96").aspectRatio(std::nullopt).frame(48, 48)
                       : ui::Image("liveactivity.quellane.stop-break"))
                     .identifier("button.stop")
                     .link(URLScheme::stopQuellaneBreak().url());

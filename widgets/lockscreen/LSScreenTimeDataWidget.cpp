@@ -7,7 +7,7 @@
 namespace dorvane {
 
 namespace ui = platform::ui;
-using Entry = LSScreenTimeDataWidget::Entry;
+using DataEntry = LSScreenTimeDataWidget::Entry;
 
 std::optional<double> value(const ScreenTimeToday& today, ScreenTimeDataType dataType) {
     switch (dataType) {
@@ -38,8 +38,8 @@ std::optional<double> value(const ScreenTimeToday& today, ScreenTimeDataType dat
     return std::nullopt;
 }
 
-Entry Entry::make(platform::Date date, const LSScreenTimeDataConfigurationIntent& configuration) {
-    Entry entry;
+DataEntry DataEntry::make(platform::Date date, const LSScreenTimeDataConfigurationIntent& configuration) {
+    DataEntry entry;
     entry.date = date;
     if (auto option = configuration.dataType(); option && option->identifier())
         if (auto type = ScreenTimeDataType::fromIdentifier(*option->identifier())) entry.dataType = *type;
@@ -51,22 +51,22 @@ Entry Entry::make(platform::Date date, const LSScreenTimeDataConfigurationIntent
     return entry;
 }
 
-Entry LSScreenTimeDataWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
-    return Entry::make(platform::Date::now(), LSScreenTimeDataConfigurationIntent());
+DataEntry LSScreenTimeDataWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
+    return DataEntry::make(platform::Date::now(), LSScreenTimeDataConfigurationIntent());
 }
 
 void LSScreenTimeDataWidget::Provider::getSnapshot(const LSScreenTimeDataConfigurationIntent& configuration,
                                                    const platform::TimelineProviderContext&,
-                                                   std::function<void(Entry)> completion) const {
-    completion(Entry::make(platform::Date::now(), configuration));
+                                                   std::function<void(DataEntry)> completion) const {
+    completion(DataEntry::make(platform::Date::now(), configuration));
 }
 
 void LSScreenTimeDataWidget::Provider::getTimeline(const LSScreenTimeDataConfigurationIntent& configuration,
                                                    const platform::TimelineProviderContext&,
-                                                   std::function<void(platform::Timeline<Entry>)> completion) const {
-    platform::Timeline<Entry> timeline;
-    timeline.entries.push_back(Entry::make(platform::Date::now(), configuration));
-    timeline.entries.push_back(Entry::make(platform::Date::now() + 900, configuration));
+                                                   std::function<void(platform::Timeline<DataEntry>)> completion) const {
+    platform::Timeline<DataEntry> timeline;
+    timeline.entries.push_back(DataEntry::make(platform::Date::now(), configuration));
+    timeline.entries.push_back(DataEntry::make(platform::Date::now() + 900, configuration));
     timeline.policy = platform::TimelineReloadPolicy::atEnd();
     completion(timeline);
 }
@@ -75,7 +75,7 @@ platform::WidgetConfiguration LSScreenTimeDataWidget::body() const {
     return platform::IntentConfiguration(
                kind, "LSScreenTimeDataConfigurationIntent", [] { return LSScreenTimeDataConfigurationIntent(); },
                std::make_shared<const Provider>(),
-               [](const Entry& entry) {
+               [](const DataEntry& entry) {
                    return lockscreen::content(ui::Component("LSScreenTimeDataWidget.EntryView", EntryView{entry},
                                                             {{"dataType", entry.dataType.identifier()}}));
                })

@@ -21,7 +21,7 @@ using platform::Text;
 using platform::VerticalAlignment;
 using platform::View;
 using platform::WidgetFamily;
-using EntryView = LSScreenTimeDataWidget::EntryView;
+using DataEntryView = LSScreenTimeDataWidget::EntryView;
 
 namespace {
 
@@ -57,16 +57,16 @@ double sane(double value) {
 
 }  // namespace
 
-double EntryView::figure() const {
+double DataEntryView::figure() const {
     if (!entry.screenTimeToday) return 0;
     return sane(value(*entry.screenTimeToday, entry.dataType).value_or(0));
 }
 
-std::string EntryView::title() const {
+std::string DataEntryView::title() const {
     return entry.dataType.title().value_or("");
 }
 
-std::optional<std::pair<double, double>> EntryView::goalRange() const {
+std::optional<std::pair<double, double>> DataEntryView::goalRange() const {
     switch (entry.dataType) {
         case ScreenTimeDataType::screenTime:
             return std::pair{0.0, sane(Settings::defaultScreenTimeGoal())};
@@ -79,7 +79,7 @@ std::optional<std::pair<double, double>> EntryView::goalRange() const {
     }
 }
 
-std::string EntryView::circularValueText() const {
+std::string DataEntryView::circularValueText() const {
     double f = figure();
     switch (groupOf(entry.dataType)) {
         case Group::count:
@@ -97,7 +97,7 @@ std::string EntryView::circularValueText() const {
     return std::to_string(s) + "s";
 }
 
-std::string EntryView::shortValueText() const {
+std::string DataEntryView::shortValueText() const {
     switch (groupOf(entry.dataType)) {
         case Group::count:
             return std::to_string(wholeCount(figure()));
@@ -109,11 +109,11 @@ std::string EntryView::shortValueText() const {
     return "";
 }
 
-Text EntryView::titledShortText() const {
+Text DataEntryView::titledShortText() const {
     return ui::Verbatim(title() + " \u00B7 " + shortValueText());
 }
 
-Text EntryView::durationValueText() const {
+Text DataEntryView::durationValueText() const {
     switch (groupOf(entry.dataType)) {
         case Group::count:
             return WidgetAssets::text("%lld", {ui::Verbatim(std::to_string(wholeCount(figure())))});
@@ -126,23 +126,23 @@ Text EntryView::durationValueText() const {
     return ui::Verbatim("");
 }
 
-Text EntryView::titledDurationText() const {
+Text DataEntryView::titledDurationText() const {
     if (groupOf(entry.dataType) == Group::timeOfDay) return ui::Verbatim("");
     return WidgetAssets::text("%@ · %@", {ui::Verbatim(title()), durationValueText()});
 }
 
-std::string EntryView::smallIconName() const {
+std::string DataEntryView::smallIconName() const {
     return "lockscreen." + entry.dataType.identifier() + ".vibrant.15";
 }
 
-std::string EntryView::largeIconName() const {
+std::string DataEntryView::largeIconName() const {
     return "lockscreen." + entry.dataType.identifier() + ".vibrant.22";
 }
 
 namespace {
 
 // The three alternatives, longest first; the first that fits both ways shows.
-View alternatives(const EntryView& view, std::optional<double> minimumScaleFactor) {
+View alternatives(const DataEntryView& view, std::optional<double> minimumScaleFactor) {
     std::vector<View> texts{view.titledDurationText().view().identifier("text.titledDuration"),
                             view.titledShortText().view().identifier("text.titledShort"),
                             view.durationValueText().view().identifier("text.durationValue")};
@@ -153,12 +153,12 @@ View alternatives(const EntryView& view, std::optional<double> minimumScaleFacto
 
 }  // namespace
 
-View EntryView::inlineView() const {
+View DataEntryView::inlineView() const {
     return ui::HStack(VerticalAlignment::center, std::nullopt,
                       {lockscreen::inlineImage(largeIconName()), alternatives(*this, std::nullopt)});
 }
 
-View EntryView::circularView(double value, std::optional<std::pair<double, double>> range, const std::string& text,
+View DataEntryView::circularView(double value, std::optional<std::pair<double, double>> range, const std::string& text,
                              const std::string& imageName) const {
     if (range) {
         double low = range->first, high = range->second;
@@ -191,13 +191,13 @@ View EntryView::circularView(double value, std::optional<std::pair<double, doubl
         .identifier("badge");
 }
 
-View EntryView::chartHeader() const {
+View DataEntryView::chartHeader() const {
     return ui::HStack(VerticalAlignment::center, 2, {lockscreen::image(smallIconName()), alternatives(*this, 0.8)})
         .font(textstyle::headline(textstyle::Weight::bold))
         .identifier("chart.header");
 }
 
-LSScreenTimeDataWidget::Week<std::int64_t> EntryView::pickupsWeek() const {
+LSScreenTimeDataWidget::Week<std::int64_t> DataEntryView::pickupsWeek() const {
     LSScreenTimeDataWidget::Week<std::int64_t> week;
     std::int64_t sum = 0, days = 0;
     for (const auto& day : entry.screenTimeThisWeek) {
@@ -213,7 +213,7 @@ LSScreenTimeDataWidget::Week<std::int64_t> EntryView::pickupsWeek() const {
     return week;
 }
 
-LSScreenTimeDataWidget::Week<double> EntryView::durationWeek() const {
+LSScreenTimeDataWidget::Week<double> DataEntryView::durationWeek() const {
     LSScreenTimeDataWidget::Week<double> week;
     double sum = 0;
     int days = 0;
@@ -242,21 +242,21 @@ View weekChart(const LSScreenTimeDataWidget::Week<Value>& week, std::function<Vi
 
 }  // namespace
 
-View EntryView::pickupsChart() const {
-    EntryView self = *this;
+View DataEntryView::pickupsChart() const {
+    DataEntryView self = *this;
     return weekChart(pickupsWeek(), [self] { return self.chartHeader(); });
 }
 
-View EntryView::durationChart() const {
-    EntryView self = *this;
+View DataEntryView::durationChart() const {
+    DataEntryView self = *this;
     return weekChart(durationWeek(), [self] { return self.chartHeader(); });
 }
 
-View EntryView::rectangularView() const {
+View DataEntryView::rectangularView() const {
     return entry.dataType == ScreenTimeDataType::pickups ? pickupsChart() : durationChart();
 }
 
-View EntryView::familyContent(const platform::EnvironmentValues& env) const {
+View DataEntryView::familyContent(const platform::EnvironmentValues& env) const {
     if (!env.widgetFamily) return ui::EmptyView();
     switch (*env.widgetFamily) {
         case WidgetFamily::accessoryInline:
@@ -270,12 +270,12 @@ View EntryView::familyContent(const platform::EnvironmentValues& env) const {
     }
 }
 
-URLScheme EntryView::link(const platform::EnvironmentValues& env) const {
+URLScheme DataEntryView::link(const platform::EnvironmentValues& env) const {
     return URLScheme::viewScreenTime(entry.dataType, StatisticsDateRange::week,
                                      lockscreen::widgetContext("LSScreenTimeDataWidget", env));
 }
 
-View EntryView::body(const platform::EnvironmentValues& env) const {
+View DataEntryView::body(const platform::EnvironmentValues& env) const {
     return familyContent(env).widgetURL(link(env).url());
 }
 

@@ -15,55 +15,55 @@ using platform::Text;
 using platform::VerticalAlignment;
 using platform::View;
 using platform::WidgetFamily;
-using Entry = LockedForWidget::Entry;
-using EntryView = LockedForWidget::EntryView;
+using LockedEntry = LockedForWidget::Entry;
+using LockedEntryView = LockedForWidget::EntryView;
 
-Entry Entry::make(platform::Date date) {
-    return Entry{date, WidgetDatabase::lastestLockTime(), WidgetDatabase::lastestUnlockTime().value_or(date)};
+LockedEntry LockedEntry::make(platform::Date date) {
+    return LockedEntry{date, WidgetDatabase::lastestLockTime(), WidgetDatabase::lastestUnlockTime().value_or(date)};
 }
 
-Entry LockedForWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
-    return Entry::make(platform::Date::now());
+LockedEntry LockedForWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
+    return LockedEntry::make(platform::Date::now());
 }
 
 void LockedForWidget::Provider::getSnapshot(const platform::TimelineProviderContext&,
-                                            std::function<void(Entry)> completion) const {
-    completion(Entry::make(platform::Date::now()));
+                                            std::function<void(LockedEntry)> completion) const {
+    completion(LockedEntry::make(platform::Date::now()));
 }
 
 void LockedForWidget::Provider::getTimeline(const platform::TimelineProviderContext&,
-                                            std::function<void(platform::Timeline<Entry>)> completion) const {
-    completion({{Entry::make(platform::Date::now())}, platform::TimelineReloadPolicy::never()});
+                                            std::function<void(platform::Timeline<LockedEntry>)> completion) const {
+    completion({{LockedEntry::make(platform::Date::now())}, platform::TimelineReloadPolicy::never()});
 }
 
-Text EntryView::timerLine() const {
+Text LockedEntryView::timerLine() const {
     const char* key = entry.isLockedFor() ? "LockedForWidget.LockedFor%@" : "LockedForWidget.PickUpFor%@";
     return WidgetAssets::text(key, {bareTimer()});
 }
 
-Text EntryView::sinceLine() const {
+Text LockedEntryView::sinceLine() const {
     return WidgetAssets::text("LockedForWidget.%@ToNow",
                               {Text::date(entry.referenceTime(), Text::DateStyle::Style::time)});
 }
 
-Text EntryView::bareTimer() const {
+Text LockedEntryView::bareTimer() const {
     return Text::timer(entry.referenceTime());
 }
 
-Text EntryView::circularTimer() const {
+Text LockedEntryView::circularTimer() const {
     if (entry.lockTime) return TimerText::interval(*entry.lockTime, std::nullopt, 0, false);
     return bareTimer();
 }
 
-std::string EntryView::smallIconName() const {
+std::string LockedEntryView::smallIconName() const {
     return entry.isLockedFor() ? "lockscreen.lockfor.vibrant.15" : "lockscreen.pickups.vibrant.15";
 }
 
-std::string EntryView::largeIconName() const {
+std::string LockedEntryView::largeIconName() const {
     return entry.isLockedFor() ? "lockscreen.lockfor.vibrant.22" : "lockscreen.pickups.vibrant.22";
 }
 
-View EntryView::circularView() const {
+View LockedEntryView::circularView() const {
     return ui::ZStack({ui::AccessoryWidgetBackground(),
                        ui::VStack(HorizontalAlignment::center, 0,
                                   {lockscreen::image(smallIconName()),
@@ -75,7 +75,7 @@ View EntryView::circularView() const {
                            .padding(platform::Edges::horizontal, 2)});
 }
 
-View EntryView::rectangularView() const {
+View LockedEntryView::rectangularView() const {
     return ui::HStack(VerticalAlignment::center, std::nullopt,
                       {ui::VStack(HorizontalAlignment::leading, std::nullopt,
                                   {timerLine()
@@ -89,18 +89,18 @@ View EntryView::rectangularView() const {
                        ui::Spacer(0)});
 }
 
-View EntryView::inlineView() const {
+View LockedEntryView::inlineView() const {
     return ui::ViewThatFits({timerLine().view().identifier("inline.long"),
                              ui::HStack(VerticalAlignment::center, std::nullopt,
                                         {lockscreen::inlineImage(largeIconName()), bareTimer().view()})
                                  .identifier("inline.short")});
 }
 
-URLScheme EntryView::link(const platform::EnvironmentValues& env) const {
+URLScheme LockedEntryView::link(const platform::EnvironmentValues& env) const {
     return URLScheme::openFromWidget(lockscreen::widgetContext("LockedForWidget", env));
 }
 
-View EntryView::body(const platform::EnvironmentValues& env) const {
+View LockedEntryView::body(const platform::EnvironmentValues& env) const {
     if (!env.widgetFamily) return ui::EmptyView();
     View family;
     switch (*env.widgetFamily) {
@@ -121,9 +121,9 @@ View EntryView::body(const platform::EnvironmentValues& env) const {
 
 platform::WidgetConfiguration LockedForWidget::body() const {
     return platform::StaticConfiguration(kind, std::make_shared<const Provider>(),
-                                         [](const Entry& entry) {
+                                         [](const LockedEntry& entry) {
                                              return lockscreen::content(
-                                                 ui::Component("LockedForWidget.EntryView", EntryView{entry},
+                                                 ui::Component("LockedForWidget.EntryView", LockedEntryView{entry},
                                                                {{"mode", entry.isLockedFor() ? "lockedFor" : "pickedUpFor"}}));
                                          })
         .configurationDisplayName("LockedForWidget.Name")

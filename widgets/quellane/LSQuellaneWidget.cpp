@@ -15,45 +15,45 @@ using platform::Text;
 using platform::VerticalAlignment;
 using platform::View;
 using platform::WidgetFamily;
-using Entry = LSQuellaneWidget::Entry;
-using EntryView = LSQuellaneWidget::EntryView;
+using LSEntry = LSQuellaneWidget::Entry;
+using LSEntryView = LSQuellaneWidget::EntryView;
 
-Entry LSQuellaneWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
-    return Entry{platform::Date::now(), QuellaneWidgetState::current()};
+LSEntry LSQuellaneWidget::Provider::placeholder(const platform::TimelineProviderContext&) const {
+    return LSEntry{platform::Date::now(), QuellaneWidgetState::current()};
 }
 
 void LSQuellaneWidget::Provider::getSnapshot(const LSQuellaneConfigurationIntent&,
                                              const platform::TimelineProviderContext&,
-                                             std::function<void(Entry)> completion) const {
-    completion(Entry{platform::Date::now(), QuellaneWidgetState::current()});
+                                             std::function<void(LSEntry)> completion) const {
+    completion(LSEntry{platform::Date::now(), QuellaneWidgetState::current()});
 }
 
 void LSQuellaneWidget::Provider::getTimeline(const LSQuellaneConfigurationIntent&,
                                              const platform::TimelineProviderContext&,
-                                             std::function<void(platform::Timeline<Entry>)> completion) const {
+                                             std::function<void(platform::Timeline<LSEntry>)> completion) const {
     const platform::Date now = platform::Date::now();
-    Entry entry{now, QuellaneWidgetState::current()};
+    LSEntry entry{now, QuellaneWidgetState::current()};
     const platform::Date reload = entry.state.nextReloadDate(now);
     completion({{std::move(entry)}, platform::TimelineReloadPolicy::after(reload)});
 }
 
-std::string EntryView::titleKey() const {
+std::string LSEntryView::titleKey() const {
     if (const auto* onGoing = entry.state.onGoingValue())
         return onGoing->breakInterval ? "QuellaneWidget.TakingABreak" : "QuellaneWidget.TimeToOff";
     if (entry.state.nextQuellaneValue()) return "QuellaneWidget.Off.Title";
     return "LockScreen.QuellaneWidget.NoQuellane";
 }
 
-platform::DateInterval EntryView::countdownInterval(const QuellaneWidgetState::OnGoing& state) {
+platform::DateInterval LSEntryView::countdownInterval(const QuellaneWidgetState::OnGoing& state) {
     return state.breakInterval.value_or(platform::DateInterval(state.start, state.end));
 }
 
-bool EntryView::showsRing(const platform::EnvironmentValues& env) const {
+bool LSEntryView::showsRing(const platform::EnvironmentValues& env) const {
     const auto* onGoing = entry.state.onGoingValue();
     return onGoing && !onGoing->breakInterval && env.systemVersion.isAtLeast(16, 1, 0);
 }
 
-View EntryView::titleRow(const View& image, const Font& font) const {
+View LSEntryView::titleRow(const View& image, const Font& font) const {
     return ui::HStack(
         VerticalAlignment::center, 4,
         {image,
@@ -61,11 +61,11 @@ View EntryView::titleRow(const View& image, const Font& font) const {
          ui::Spacer(0)});
 }
 
-View EntryView::inlineView() const {
+View LSEntryView::inlineView() const {
     return titleRow(lockscreen::inlineImage("lockscreen.quellane.icon.22"), textstyle::title());
 }
 
-View EntryView::circularView(const platform::EnvironmentValues& env) const {
+View LSEntryView::circularView(const platform::EnvironmentValues& env) const {
     if (showsRing(env)) {
         const auto& onGoing = *entry.state.onGoingValue();
         return ui::ZStack({ui::ProgressView(platform::DateInterval(onGoing.start, onGoing.end), false,
@@ -76,7 +76,7 @@ View EntryView::circularView(const platform::EnvironmentValues& env) const {
     return ui::ZStack({ui::AccessoryWidgetBackground(), lockscreen::image("lockscreen.quellane.icon.22")});
 }
 
-View EntryView::rectangularView() const {
+View LSEntryView::rectangularView() const {
     std::vector<View> rows{
         titleRow(lockscreen::image("lockscreen.quellane.icon.14"), Font::systemFont(14, Font::Weight::semibold))
             .lineLimit(1)};
@@ -111,11 +111,11 @@ View EntryView::rectangularView() const {
     return ui::VStack(HorizontalAlignment::leading, 4, std::move(rows));
 }
 
-URLScheme EntryView::link(const platform::EnvironmentValues& env) const {
+URLScheme LSEntryView::link(const platform::EnvironmentValues& env) const {
     return URLScheme::scheduleList(lockscreen::widgetContext("LSQuellaneWidget", env));
 }
 
-View EntryView::body(const platform::EnvironmentValues& env) const {
+View LSEntryView::body(const platform::EnvironmentValues& env) const {
     View family;
     switch (env.widgetFamily.value_or(WidgetFamily::accessoryCircular)) {
         case WidgetFamily::accessoryInline:
@@ -131,15 +131,15 @@ View EntryView::body(const platform::EnvironmentValues& env) const {
     return family.widgetURL(link(env).url());
 }
 
-View LSQuellaneWidget::content(const Entry& entry) {
+View LSQuellaneWidget::content(const LSEntry& entry) {
     return lockscreen::content(
-        ui::Component("LSQuellaneWidget.EntryView", EntryView{entry}, {{"title", EntryView{entry}.titleKey()}}));
+        ui::Component("LSQuellaneWidget.EntryView", LSEntryView{entry}, {{"title", LSEntryView{entry}.titleKey()}}));
 }
 
 platform::WidgetConfiguration LSQuellaneWidget::body() const {
     return platform::IntentConfiguration(
                kind, "LSQuellaneConfigurationIntent", [] { return LSQuellaneConfigurationIntent(); },
-               std::make_shared<const Provider>(), [](const Entry& entry) { return content(entry); })
+               std::make_shared<const Provider>(), [](const LSEntry& entry) { return content(entry); })
         .configurationDisplayName("LockScreen.QuellaneWidget.Name")
         .description("LockScreen.QuellaneWidget.Description")
         .supportedFamilies(accessoryFamilies());

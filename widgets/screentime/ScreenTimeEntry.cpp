@@ -12,7 +12,7 @@ namespace dorvane {
 
 namespace {
 
-std::optional<double> duration(const std::optional<platform::DateInterval>& interval) {
+std::optional<double> durationOf(const std::optional<platform::DateInterval>& interval) {
     if (!interval) return std::nullopt;
     return interval->duration();
 }
@@ -78,9 +78,9 @@ DataValue ScreenTimeEntry::value(ScreenTimeDataType type) const {
             if (!r || !r->screenTime || !r->walkingLife) return DataValue::timeInterval(std::nullopt);
             return DataValue::timeInterval(*r->screenTime - *r->walkingLife);
         case ScreenTimeDataType::bestBreak:
-            return DataValue::timeInterval(r ? duration(r->bestBreak) : std::nullopt);
+            return DataValue::timeInterval(r ? durationOf(r->bestBreak) : std::nullopt);
         case ScreenTimeDataType::continuouslyUsage:
-            return DataValue::timeInterval(r ? duration(r->continuouslyUsage) : std::nullopt);
+            return DataValue::timeInterval(r ? durationOf(r->continuouslyUsage) : std::nullopt);
         case ScreenTimeDataType::lastPickup:
             return DataValue::date(r ? r->lastPickupDate : std::nullopt);
         case ScreenTimeDataType::firstPickup:

@@ -7,6 +7,7 @@
 #include "widgets/shell/TextBuilders.hpp"
 #include "widgets/shell/WidgetAssets.hpp"
 #include "widgets/shell/WidgetDeclaration.hpp"
+#include "widgets/shell/WidgetEnvironment.hpp"
 #include "widgets/shell/WidgetModifiers.hpp"
 
 namespace dorvane {
@@ -23,10 +24,6 @@ using platform::WidgetFamily;
 using Data = ScreenTimeOfDaysEntrySingleData;
 
 namespace {
-
-WidgetFamily familyOf(const platform::EnvironmentValues& env) {
-    return env.widgetFamily.value_or(WidgetFamily::systemSmall);
-}
 
 // The appearance of one figure's views: its theme (dark in StandBy) and the colours
 // and icon theme that follow from it.

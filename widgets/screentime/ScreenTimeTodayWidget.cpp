@@ -5,6 +5,7 @@
 #include "widgets/shell/DecorativeViews.hpp"
 #include "widgets/shell/WidgetAssets.hpp"
 #include "widgets/shell/WidgetDeclaration.hpp"
+#include "widgets/shell/WidgetEnvironment.hpp"
 #include "widgets/shell/WidgetModifiers.hpp"
 
 namespace dorvane {
@@ -18,10 +19,6 @@ using platform::View;
 using platform::WidgetFamily;
 
 namespace {
-
-WidgetFamily familyOf(const platform::EnvironmentValues& env) {
-    return env.widgetFamily.value_or(WidgetFamily::systemSmall);
-}
 
 // The cell of a slot as a link to its kind's statistics; the empty view past the list's end.
 template <typename MakeCell>

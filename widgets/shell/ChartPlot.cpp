@@ -21,10 +21,6 @@ using platform::View;
 
 namespace {
 
-double fraction(const ChartView::ClosedRange& range, double value) {
-    return (value - range.lowerBound) / (range.upperBound - range.lowerBound);
-}
-
 #ifdef DORVANE_WATCH
 // The watch draws bars with their top corners rounded and a square foot.
 platform::Shape barShape(double radius) {
@@ -97,7 +93,7 @@ ChartView::BarPlot ChartView::barPlot(const DataSource& data, platform::Size plo
     if (isPrivacySensitive) return result;
     for (std::size_t j = 0; j < data.values.size(); ++j) {
         const Point value = data.values[j];
-        const double barH = h * fraction(data.yAxis, value.y) > bw ? h * fraction(data.yAxis, value.y) : bw;
+        const double barH = h * data.yAxis.fraction(value.y) > bw ? h * data.yAxis.fraction(value.y) : bw;
         const double cx = barX(data, value.x, w, bw);
         const auto color = highlighted(data, value.y, configuration.highlightIfEqualToBaseline)
                                ? configuration.barHighlightColor

@@ -18,10 +18,6 @@ using platform::View;
 
 namespace {
 
-double fraction(const ChartView::ClosedRange& range, double value) {
-    return (value - range.lowerBound) / (range.upperBound - range.lowerBound);
-}
-
 std::vector<double> slots(int count) {
     std::vector<double> positions;
     for (int i = 1; i <= count; ++i) positions.push_back(i);
@@ -100,11 +96,11 @@ bool ChartView::DataSource::hasTitles() const {
 }
 
 double ChartView::yPosition(const DataSource& data, double y, double plotHeight) {
-    return plotHeight - plotHeight * fraction(data.yAxis, y);
+    return plotHeight - plotHeight * data.yAxis.fraction(y);
 }
 
 double ChartView::lineX(const DataSource& data, double x, double plotWidth) {
-    return plotWidth * fraction(data.xAxis, x);
+    return plotWidth * data.xAxis.fraction(x);
 }
 
 double ChartView::barWidth(const DataSource& data, double plotWidth, double barSpacing) {
@@ -113,7 +109,7 @@ double ChartView::barWidth(const DataSource& data, double plotWidth, double barS
 }
 
 double ChartView::barX(const DataSource& data, double x, double plotWidth, double barWidth) {
-    return barWidth / 2 + (plotWidth - barWidth) * fraction(data.xAxis, x);
+    return barWidth / 2 + (plotWidth - barWidth) * data.xAxis.fraction(x);
 }
 
 double ChartView::plotHeight(double chartHeight) {

@@ -40,6 +40,8 @@ public:
         double lowerBound = 0;
         double upperBound = 1;
         bool operator==(const ClosedRange&) const = default;
+        // Where value lies from the lower bound (0) to the upper (1).
+        double fraction(double value) const { return (value - lowerBound) / (upperBound - lowerBound); }
     };
 
     struct AxisLabel {

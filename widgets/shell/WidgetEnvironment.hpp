@@ -13,6 +13,11 @@
 
 namespace dorvane {
 
+// The family the widget is drawn in; small outside a widget.
+inline platform::WidgetFamily familyOf(const platform::EnvironmentValues& env) {
+    return env.widgetFamily.value_or(platform::WidgetFamily::systemSmall);
+}
+
 struct WidgetEnvironmentValues {
     platform::ColorScheme colorScheme = platform::ColorScheme::light;
     bool isAccented = false;  // drawn in the system's accented (tinted) rendering

@@ -43,7 +43,7 @@ bool isThisAppChosen() {
     return KnownSleepApp::from(Settings::defaultSleepDataSource().bundleIdentifier) == KnownSleepApp::thisApp;
 }
 
-std::string describe(const std::exception_ptr& error) {
+std::string describeFailure(const std::exception_ptr& error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const std::exception& caught) {
@@ -56,7 +56,7 @@ std::string describe(const std::exception_ptr& error) {
 
 void logObserverFailure(const std::exception_ptr& error, std::source_location where = std::source_location::current()) {
     log().record(
-        LogLevel::error, [&] { return "Sleep analysis observation failed: " + describe(error); },
+        LogLevel::error, [&] { return "Sleep analysis observation failed: " + describeFailure(error); },
         "observeSleepAnalysisSamplesIfNeeded()", where.file_name(), static_cast<int>(where.line()));
 }
 

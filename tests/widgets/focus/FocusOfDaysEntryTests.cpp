@@ -34,7 +34,7 @@ protected:
     }
 };
 
-FocusTimeOfDaysConfigurationIntent configured(std::vector<std::pair<std::string, DateRange>> charts) {
+FocusTimeOfDaysConfigurationIntent configuredCharts(std::vector<std::pair<std::string, DateRange>> charts) {
     FocusTimeOfDaysConfigurationIntent intent;
     intent.setTheme(WidgetTheme::light);
     std::vector<dorvane::FocusWidgetTagWithDateRange> options;
@@ -60,11 +60,11 @@ TEST_F(FocusOfDaysEntryTests, ChartOptionsGiveTheTwoSeries) {
     expectAllTagsWeek(absent.monthlyEntry, "absent, second");
     EXPECT_EQ(absent.focusEntry.configurationTheme, WidgetTheme::unknown);
     EXPECT_EQ(absent.date, Date(3));
-    FocusOfDaysEntry empty(Date(3), configured({}));
+    FocusOfDaysEntry empty(Date(3), configuredCharts({}));
     expectAllTagsWeek(empty.weeklyEntry, "empty, first");
     expectAllTagsWeek(empty.monthlyEntry, "empty, second");
 
-    FocusOfDaysEntry one(Date(3), configured({{"T", DateRange::monthly}}));
+    FocusOfDaysEntry one(Date(3), configuredCharts({{"T", DateRange::monthly}}));
     EXPECT_EQ(one.weeklyEntry.tagId, "T");
     EXPECT_EQ(one.weeklyEntry.dateRange, DateRange::monthly);
     EXPECT_EQ(one.monthlyEntry.tagId, "T");
@@ -72,7 +72,7 @@ TEST_F(FocusOfDaysEntryTests, ChartOptionsGiveTheTwoSeries) {
     EXPECT_EQ(one.monthlyEntry.focusTag, one.weeklyEntry.focusTag);
     EXPECT_EQ(one.weeklyEntry.configurationTheme, WidgetTheme::light);
 
-    FocusOfDaysEntry two(Date(3), configured({{"T", DateRange::monthly}, {"total", DateRange::weekly}}));
+    FocusOfDaysEntry two(Date(3), configuredCharts({{"T", DateRange::monthly}, {"total", DateRange::weekly}}));
     EXPECT_EQ(two.weeklyEntry.tagId, "T");
     EXPECT_FALSE(two.monthlyEntry.tagId);  // the all-tags option
     EXPECT_EQ(two.monthlyEntry.focusTag.identifier(), "total");
@@ -81,7 +81,7 @@ TEST_F(FocusOfDaysEntryTests, ChartOptionsGiveTheTwoSeries) {
 }
 
 TEST_F(FocusOfDaysEntryTests, WithEnvironmentReplacesEveryPartsEnvironment) {
-    FocusOfDaysEntry entry(Date(3), configured({{"T", DateRange::weekly}}));
+    FocusOfDaysEntry entry(Date(3), configuredCharts({{"T", DateRange::weekly}}));
     dorvane::WidgetEnvironmentValues live{platform::ColorScheme::dark, true, true};
     auto drawn = entry.withEnvironment(live);
     EXPECT_EQ(drawn.widgetEnvironment, live);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FocusSummaryTestSupport.hpp"
+#include "FocusViewSupport.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/ResolvedTree.hpp"
 #include "platform/ui/ViewQuery.hpp"
@@ -56,35 +57,10 @@ inline void storeWeekWithTags(std::size_t count) {
     dorvane::AppGroupKeys::focusTimeThisWeek().set({day(now - 86400, first), day(now, second)});
 }
 
-enum class Look { light, dark, standBy, accented, redacted };
-
-inline const char* lookName(Look look) {
-    switch (look) {
-        case Look::light:
-            return "light";
-        case Look::dark:
-            return "dark";
-        case Look::standBy:
-            return "standby";
-        case Look::accented:
-            return "accented";
-        default:
-            return "redacted";
-    }
-}
-
-inline platform::WidgetRenderRequest request(platform::WidgetFamily family, Look look, double scale = 2) {
-    platform::WidgetRenderRequest request;
-    request.family = family;
-    request.colorScheme =
-        look == Look::dark || look == Look::standBy ? platform::ColorScheme::dark : platform::ColorScheme::light;
-    if (look == Look::accented) request.mode = platform::WidgetRenderingMode::accented;
-    request.standBy = look == Look::standBy;
-    if (look == Look::redacted) request.redactionReasons = platform::RedactionReasons::privacy;
-    request.contentMarginsDisabled = true;
-    request.scale = scale;
-    return request;
-}
+// The renderings and the requests that draw them are the focus widgets' own.
+using focustest::Look;
+using focustest::lookName;
+using focustest::request;
 
 // The widget's drawing of this week's entry (as the configuration draws it) in a
 // family and look, on iOS 18.

@@ -33,7 +33,7 @@ inline const char* lookName(Look look) {
     return "light";
 }
 
-inline platform::WidgetRenderRequest request(platform::WidgetFamily family, Look look) {
+inline platform::WidgetRenderRequest request(platform::WidgetFamily family, Look look, double scale = 2) {
     platform::WidgetRenderRequest r;
     r.family = family;
     r.colorScheme =
@@ -42,7 +42,7 @@ inline platform::WidgetRenderRequest request(platform::WidgetFamily family, Look
     r.standBy = look == Look::standBy;
     if (look == Look::redacted) r.redactionReasons = platform::RedactionReasons::privacy;
     r.contentMarginsDisabled = true;
-    r.scale = 2;
+    r.scale = scale;
     return r;
 }
 

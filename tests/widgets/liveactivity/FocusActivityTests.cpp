@@ -18,7 +18,7 @@ using platform::ActivityPresentation;
 using platform::ResolvedNode;
 namespace query = platform::query;
 using Phase = LAFocusActivityAttributes::FocusState;
-using State = LAFocusActivityAttributes::ContentState;
+using FocusActivityState = LAFocusActivityAttributes::ContentState;
 
 namespace {
 
@@ -44,14 +44,14 @@ class FocusActivityTests : public widgettest::WidgetTest {
 protected:
     platform::Date date = testsupport::referenceDate();
 
-    State state(const Fields& f) const {
-        return State(date, f.focusID, "Writing", f.emoji, f.type, f.phase, f.paused, f.interrupted, f.total,
+    FocusActivityState state(const Fields& f) const {
+        return FocusActivityState(date, f.focusID, "Writing", f.emoji, f.type, f.phase, f.paused, f.interrupted, f.total,
                      f.session, f.goal, f.finished, f.pauseLeft);
     }
-    static LAFocusActivityWidget::Context context(const State& s) {
+    static LAFocusActivityWidget::Context context(const FocusActivityState& s) {
         return {LAFocusActivityAttributes{}, s, "activity-7", false};
     }
-    platform::RenderedWidget draw(ActivityPresentation presentation, const State& s, double after = 0,
+    platform::RenderedWidget draw(ActivityPresentation presentation, const FocusActivityState& s, double after = 0,
                                   platform::ColorScheme scheme = platform::ColorScheme::dark,
                                   const std::string& version = "18.0") const {
         auto env = environment(version);

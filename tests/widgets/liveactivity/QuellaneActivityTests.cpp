@@ -16,19 +16,19 @@ namespace query = platform::query;
 
 namespace {
 
-using State = LAQuellaneActivityAttributes::ContentState;
+using QuellaneState = LAQuellaneActivityAttributes::ContentState;
 using Config = platform::ActivityConfiguration<LAQuellaneActivityAttributes>;
 
 class QuellaneActivityTests : public widgettest::WidgetTest {
 protected:
     platform::Date start = testsupport::referenceDate();
-    State state{start, start + 3600, 1200};
+    QuellaneState state{start, start + 3600, 1200};
 
-    static platform::ActivityViewContext<LAQuellaneActivityAttributes> context(const State& state) {
+    static platform::ActivityViewContext<LAQuellaneActivityAttributes> context(const QuellaneState& state) {
         return {LAQuellaneActivityAttributes{}, state, "break-1", false};
     }
     // The presentation drawn at `now` on `version`.
-    platform::RenderedWidget draw(ActivityPresentation presentation, const State& s, platform::Date now,
+    platform::RenderedWidget draw(ActivityPresentation presentation, const QuellaneState& s, platform::Date now,
                                   const std::string& version = "18.0",
                                   platform::ColorScheme scheme = platform::ColorScheme::dark) const {
         auto env = environment(version);
@@ -110,13 +110,13 @@ TEST_F(QuellaneActivityTests, CountdownsShowHoursAndStopAtZero) {
 }
 
 TEST_F(QuellaneActivityTests, AReversedIntervalDrawsAsEnded) {
-    State reversed{start + 600, start, 0};
+    QuellaneState reversed{start + 600, start, 0};
     auto drawn = draw(ActivityPresentation::lockScreen, reversed, start + 60);
     EXPECT_EQ(query::shownText(find(drawn.tree, "countdown")), "0:00 to go");
 }
 
 TEST_F(QuellaneActivityTests, RemainingAllowanceChangesNothing) {
-    State other{start, start + 3600, 5};
+    QuellaneState other{start, start + 3600, 5};
     for (auto presentation : {ActivityPresentation::lockScreen, ActivityPresentation::expanded,
                               ActivityPresentation::smallFamily}) {
         EXPECT_EQ(query::dump(draw(presentation, state, start + 60).tree),

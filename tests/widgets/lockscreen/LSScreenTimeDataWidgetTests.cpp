@@ -17,8 +17,8 @@ using dorvane::ScreenTimeToday;
 using platform::Date;
 using platform::DateInterval;
 using platform::WidgetFamily;
-using Entry = LSScreenTimeDataWidget::Entry;
-using EntryView = LSScreenTimeDataWidget::EntryView;
+using DataEntry = LSScreenTimeDataWidget::Entry;
+using DataEntryView = LSScreenTimeDataWidget::EntryView;
 
 class LSScreenTimeDataWidgetTests : public lockscreentest::LockScreenTest {
 protected:
@@ -33,15 +33,15 @@ protected:
         return intent;
     }
     // An entry of the type with today's record and no week.
-    static Entry entryOf(ScreenTimeDataType type, std::optional<ScreenTimeToday> today) {
-        Entry entry;
+    static DataEntry entryOf(ScreenTimeDataType type, std::optional<ScreenTimeToday> today) {
+        DataEntry entry;
         entry.date = Date::now();
         entry.dataType = type;
         entry.screenTimeToday = std::move(today);
         return entry;
     }
-    static platform::ResolvedNode draw(const Entry& entry, WidgetFamily family) {
-        return drawn(platform::ui::Component("Entry", EntryView{entry}), family);
+    static platform::ResolvedNode draw(const DataEntry& entry, WidgetFamily family) {
+        return drawn(platform::ui::Component("Entry", DataEntryView{entry}), family);
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(LSScreenTimeDataWidgetTests, TheFigureOfEachDataType) {
 TEST_F(LSScreenTimeDataWidgetTests, EntriesTakeTheConfiguredTypeAndTheRecordsAsStored) {
     Date now = Date::now();
     // Nothing stored: no figures, an empty week, goals absent rather than defaulted.
-    auto bare = Entry::make(now, LSScreenTimeDataConfigurationIntent());
+    auto bare = DataEntry::make(now, LSScreenTimeDataConfigurationIntent());
     EXPECT_EQ(bare.dataType, ScreenTimeDataType::screenTime);
     EXPECT_FALSE(bare.screenTimeGoal);
     EXPECT_FALSE(bare.pickupsGoal);
@@ -88,13 +88,13 @@ TEST_F(LSScreenTimeDataWidgetTests, EntriesTakeTheConfiguredTypeAndTheRecordsAsS
                  {"", ScreenTimeDataType::screenTime},
                  {"naps", ScreenTimeDataType::screenTime}};
     for (const auto& c : cases)
-        EXPECT_EQ(Entry::make(now, configured(c.identifier)).dataType, c.type) << c.identifier.value_or("none");
+        EXPECT_EQ(DataEntry::make(now, configured(c.identifier)).dataType, c.type) << c.identifier.value_or("none");
 
     AppGroupKeys::widgetScreenTimeGoal().set(9000.0);
     AppGroupKeys::widgetPickupsGoal().set(std::int64_t{50});
     AppGroupKeys::screenTimeToday().set(day(now, 3600, 12));
     AppGroupKeys::screenTimeThisWeek().set(ScreenTimeOfDays({day(now - 86400, 100), day(now, 3600, 12)}));
-    auto stored = Entry::make(now, configured("pickups"));
+    auto stored = DataEntry::make(now, configured("pickups"));
     EXPECT_EQ(stored.screenTimeGoal, 9000.0);
     EXPECT_EQ(stored.pickupsGoal, 50);
     EXPECT_FALSE(stored.sleepTimeGoal);
@@ -105,7 +105,7 @@ TEST_F(LSScreenTimeDataWidgetTests, EntriesTakeTheConfiguredTypeAndTheRecordsAsS
 
     LSScreenTimeDataWidget::Provider provider;
     platform::TimelineProviderContext context;
-    std::optional<platform::Timeline<Entry>> timeline;
+    std::optional<platform::Timeline<DataEntry>> timeline;
     provider.getTimeline(configured("pickups"), context, [&](auto t) { timeline = t; });
     ASSERT_TRUE(timeline);
     ASSERT_EQ(timeline->entries.size(), 2u);
@@ -125,8 +125,8 @@ TEST_F(LSScreenTimeDataWidgetTests, TheSnapshotShowsTheConfiguredFigureNotAlways
                         25200, std::nullopt, std::nullopt));
     LSScreenTimeDataWidget::Provider provider;
     platform::TimelineProviderContext context;
-    std::optional<Entry> snapshot;
-    provider.getSnapshot(configured("sleepTime"), context, [&](Entry entry) { snapshot = entry; });
+    std::optional<DataEntry> snapshot;
+    provider.getSnapshot(configured("sleepTime"), context, [&](DataEntry entry) { snapshot = entry; });
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->dataType, ScreenTimeDataType::sleepTime);
     auto tree = draw(*snapshot, WidgetFamily::accessoryInline);
@@ -144,7 +144,7 @@ TEST_F(LSScreenTimeDataWidgetTests, TextsOfEachKindOfFigure) {
                                     start + 80000, std::nullopt, std::nullopt, std::nullopt);
     struct Case {
         const char* name;
-        Entry entry;
+        DataEntry entry;
         const char* circular;
         const char* shortValue;
         const char* titledShort;
@@ -170,7 +170,7 @@ TEST_F(LSScreenTimeDataWidgetTests, TextsOfEachKindOfFigure) {
     };
     auto env = environment();
     for (const auto& c : cases) {
-        EntryView view{c.entry};
+        DataEntryView view{c.entry};
         EXPECT_EQ(view.circularValueText(), c.circular) << c.name;
         EXPECT_EQ(view.shortValueText(), c.shortValue) << c.name;
         EXPECT_EQ(view.titledShortText().shownString(env), c.titledShort) << c.name;
@@ -183,7 +183,7 @@ TEST_F(LSScreenTimeDataWidgetTests, CircularGaugeTowardsTheGoalSettingOrABadge) 
     Date start = Date::now();
     struct Case {
         const char* name;
-        Entry entry;
+        DataEntry entry;
         bool gauge;
         double value, maximum;
         const char* text;
@@ -230,7 +230,7 @@ TEST_F(LSScreenTimeDataWidgetTests, InlineAndHeaderShowTheLongestTextThatFits) {
     EXPECT_EQ(images(wide), std::vector<std::string>{"lockscreen.screenTime.vibrant.22"});
     EXPECT_EQ(shown(wide, "text.titledDuration"), "Screen Time · 3h30m");
     // Narrower lines take the next text that fits beside the icon (22 points and the spacing).
-    EntryView view{entry};
+    DataEntryView view{entry};
     auto env = lockScreen(WidgetFamily::accessoryInline);
     auto idealWidth = [&](const platform::Text& text) {
         auto node = platform::resolve(text.view(), env);
@@ -256,31 +256,31 @@ TEST_F(LSScreenTimeDataWidgetTests, WeekChartsAverageTheDaysWithAFigure) {
     Date start = Date::now() - 6 * 86400;
     std::vector<std::int64_t> pickups{0, 30, 45, 0, 0, 0, 0};
     std::vector<double> seconds{3600, 0, 7200};
-    Entry counts = entryOf(ScreenTimeDataType::pickups, std::nullopt);
+    DataEntry counts = entryOf(ScreenTimeDataType::pickups, std::nullopt);
     for (std::size_t i = 0; i < pickups.size(); ++i)
         counts.screenTimeThisWeek.push_back(day(start + 86400.0 * i, 1, pickups[i]));
     counts.pickupsGoal = 40;
-    auto countWeek = EntryView{counts}.pickupsWeek();
+    auto countWeek = DataEntryView{counts}.pickupsWeek();
     EXPECT_EQ(countWeek.average, 37);
     EXPECT_EQ(countWeek.goal, 40);
     ASSERT_EQ(countWeek.points.size(), 7u);
     EXPECT_EQ(countWeek.points[2], (std::pair{start + 2 * 86400.0, std::int64_t{45}}));
 
-    Entry durations = entryOf(ScreenTimeDataType::screenTime, std::nullopt);
+    DataEntry durations = entryOf(ScreenTimeDataType::screenTime, std::nullopt);
     for (std::size_t i = 0; i < seconds.size(); ++i)
         durations.screenTimeThisWeek.push_back(day(start + 86400.0 * i, seconds[i]));
     durations.screenTimeGoal = 18000;
     durations.sleepTimeGoal = 28000;
-    auto durationWeek = EntryView{durations}.durationWeek();
+    auto durationWeek = DataEntryView{durations}.durationWeek();
     EXPECT_EQ(durationWeek.average, 5400);
     EXPECT_EQ(durationWeek.goal, 18000);
     // Only screen and sleep time have a goal rule.
     durations.dataType = ScreenTimeDataType::sleepTime;
-    EXPECT_EQ(EntryView{durations}.durationWeek().goal, 28000);
+    EXPECT_EQ(DataEntryView{durations}.durationWeek().goal, 28000);
     durations.dataType = ScreenTimeDataType::indoorLife;
-    EXPECT_FALSE(EntryView{durations}.durationWeek().goal);
+    EXPECT_FALSE(DataEntryView{durations}.durationWeek().goal);
     // An empty week: no bars, average 0; absent goals stay absent.
-    auto empty = EntryView{entryOf(ScreenTimeDataType::pickups, std::nullopt)}.pickupsWeek();
+    auto empty = DataEntryView{entryOf(ScreenTimeDataType::pickups, std::nullopt)}.pickupsWeek();
     EXPECT_TRUE(empty.points.empty());
     EXPECT_EQ(empty.average, 0);
     EXPECT_FALSE(empty.goal);
@@ -301,7 +301,7 @@ TEST_F(LSScreenTimeDataWidgetTests, EveryFamilyOpensTheFiguresWeek) {
                                 name))
             << widgetURL(draw(entry, family));
     auto env = lockScreen(WidgetFamily::systemMedium);
-    EXPECT_TRUE(platform::query::findAll(laidOut(platform::ui::Component("Entry", EntryView{entry}), {329, 155}, env),
+    EXPECT_TRUE(platform::query::findAll(laidOut(platform::ui::Component("Entry", DataEntryView{entry}), {329, 155}, env),
                                          platform::query::kind("Text"))
                     .empty());
 }

@@ -12,16 +12,16 @@ using dorvane::LockedForWidget;
 using dorvane::WidgetDatabase;
 using platform::Date;
 using platform::WidgetFamily;
-using Entry = LockedForWidget::Entry;
-using EntryView = LockedForWidget::EntryView;
+using LockedEntry = LockedForWidget::Entry;
+using LockedEntryView = LockedForWidget::EntryView;
 
 class LockedForWidgetTests : public lockscreentest::LockScreenTest {
 protected:
-    static platform::ResolvedNode draw(const Entry& entry, WidgetFamily family,
+    static platform::ResolvedNode draw(const LockedEntry& entry, WidgetFamily family,
                                        std::optional<Date> at = std::nullopt) {
         auto env = lockScreen(family);
         if (at) env.now = *at;
-        return laidOut(platform::ui::Component("Entry", EntryView{entry}), platform::widgetCanvasSize(family), env);
+        return laidOut(platform::ui::Component("Entry", LockedEntryView{entry}), platform::widgetCanvasSize(family), env);
     }
 };
 
@@ -41,14 +41,14 @@ TEST_F(LockedForWidgetTests, TheLockTimeAloneDecidesTheMode) {
     for (const auto& c : cases) {
         WidgetDatabase::setLastestLockTime(c.lock);
         WidgetDatabase::setLastestUnlockTime(c.unlock);
-        auto entry = Entry::make(now);
+        auto entry = LockedEntry::make(now);
         EXPECT_EQ(entry.isLockedFor(), c.lockedFor) << c.name;
         EXPECT_EQ(entry.referenceTime(), c.reference) << c.name;
         EXPECT_EQ(entry.unlockTime, c.unlock.value_or(now)) << c.name;
         auto tree = draw(entry, WidgetFamily::accessoryRectangular);
         EXPECT_EQ(shown(tree, "timerLine"), c.line) << c.name;
         // The since line is the reference time of day, in the region's clock.
-        auto expected = EntryView{entry}.sinceLine().shownString(lockScreen(WidgetFamily::accessoryRectangular));
+        auto expected = LockedEntryView{entry}.sinceLine().shownString(lockScreen(WidgetFamily::accessoryRectangular));
         EXPECT_EQ(shown(tree, "sinceLine"), expected) << c.name;
         EXPECT_NE(expected.find(" – now"), std::string::npos) << expected;
         // The timer line alone takes the accent.
@@ -60,7 +60,7 @@ TEST_F(LockedForWidgetTests, TheLockTimeAloneDecidesTheMode) {
 TEST_F(LockedForWidgetTests, TimersCountOnWithoutNewEntriesAndTheCircularLockedTimerStopsAfterTenDays) {
     Date now = Date::now();
     WidgetDatabase::setLastestLockTime(now - 60);
-    auto locked = Entry::make(now);
+    auto locked = LockedEntry::make(now);
     EXPECT_EQ(shown(draw(locked, WidgetFamily::accessoryCircular), "timer"), "1:00");
     EXPECT_EQ(shown(draw(locked, WidgetFamily::accessoryCircular, now + 3540), "timer"), "1:00:00");
     EXPECT_EQ(shown(draw(locked, WidgetFamily::accessoryCircular, now + 20 * 86400), "timer"), "240:00:00");
@@ -69,7 +69,7 @@ TEST_F(LockedForWidgetTests, TimersCountOnWithoutNewEntriesAndTheCircularLockedT
 
     WidgetDatabase::setLastestLockTime(std::nullopt);
     WidgetDatabase::setLastestUnlockTime(now - 60);
-    auto inUse = Entry::make(now);
+    auto inUse = LockedEntry::make(now);
     EXPECT_EQ(shown(draw(inUse, WidgetFamily::accessoryCircular, now + 20 * 86400), "timer"), "480:01:00");
     EXPECT_EQ(images(draw(inUse, WidgetFamily::accessoryCircular)),
               std::vector<std::string>{"lockscreen.pickups.vibrant.15"});
@@ -78,12 +78,12 @@ TEST_F(LockedForWidgetTests, TimersCountOnWithoutNewEntriesAndTheCircularLockedT
 TEST_F(LockedForWidgetTests, InlineFallsBackToTheIconAndTheBareTimer) {
     Date now = Date::now();
     WidgetDatabase::setLastestLockTime(now - 125);
-    auto entry = Entry::make(now);
+    auto entry = LockedEntry::make(now);
     auto wide = draw(entry, WidgetFamily::accessoryInline);
     EXPECT_EQ(shown(wide, "inline.long"), "Locked for 2:05");
     EXPECT_TRUE(images(wide).empty());
     auto env = lockScreen(WidgetFamily::accessoryInline);
-    auto narrow = laidOut(platform::ui::Component("Entry", EntryView{entry}), {70, 26}, env);
+    auto narrow = laidOut(platform::ui::Component("Entry", LockedEntryView{entry}), {70, 26}, env);
     EXPECT_EQ(shown(narrow, "inline.long"), "<none>");
     EXPECT_EQ(shown(narrow, "inline.short"), "2:05");
     EXPECT_EQ(images(narrow), std::vector<std::string>{"lockscreen.lockfor.vibrant.22"});
@@ -92,7 +92,7 @@ TEST_F(LockedForWidgetTests, InlineFallsBackToTheIconAndTheBareTimer) {
 TEST_F(LockedForWidgetTests, OneEntryThatNeverExpiresAndALinkThatOpensTheApplication) {
     LockedForWidget::Provider provider;
     platform::TimelineProviderContext context;
-    std::optional<platform::Timeline<Entry>> timeline;
+    std::optional<platform::Timeline<LockedEntry>> timeline;
     provider.getTimeline(context, [&](auto t) { timeline = t; });
     ASSERT_EQ(timeline->entries.size(), 1u);
     EXPECT_EQ(timeline->entries[0].date, Date::now());
@@ -102,7 +102,7 @@ TEST_F(LockedForWidgetTests, OneEntryThatNeverExpiresAndALinkThatOpensTheApplica
     EXPECT_FALSE(widget.intentKind());
     EXPECT_EQ(widget.families().size(), 3u);
 
-    auto entry = Entry::make(Date::now());
+    auto entry = LockedEntry::make(Date::now());
     for (auto [family, name] : {std::pair{WidgetFamily::accessoryInline, "inline"},
                                 {WidgetFamily::accessoryCircular, "circular"},
                                 {WidgetFamily::accessoryRectangular, "rectangular"}})
