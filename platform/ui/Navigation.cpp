@@ -55,7 +55,7 @@ View interactiveDismissDisabled(const View& view, bool disabled) {
 View navigationBarBackButtonHidden(const View& view, bool hidden) {
     interactions::NavigationBarBackButtonHidden spec;
     spec.hidden = hidden;
-    return wrap(view, "navigationBarBackButtonHidden", std::move(spec));
+    return detail::interactive(view, "navigationBarBackButtonHidden", std::move(spec));
 }
 
 View TabView(Binding<int> selection, interactions::PageStyle style, std::vector<std::pair<int, View>> pages) {
