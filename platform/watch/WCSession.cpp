@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -74,7 +75,11 @@ bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
 std::optional<std::string> encodeFrame(std::string_view kind, std::optional<std::int64_t> id = std::nullopt,
                                        std::optional<bool> wantsReply = std::nullopt,
                                        const PlistDictionary* body = nullptr) {
-    std::string frame(4, '\0');
+    // Room for a frame like the last one this thread wrote, so the frame is not regrown.
+    thread_local std::size_t lastSize = 64;
+    std::string frame;
+    frame.reserve(std::min<std::size_t>(lastSize, WCSession::kMaxFrameBytes + 4));
+    frame.resize(4);
     try {
         const auto count =
             1 + std::uint32_t{id.has_value()} + std::uint32_t{wantsReply.has_value()} + std::uint32_t{body != nullptr};
@@ -98,6 +103,7 @@ std::optional<std::string> encodeFrame(std::string_view kind, std::optional<std:
         return std::nullopt;
     }
     if (frame.size() - 4 > WCSession::kMaxFrameBytes) return std::nullopt;
+    lastSize = frame.size();
     const auto size = static_cast<std::uint32_t>(frame.size() - 4);
     frame[0] = static_cast<char>(size >> 24);
     frame[1] = static_cast<char>(size >> 16);
@@ -119,9 +125,15 @@ ReadResult readFrame(int fd, int headerMillis, PlistDictionary& out) {
         logWarning("dropped a frame of " + std::to_string(size) + " bytes, over the limit");
         return ReadResult::broken;
     }
-    std::string text(size, '\0');
-    if (!readAll(fd, text.data(), size, kFrameReadMillis)) return ReadResult::closed;
-    std::optional<PropertyList> value = FrameCodec::decode(text);
+    // Each reading thread keeps its buffer for frames of ordinary size: no large
+    // allocation per frame. A rare large one gets its own.
+    constexpr std::uint32_t kKeptBufferBytes = 64 * 1024;
+    thread_local std::string kept;
+    std::string once;
+    std::string& buffer = size <= kKeptBufferBytes ? kept : once;
+    if (buffer.size() < size) buffer.resize(size);
+    if (!readAll(fd, buffer.data(), size, kFrameReadMillis)) return ReadResult::closed;
+    std::optional<PropertyList> value = FrameCodec::decode(std::string_view(buffer.data(), size));
     if (!value) {
         logWarning("dropped an undecodable frame");
         return ReadResult::bad;
