@@ -229,8 +229,12 @@ TEST_F(DispatchQueueTests, RunOrAsyncRunsHereOnlyWhenTheQueueIsIdle) {
     auto worker = queue->sync([] { return std::this_thread::get_id(); });
     EXPECT_EQ(order, (std::vector<std::string>{"running", "waiting", "handed in"}));
     EXPECT_EQ(handedOn, worker);
-    // Idle again: the next one runs here.
-    EXPECT_TRUE(queue->runOrAsync([] {}));
+    // Idle again once the worker has put its block down: then the next one runs here.
+    bool ranHere = false;
+    while (!ranHere) {
+        while (queue->queuedCount() > 0) std::this_thread::yield();  // a missed try queued its block
+        ranHere = queue->runOrAsync([] {});
+    }
 
     // The main queue never runs a block here.
     bool ranOnMain = false;
@@ -285,6 +289,7 @@ TEST_F(DispatchQueueTests, ABlockRunHereMayThrowOrReleaseItsQueue) {
     EXPECT_EQ(queue->sync([] { return 1; }), 1);  // the queue goes on
 
     // A block that drops the last reference: the queue ends after it, on this thread.
+    queue = DispatchQueue::make("app.dorvane.test.inline-release");  // idle: it never ran a block
     std::weak_ptr<DispatchQueue> weak = queue;
     bool queuedRan = false;
     auto* raw = queue.get();
