@@ -16,6 +16,7 @@
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/watch/FrameCodec.hpp"
 #include "platform/watch/WCSession.hpp"
 #include "watch/store/WatchFocus.hpp"
 
@@ -94,6 +95,18 @@ void BM_WatchLinkMessageRoundTrip(benchmark::State& state) {
     ::waitpid(phone, nullptr, 0);
 }
 BENCHMARK(BM_WatchLinkMessageRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The link's share of the work on each side: the week written to its wire form and read back.
+void BM_WatchLinkCodecOfTheWeek(benchmark::State& state) {
+    const PlistDictionary message = weekOfSessions();
+    for (auto _ : state) {
+        std::string bytes;
+        platform::FrameCodec::encodeAppend(bytes, message);
+        auto back = platform::FrameCodec::decode(bytes);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_WatchLinkCodecOfTheWeek)->Unit(benchmark::kMicrosecond);
 
 bool readAll(int fd, char* bytes, size_t size) {
     while (size > 0) {

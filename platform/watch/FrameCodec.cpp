@@ -87,6 +87,14 @@ void encodeInto(std::string& out, const PropertyList& value, int depth) {
 bool isUTF8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Most text is ASCII: eight bytes at a time while no high bit is set.
+        if (std::uint64_t word; i + 8 <= text.size()) {
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         std::size_t extra;
         std::uint32_t code;
@@ -125,70 +133,75 @@ public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
     bool atEnd() const { return position_ == bytes_.size(); }
 
-    std::optional<PropertyList> value(int depth) {
+    // Decodes one value into out (in place: no value is moved through temporaries).
+    bool value(int depth, PropertyList& out) {
         std::uint8_t tag;
-        if (!byte(tag)) return std::nullopt;
+        if (!byte(tag)) return false;
         switch (tag) {
             case tNull:
-                return PropertyList();
+                out = PropertyList();
+                return true;
             case tFalse:
-                return PropertyList(false);
             case tTrue:
-                return PropertyList(true);
+                out = PropertyList(tag == tTrue);
+                return true;
             case tInteger: {
                 std::uint64_t raw;
-                if (!get64(raw)) return std::nullopt;
-                return PropertyList(static_cast<long long>(raw));
+                if (!get64(raw)) return false;
+                out = PropertyList(static_cast<long long>(raw));
+                return true;
             }
             case tReal: {
                 std::uint64_t raw;
-                if (!get64(raw)) return std::nullopt;
-                return PropertyList(std::bit_cast<double>(raw));
+                if (!get64(raw)) return false;
+                out = PropertyList(std::bit_cast<double>(raw));
+                return true;
             }
             case tDate: {
                 std::uint64_t raw;
-                if (!get64(raw)) return std::nullopt;
-                return PropertyList(Date(std::bit_cast<double>(raw)));
+                if (!get64(raw)) return false;
+                out = PropertyList(Date(std::bit_cast<double>(raw)));
+                return true;
             }
             case tString: {
                 std::string_view text;
-                if (!bytesOf(text) || !isUTF8(text)) return std::nullopt;
-                return PropertyList(std::string(text));
+                if (!bytesOf(text) || !isUTF8(text)) return false;
+                out = PropertyList(std::string(text));
+                return true;
             }
             case tData: {
                 std::string_view raw;
-                if (!bytesOf(raw)) return std::nullopt;
-                return PropertyList(Data(raw.begin(), raw.end()));
+                if (!bytesOf(raw)) return false;
+                out = PropertyList(Data(raw.begin(), raw.end()));
+                return true;
             }
             case tArray: {
                 std::uint32_t count;
                 // Every element takes at least one byte: a count past what is left is a lie.
-                if (depth >= kMaxDepth || !get32(count) || count > left()) return std::nullopt;
-                PlistArray array;
-                array.reserve(count);
-                for (std::uint32_t i = 0; i < count; ++i) {
-                    auto element = value(depth + 1);
-                    if (!element) return std::nullopt;
-                    array.push_back(std::move(*element));
-                }
-                return PropertyList(std::move(array));
+                if (depth >= kMaxDepth || !get32(count) || count > left()) return false;
+                PlistArray array(count);
+                for (auto& element : array)
+                    if (!value(depth + 1, element)) return false;
+                out = PropertyList(std::move(array));
+                return true;
             }
             case tDictionary: {
                 std::uint32_t count;
-                if (depth >= kMaxDepth || !get32(count) || count > left() / 5) return std::nullopt;
+                if (depth >= kMaxDepth || !get32(count) || count > left() / 5) return false;
                 PlistDictionary dictionary;
                 for (std::uint32_t i = 0; i < count; ++i) {
                     std::string_view key;
-                    if (!bytesOf(key) || !isUTF8(key)) return std::nullopt;
-                    auto element = value(depth + 1);
-                    if (!element) return std::nullopt;
-                    // Our encoder writes keys in order: the end hint makes each insert constant time.
-                    dictionary.insert_or_assign(dictionary.end(), std::string(key), std::move(*element));
+                    if (!bytesOf(key) || !isUTF8(key)) return false;
+                    // Our encoder writes keys in order: the end hint makes each insert constant
+                    // time. A repeated key is decoded again over the first: the last wins.
+                    auto slot = dictionary.emplace_hint(dictionary.end(), std::string(key), PropertyList());
+                    if (!value(depth + 1, slot->second)) return false;
                 }
-                return PropertyList(std::move(dictionary));
+                out = PropertyList(std::move(dictionary));
+                return true;
             }
             default:
-                return std::nullopt;
+                return false;
         }
     }
 
@@ -250,8 +263,8 @@ void encodeKey(std::string& out, std::string_view key) {
 
 std::optional<PropertyList> decode(std::string_view bytes) {
     Reader reader(bytes);
-    auto value = reader.value(0);
-    if (!value || !reader.atEnd()) return std::nullopt;
+    std::optional<PropertyList> value(std::in_place);
+    if (!reader.value(0, *value) || !reader.atEnd()) return std::nullopt;
     return value;
 }
 
