@@ -121,6 +121,8 @@ bool DispatchQueue::runOrAsync(std::function<void()> block) {
         }
         state_->running = true;
     }
+    // Running a block here is busy for a fork elsewhere, as on the worker.
+    ForkGate::Busy busy;
     // The queue stays alive while its block runs here, even if the block releases it.
     auto keep = shared_from_this();
     State* outer = std::exchange(current_, state_.get());

@@ -375,9 +375,9 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         tLinkThread = true;
         for (;;) {
             // Idle waiting is safe for a fork elsewhere; reading and handing over is not.
-            pollfd idle{fd, POLLIN, 0};
+            pollfd idle{connection->fd, POLLIN, 0};
             if (::poll(&idle, 1, kIdleMillis) < 0 && errno != EINTR) {
-                outClosed = true;
+                connection->closed = true;
                 return;
             }
             platform::ForkGate::Busy busy;
