@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace platform::FrameCodec {
 
@@ -11,20 +13,37 @@ namespace {
 
 enum Tag : std::uint8_t { tNull, tFalse, tTrue, tInteger, tReal, tString, tDate, tData, tArray, tDictionary };
 
+// Big-endian, as the wire has it.
+void store32(char* at, std::uint32_t value) {
+    at[0] = static_cast<char>(value >> 24);
+    at[1] = static_cast<char>(value >> 16);
+    at[2] = static_cast<char>(value >> 8);
+    at[3] = static_cast<char>(value);
+}
+
 void put32(std::string& out, std::uint32_t value) {
-    char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-                     static_cast<char>(value)};
+    char bytes[4];
+    store32(bytes, value);
     out.append(bytes, 4);
 }
 
-void put64(std::string& out, std::uint64_t value) {
-    put32(out, static_cast<std::uint32_t>(value >> 32));
-    put32(out, static_cast<std::uint32_t>(value));
+// A tag and its eight-byte payload in one append (a frame is mostly such small pieces).
+void putTagged64(std::string& out, std::uint8_t tag, std::uint64_t value) {
+    char bytes[9];
+    bytes[0] = static_cast<char>(tag);
+    store32(bytes + 1, static_cast<std::uint32_t>(value >> 32));
+    store32(bytes + 5, static_cast<std::uint32_t>(value));
+    out.append(bytes, 9);
 }
 
-void putBytes(std::string& out, std::string_view bytes) {
+// A length-prefixed run of bytes, after an optional tag byte.
+void putBytes(std::string& out, std::string_view bytes, int tag = -1) {
     if (bytes.size() > UINT32_MAX) throw std::runtime_error("frame: value too large");
-    put32(out, static_cast<std::uint32_t>(bytes.size()));
+    char head[5];
+    char* at = head;
+    if (tag >= 0) *at++ = static_cast<char>(tag);
+    store32(at, static_cast<std::uint32_t>(bytes.size()));
+    out.append(head, static_cast<std::size_t>(at + 4 - head));
     out.append(bytes);
 }
 
@@ -49,25 +68,20 @@ void encodeInto(std::string& out, const PropertyList& value, int depth) {
             out.push_back(*value.boolValue() ? tTrue : tFalse);
             break;
         case PropertyList::Type::integer:
-            out.push_back(tInteger);
-            put64(out, static_cast<std::uint64_t>(*value.integerValue()));
+            putTagged64(out, tInteger, static_cast<std::uint64_t>(*value.integerValue()));
             break;
         case PropertyList::Type::real:
-            out.push_back(tReal);
-            put64(out, std::bit_cast<std::uint64_t>(*value.realValue()));
+            putTagged64(out, tReal, std::bit_cast<std::uint64_t>(*value.realValue()));
             break;
         case PropertyList::Type::string:
-            out.push_back(tString);
-            putBytes(out, *value.stringValue());
+            putBytes(out, *value.stringValue(), tString);
             break;
         case PropertyList::Type::date:
-            out.push_back(tDate);
-            put64(out, std::bit_cast<std::uint64_t>(value.dateValue()->timeIntervalSinceReferenceDate()));
+            putTagged64(out, tDate, std::bit_cast<std::uint64_t>(value.dateValue()->timeIntervalSinceReferenceDate()));
             break;
         case PropertyList::Type::data: {
-            out.push_back(tData);
             const Data& data = *value.dataValue();
-            putBytes(out, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+            putBytes(out, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), tData);
             break;
         }
         case PropertyList::Type::array: {
@@ -85,6 +99,10 @@ void encodeInto(std::string& out, const PropertyList& value, int depth) {
 }
 
 bool isUTF8(std::string_view text) {
+    // Most text (every key) is short ASCII: one pass that ORs the bytes settles it.
+    unsigned char any = 0;
+    for (char c : text) any |= static_cast<unsigned char>(c);
+    if (any < 0x80) return true;
     std::size_t i = 0;
     while (i < text.size()) {
         // Most text is ASCII: eight bytes at a time while no high bit is set.
@@ -194,7 +212,9 @@ public:
                     if (!bytesOf(key) || !isUTF8(key)) return false;
                     // Our encoder writes keys in order: the end hint makes each insert constant
                     // time. A repeated key is decoded again over the first: the last wins.
-                    auto slot = dictionary.emplace_hint(dictionary.end(), std::string(key), PropertyList());
+                    auto slot =
+                        dictionary.emplace_hint(dictionary.end(), std::piecewise_construct,
+                                                std::forward_as_tuple(key.data(), key.size()), std::forward_as_tuple());
                     if (!value(depth + 1, slot->second)) return false;
                 }
                 out = PropertyList(std::move(dictionary));
@@ -214,8 +234,9 @@ private:
     }
     bool get32(std::uint32_t& out) {
         if (left() < 4) return false;
-        out = 0;
-        for (int i = 0; i < 4; ++i) out = (out << 8) | static_cast<std::uint8_t>(bytes_[position_++]);
+        const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + position_);
+        out = (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+        position_ += 4;
         return true;
     }
     bool get64(std::uint64_t& out) {

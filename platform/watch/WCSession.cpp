@@ -230,8 +230,7 @@ private:
                         std::lock_guard lock(self->mutex);
                         text.swap(self->backlog);
                     }
-                    if (!self->pump(text, {}, false))
-                        logWarning("a frame could not be written to the counterpart");
+                    if (!self->pump(text, {}, false)) logWarning("a frame could not be written to the counterpart");
                 }).detach();
                 return true;
             }
