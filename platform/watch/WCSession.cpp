@@ -309,12 +309,35 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         int wake[2] = {-1, -1};
         std::atomic<bool> stopped{false};
         Listening() = default;
+        // Stops it for good: nothing more is accepted or read, and the connections it
+        // keeps are shut down now, so a counterpart learns at once (a reply still to
+        // be written by a delegate call that stopped it finds its connection closed).
+        void stop() {
+            std::lock_guard lock(mutex);
+            stopped = true;
+            for (const auto& connection : kept) ::shutdown(connection->fd, SHUT_RDWR);
+        }
+        // Keeps an accepted connection unless stopped meanwhile (then false).
+        bool keep(const std::shared_ptr<Connection>& connection) {
+            std::lock_guard lock(mutex);
+            if (stopped) return false;
+            kept.push_back(connection);
+            return true;
+        }
+        void forget(const Connection& connection) {
+            std::lock_guard lock(mutex);
+            std::erase_if(kept, [&](const auto& each) { return each.get() == &connection; });
+        }
         Listening(const Listening&) = delete;
         Listening& operator=(const Listening&) = delete;
         ~Listening() {
             for (int each : {fd, wake[0], wake[1]})
                 if (each >= 0) ::close(each);
         }
+
+    private:
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Connection>> kept;
     };
     std::shared_ptr<Listening> listening;  // under mutex
     std::thread listener;
@@ -621,6 +644,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
                     open.push_back(std::move(connections[i]));
                 } else {
                     ::shutdown(connections[i]->fd, SHUT_RDWR);  // replies still held find it closed
+                    listening->forget(*connections[i]);
                 }
             }
             connections = std::move(open);
@@ -628,10 +652,12 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
                 int fd = ::accept4(listening->fd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd < 0) continue;
                 auto uid = peerUid(fd);
-                if (uidAccepted(uid))
-                    connections.push_back(std::make_shared<Connection>(fd, uid));
-                else
+                if (uidAccepted(uid)) {
+                    auto connection = std::make_shared<Connection>(fd, uid);
+                    if (listening->keep(connection)) connections.push_back(std::move(connection));
+                } else {
                     ::close(fd);
+                }
             }
         }
         // Counterparts learn at once that we stopped.
@@ -694,16 +720,18 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         {
             std::lock_guard lock(mutex);
             if (!listening) return;
+            // Before anyone sees the session stopped, counterparts can reach it no more:
+            // no new connection by its path, the kept ones shut down.
+            ::unlink(socketPath(role).c_str());
+            listening->stop();
             activation = WCSessionActivationState::notActivated;
             stopping = std::move(listening);
             thread = std::move(listener);
         }
-        stopping->stopped = true;
         char byte = 1;
         if (::write(stopping->wake[1], &byte, 1) < 0) logWarning("could not wake the listener");
         // Stopped from a delegate call the listener runs: it ends after that call.
         finish(std::move(thread));
-        ::unlink(socketPath(role).c_str());
     }
 
     void stopSending() {
