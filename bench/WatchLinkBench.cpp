@@ -16,6 +16,7 @@
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/watch/FrameCodec.hpp"
 #include "platform/watch/WCSession.hpp"
 #include "watch/store/WatchFocus.hpp"
 
@@ -58,7 +59,7 @@ struct Folder {
     fs::path path;
 };
 
-void BM_WatchLinkMessageRoundTrip(benchmark::State& state) {
+void roundTrips(benchmark::State& state, const PlistDictionary& message) {
     Folder folder;
     const fs::path pairing = folder.path / "WatchLink";
     pid_t phone = ::fork();
@@ -73,7 +74,6 @@ void BM_WatchLinkMessageRoundTrip(benchmark::State& state) {
     platform::WCSession watch(platform::WCSession::Role::watch, pairing);
     watch.activate();
     while (!watch.isReachable()) ::usleep(1000);  // set-up only, outside the timing
-    const PlistDictionary message = weekOfSessions();
     std::mutex mutex;
     std::condition_variable answered;
     for (auto _ : state) {
@@ -93,7 +93,50 @@ void BM_WatchLinkMessageRoundTrip(benchmark::State& state) {
     ::kill(phone, SIGKILL);
     ::waitpid(phone, nullptr, 0);
 }
+
+void BM_WatchLinkMessageRoundTrip(benchmark::State& state) {
+    roundTrips(state, weekOfSessions());
+}
 BENCHMARK(BM_WatchLinkMessageRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The link's own cost without the codec's: a message of one entry.
+void BM_WatchLinkSmallMessageRoundTrip(benchmark::State& state) {
+    roundTrips(state, {{"n", 1}});
+}
+BENCHMARK(BM_WatchLinkSmallMessageRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The link's share of the work on each side: the week written to its wire form and read back.
+void BM_WatchLinkCodecOfTheWeek(benchmark::State& state) {
+    const PlistDictionary message = weekOfSessions();
+    for (auto _ : state) {
+        std::string bytes;
+        platform::FrameCodec::encodeAppend(bytes, message);
+        auto back = platform::FrameCodec::decode(bytes);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_WatchLinkCodecOfTheWeek)->Unit(benchmark::kMicrosecond);
+
+// Each half of that on its own: the sender's encode, the receiver's decode.
+void BM_WatchLinkEncodeOfTheWeek(benchmark::State& state) {
+    const PlistDictionary message = weekOfSessions();
+    for (auto _ : state) {
+        std::string bytes;
+        platform::FrameCodec::encodeAppend(bytes, message);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+}
+BENCHMARK(BM_WatchLinkEncodeOfTheWeek)->Unit(benchmark::kMicrosecond);
+
+void BM_WatchLinkDecodeOfTheWeek(benchmark::State& state) {
+    std::string bytes;
+    platform::FrameCodec::encodeAppend(bytes, weekOfSessions());
+    for (auto _ : state) {
+        auto back = platform::FrameCodec::decode(bytes);
+        benchmark::DoNotOptimize(back);
+    }
+}
+BENCHMARK(BM_WatchLinkDecodeOfTheWeek)->Unit(benchmark::kMicrosecond);
 
 bool readAll(int fd, char* bytes, size_t size) {
     while (size > 0) {

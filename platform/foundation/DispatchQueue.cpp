@@ -21,6 +21,8 @@ struct DispatchQueue::State {
     std::deque<std::function<void()>> blocks;
     bool started = false;
     bool stopping = false;
+    // A block runs, on the worker or on a caller's thread (runOrAsync).
+    bool running = false;
 
     std::mutex specificsMutex;
     std::map<std::uint64_t, std::any> specifics;
@@ -59,12 +61,27 @@ DispatchQueue::~DispatchQueue() {
     }
 }
 
+namespace {
+void runReporting(const std::string& label, const std::function<void()>& block) {
+    try {
+        block();
+    } catch (const std::exception& error) {
+        SystemLog::write(LogLevel::error, "DispatchQueue " + label + ": block threw: " + error.what());
+    } catch (...) {
+        SystemLog::write(LogLevel::error, "DispatchQueue " + label + ": block threw a non-standard exception");
+    }
+}
+}  // namespace
+
 void DispatchQueue::work(std::shared_ptr<State> state) {
     current_ = state.get();
     for (;;) {
         {
             std::unique_lock lock(state->mutex);
-            state->wake.wait(lock, [&] { return state->stopping || !state->blocks.empty(); });
+            // A block running on a caller's thread finishes before the next one starts.
+            state->wake.wait(lock, [&] {
+                return (!state->blocks.empty() && !state->running) || (state->blocks.empty() && state->stopping);
+            });
             if (state->blocks.empty()) break;
         }
         // Waiting above is safe for a fork elsewhere; taking, running and releasing a
@@ -76,17 +93,49 @@ void DispatchQueue::work(std::shared_ptr<State> state) {
             if (state->blocks.empty()) continue;
             block = std::move(state->blocks.front());
             state->blocks.pop_front();
+            state->running = true;
         }
-        try {
-            block();
-        } catch (const std::exception& error) {
-            SystemLog::write(LogLevel::error, "DispatchQueue " + state->label + ": block threw: " + error.what());
-        } catch (...) {
-            SystemLog::write(LogLevel::error,
-                             "DispatchQueue " + state->label + ": block threw a non-standard exception");
-        }
+        runReporting(state->label, block);
+        block = nullptr;  // what it holds goes before the next block starts
+        std::lock_guard lock(state->mutex);
+        state->running = false;
     }
     current_ = nullptr;
+}
+
+bool DispatchQueue::runOrAsync(std::function<void()> block) {
+    if (isMain_) {
+        async(std::move(block));
+        return false;
+    }
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->running || !state_->blocks.empty()) {
+            state_->blocks.push_back(std::move(block));
+            if (!state_->started) {
+                state_->started = true;
+                worker_ = std::thread(&DispatchQueue::work, state_);
+            }
+            state_->wake.notify_one();
+            return false;
+        }
+        state_->running = true;
+    }
+    // Running a block here is busy for a fork elsewhere, as on the worker.
+    ForkGate::Busy busy;
+    // The queue stays alive while its block runs here, even if the block releases it.
+    auto keep = shared_from_this();
+    State* outer = std::exchange(current_, state_.get());
+    runReporting(label_, block);
+    block = nullptr;
+    current_ = outer;
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->running = false;
+        if (state_->blocks.empty()) return true;
+    }
+    state_->wake.notify_one();  // blocks handed in meanwhile: the worker takes them
+    return true;
 }
 
 void DispatchQueue::async(std::function<void()> block) {

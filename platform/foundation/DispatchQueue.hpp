@@ -58,6 +58,18 @@ public:
     // system log; on the main queue it reaches whoever pumps the run loop.
     void async(std::function<void()> block);
 
+    // Runs the block at once on the calling thread when the queue is idle (no block
+    // running, none waiting), else queues it as async() does; true when it ran here.
+    // Either way it runs serially with the queue's other blocks and after those
+    // handed in before it: while it runs here, blocks handed in meanwhile wait for
+    // it, currentSpecific() sees this queue, and sync() onto this queue throws as it
+    // does from the queue's own thread. A block already running on this queue gets
+    // its block queued, never nested. For a thread that would otherwise only hand
+    // the block over and wait for the next event (saves waking the worker); the
+    // block then holds that thread, so it must not wait on what the thread does.
+    // The main queue always queues.
+    bool runOrAsync(std::function<void()> block);
+
     // The blocks of a worker queue handed in and not yet started (async and sync
     // alike), as of the call; 0 for the main queue. For tests that must know a
     // caller is waiting on the queue without waiting a while themselves.

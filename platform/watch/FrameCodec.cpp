@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 namespace platform::FrameCodec {
 
@@ -11,20 +13,37 @@ namespace {
 
 enum Tag : std::uint8_t { tNull, tFalse, tTrue, tInteger, tReal, tString, tDate, tData, tArray, tDictionary };
 
+// Big-endian, as the wire has it.
+void store32(char* at, std::uint32_t value) {
+    at[0] = static_cast<char>(value >> 24);
+    at[1] = static_cast<char>(value >> 16);
+    at[2] = static_cast<char>(value >> 8);
+    at[3] = static_cast<char>(value);
+}
+
 void put32(std::string& out, std::uint32_t value) {
-    char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-                     static_cast<char>(value)};
+    char bytes[4];
+    store32(bytes, value);
     out.append(bytes, 4);
 }
 
-void put64(std::string& out, std::uint64_t value) {
-    put32(out, static_cast<std::uint32_t>(value >> 32));
-    put32(out, static_cast<std::uint32_t>(value));
+// A tag and its eight-byte payload in one append (a frame is mostly such small pieces).
+void putTagged64(std::string& out, std::uint8_t tag, std::uint64_t value) {
+    char bytes[9];
+    bytes[0] = static_cast<char>(tag);
+    store32(bytes + 1, static_cast<std::uint32_t>(value >> 32));
+    store32(bytes + 5, static_cast<std::uint32_t>(value));
+    out.append(bytes, 9);
 }
 
-void putBytes(std::string& out, std::string_view bytes) {
+// A length-prefixed run of bytes, after an optional tag byte.
+void putBytes(std::string& out, std::string_view bytes, int tag = -1) {
     if (bytes.size() > UINT32_MAX) throw std::runtime_error("frame: value too large");
-    put32(out, static_cast<std::uint32_t>(bytes.size()));
+    char head[5];
+    char* at = head;
+    if (tag >= 0) *at++ = static_cast<char>(tag);
+    store32(at, static_cast<std::uint32_t>(bytes.size()));
+    out.append(head, static_cast<std::size_t>(at + 4 - head));
     out.append(bytes);
 }
 
@@ -49,25 +68,20 @@ void encodeInto(std::string& out, const PropertyList& value, int depth) {
             out.push_back(*value.boolValue() ? tTrue : tFalse);
             break;
         case PropertyList::Type::integer:
-            out.push_back(tInteger);
-            put64(out, static_cast<std::uint64_t>(*value.integerValue()));
+            putTagged64(out, tInteger, static_cast<std::uint64_t>(*value.integerValue()));
             break;
         case PropertyList::Type::real:
-            out.push_back(tReal);
-            put64(out, std::bit_cast<std::uint64_t>(*value.realValue()));
+            putTagged64(out, tReal, std::bit_cast<std::uint64_t>(*value.realValue()));
             break;
         case PropertyList::Type::string:
-            out.push_back(tString);
-            putBytes(out, *value.stringValue());
+            putBytes(out, *value.stringValue(), tString);
             break;
         case PropertyList::Type::date:
-            out.push_back(tDate);
-            put64(out, std::bit_cast<std::uint64_t>(value.dateValue()->timeIntervalSinceReferenceDate()));
+            putTagged64(out, tDate, std::bit_cast<std::uint64_t>(value.dateValue()->timeIntervalSinceReferenceDate()));
             break;
         case PropertyList::Type::data: {
-            out.push_back(tData);
             const Data& data = *value.dataValue();
-            putBytes(out, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+            putBytes(out, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), tData);
             break;
         }
         case PropertyList::Type::array: {
@@ -85,8 +99,20 @@ void encodeInto(std::string& out, const PropertyList& value, int depth) {
 }
 
 bool isUTF8(std::string_view text) {
+    // Most text (every key) is short ASCII: one pass that ORs the bytes settles it.
+    unsigned char any = 0;
+    for (char c : text) any |= static_cast<unsigned char>(c);
+    if (any < 0x80) return true;
     std::size_t i = 0;
     while (i < text.size()) {
+        // Most text is ASCII: eight bytes at a time while no high bit is set.
+        if (std::uint64_t word; i + 8 <= text.size()) {
+            std::memcpy(&word, text.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         std::size_t extra;
         std::uint32_t code;
@@ -125,70 +151,77 @@ public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
     bool atEnd() const { return position_ == bytes_.size(); }
 
-    std::optional<PropertyList> value(int depth) {
+    // Decodes one value into out (in place: no value is moved through temporaries).
+    bool value(int depth, PropertyList& out) {
         std::uint8_t tag;
-        if (!byte(tag)) return std::nullopt;
+        if (!byte(tag)) return false;
         switch (tag) {
             case tNull:
-                return PropertyList();
+                out = PropertyList();
+                return true;
             case tFalse:
-                return PropertyList(false);
             case tTrue:
-                return PropertyList(true);
+                out = PropertyList(tag == tTrue);
+                return true;
             case tInteger: {
                 std::uint64_t raw;
-                if (!get64(raw)) return std::nullopt;
-                return PropertyList(static_cast<long long>(raw));
+                if (!get64(raw)) return false;
+                out = PropertyList(static_cast<long long>(raw));
+                return true;
             }
             case tReal: {
                 std::uint64_t raw;
-                if (!get64(raw)) return std::nullopt;
-                return PropertyList(std::bit_cast<double>(raw));
+                if (!get64(raw)) return false;
+                out = PropertyList(std::bit_cast<double>(raw));
+                return true;
             }
             case tDate: {
                 std::uint64_t raw;
-                if (!get64(raw)) return std::nullopt;
-                return PropertyList(Date(std::bit_cast<double>(raw)));
+                if (!get64(raw)) return false;
+                out = PropertyList(Date(std::bit_cast<double>(raw)));
+                return true;
             }
             case tString: {
                 std::string_view text;
-                if (!bytesOf(text) || !isUTF8(text)) return std::nullopt;
-                return PropertyList(std::string(text));
+                if (!bytesOf(text) || !isUTF8(text)) return false;
+                out = PropertyList(std::string(text));
+                return true;
             }
             case tData: {
                 std::string_view raw;
-                if (!bytesOf(raw)) return std::nullopt;
-                return PropertyList(Data(raw.begin(), raw.end()));
+                if (!bytesOf(raw)) return false;
+                out = PropertyList(Data(raw.begin(), raw.end()));
+                return true;
             }
             case tArray: {
                 std::uint32_t count;
                 // Every element takes at least one byte: a count past what is left is a lie.
-                if (depth >= kMaxDepth || !get32(count) || count > left()) return std::nullopt;
-                PlistArray array;
-                array.reserve(count);
-                for (std::uint32_t i = 0; i < count; ++i) {
-                    auto element = value(depth + 1);
-                    if (!element) return std::nullopt;
-                    array.push_back(std::move(*element));
-                }
-                return PropertyList(std::move(array));
+                if (depth >= kMaxDepth || !get32(count) || count > left()) return false;
+                PlistArray array(count);
+                for (auto& element : array)
+                    if (!value(depth + 1, element)) return false;
+                out = PropertyList(std::move(array));
+                return true;
             }
             case tDictionary: {
                 std::uint32_t count;
-                if (depth >= kMaxDepth || !get32(count) || count > left() / 5) return std::nullopt;
+                if (depth >= kMaxDepth || !get32(count) || count > left() / 5) return false;
                 PlistDictionary dictionary;
                 for (std::uint32_t i = 0; i < count; ++i) {
                     std::string_view key;
-                    if (!bytesOf(key) || !isUTF8(key)) return std::nullopt;
-                    auto element = value(depth + 1);
-                    if (!element) return std::nullopt;
-                    // Our encoder writes keys in order: the end hint makes each insert constant time.
-                    dictionary.insert_or_assign(dictionary.end(), std::string(key), std::move(*element));
+                    if (!bytesOf(key) || !isUTF8(key)) return false;
+                    // Our encoder writes keys in order: the end hint makes each insert constant
+                    // time. A repeated key is decoded again over the first: the last wins.
+                    auto slot =
+                        dictionary.emplace_hint(dictionary.end(), std::piecewise_construct,
+                                                std::forward_as_tuple(key.data(), key.size()), std::forward_as_tuple());
+                    if (!value(depth + 1, slot->second)) return false;
                 }
-                return PropertyList(std::move(dictionary));
+                out = PropertyList(std::move(dictionary));
+                return true;
             }
             default:
-                return std::nullopt;
+                return false;
         }
     }
 
@@ -201,8 +234,9 @@ private:
     }
     bool get32(std::uint32_t& out) {
         if (left() < 4) return false;
-        out = 0;
-        for (int i = 0; i < 4; ++i) out = (out << 8) | static_cast<std::uint8_t>(bytes_[position_++]);
+        const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + position_);
+        out = (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+        position_ += 4;
         return true;
     }
     bool get64(std::uint64_t& out) {
@@ -250,8 +284,8 @@ void encodeKey(std::string& out, std::string_view key) {
 
 std::optional<PropertyList> decode(std::string_view bytes) {
     Reader reader(bytes);
-    auto value = reader.value(0);
-    if (!value || !reader.atEnd()) return std::nullopt;
+    std::optional<PropertyList> value(std::in_place);
+    if (!reader.value(0, *value) || !reader.atEnd()) return std::nullopt;
     return value;
 }
 

@@ -8,12 +8,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,19 +51,6 @@ constexpr int kFrameReadMillis = 10000;
 // An idle kept-open connection waits for its next frame without a bound.
 constexpr int kIdleMillis = -1;
 
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::send(fd, bytes, size, MSG_NOSIGNAL);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
     while (size > 0) {
         // Take what is already there first; wait (bounded) only when nothing is.
@@ -87,7 +76,11 @@ bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
 std::optional<std::string> encodeFrame(std::string_view kind, std::optional<std::int64_t> id = std::nullopt,
                                        std::optional<bool> wantsReply = std::nullopt,
                                        const PlistDictionary* body = nullptr) {
-    std::string frame(4, '\0');
+    // Room for a frame like the last one this thread wrote, so the frame is not regrown.
+    thread_local std::size_t lastSize = 64;
+    std::string frame;
+    frame.reserve(std::min<std::size_t>(lastSize, WCSession::kMaxFrameBytes + 4));
+    frame.resize(4);
     try {
         const auto count =
             1 + std::uint32_t{id.has_value()} + std::uint32_t{wantsReply.has_value()} + std::uint32_t{body != nullptr};
@@ -111,6 +104,7 @@ std::optional<std::string> encodeFrame(std::string_view kind, std::optional<std:
         return std::nullopt;
     }
     if (frame.size() - 4 > WCSession::kMaxFrameBytes) return std::nullopt;
+    lastSize = frame.size();
     const auto size = static_cast<std::uint32_t>(frame.size() - 4);
     frame[0] = static_cast<char>(size >> 24);
     frame[1] = static_cast<char>(size >> 16);
@@ -132,9 +126,15 @@ ReadResult readFrame(int fd, int headerMillis, PlistDictionary& out) {
         logWarning("dropped a frame of " + std::to_string(size) + " bytes, over the limit");
         return ReadResult::broken;
     }
-    std::string text(size, '\0');
-    if (!readAll(fd, text.data(), size, kFrameReadMillis)) return ReadResult::closed;
-    std::optional<PropertyList> value = FrameCodec::decode(text);
+    // Each reading thread keeps its buffer for frames of ordinary size: no large
+    // allocation per frame. A rare large one gets its own.
+    constexpr std::uint32_t kKeptBufferBytes = 64 * 1024;
+    thread_local std::string kept;
+    std::string once;
+    std::string& buffer = size <= kKeptBufferBytes ? kept : once;
+    if (buffer.size() < size) buffer.resize(size);
+    if (!readAll(fd, buffer.data(), size, kFrameReadMillis)) return ReadResult::closed;
+    std::optional<PropertyList> value = FrameCodec::decode(std::string_view(buffer.data(), size));
     if (!value) {
         logWarning("dropped an undecodable frame");
         return ReadResult::bad;
@@ -154,20 +154,99 @@ std::optional<std::int64_t> idOf(const PlistDictionary& envelope) {
     return found == envelope.end() ? std::nullopt : found->second.integerValue();
 }
 
-// One connection a counterpart opened to us. The listener reads it; replies are
-// written to it from the session queue, one whole frame at a time.
-struct Connection {
+// Set on the listener and reply-reader threads, which may run delegate calls and
+// handlers themselves: such a thread never waits for a peer to read (see write).
+thread_local bool tLinkThread = false;
+
+enum class Sent { all, wouldBlock, failed };
+
+// Writes what the socket takes now, without waiting.
+Sent sendSome(int fd, std::string_view& rest) {
+    while (!rest.empty()) {
+        ssize_t written = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Sent::wouldBlock : Sent::failed;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return Sent::all;
+}
+
+// One kept-open connection: one a counterpart opened to us (the listener reads it,
+// replies are written to it) or ours to the counterpart (its reader takes the
+// replies, messages are written to it). Closed when the last user lets it go.
+struct Connection : std::enable_shared_from_this<Connection> {
     Connection(int descriptor, std::optional<unsigned> uid) : fd(descriptor), peerUid(uid) {}
     ~Connection() { ::close(fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    bool write(const std::string& frame) {
-        std::lock_guard lock(writeMutex);
-        return writeAll(fd, frame.data(), frame.size());
+
+    // Writes a whole frame after those handed in before it; false when the connection
+    // failed. One writer at a time writes; frames handed in meanwhile wait in a backlog
+    // that it writes next. Ordinary threads wait for the peer to read; a link thread
+    // never does (two link threads each waiting on the other's reading would hang
+    // both ends): what the socket does not take at once goes on a helper thread.
+    bool write(std::string_view frame) {
+        {
+            std::lock_guard lock(mutex);
+            if (writing) {
+                backlog.append(frame);
+                return true;
+            }
+            writing = true;
+        }
+        return pump(frame, {}, tLinkThread);
     }
+
     const int fd;
     const std::optional<unsigned> peerUid;
-    std::mutex writeMutex;
+    // Set when its reader saw the end of the stream.
+    std::atomic<bool> closed{false};
+
+private:
+    // The writer's loop: `rest` (inside `owned` or the caller's frame), then the backlog.
+    bool pump(std::string_view rest, std::string owned, bool linkThread) {
+        for (;;) {
+            Sent sent = sendSome(fd, rest);
+            if (sent == Sent::wouldBlock && !linkThread) {
+                pollfd p{fd, POLLOUT, 0};
+                if (::poll(&p, 1, -1) >= 0 || errno == EINTR) continue;
+                sent = Sent::failed;
+            }
+            std::lock_guard lock(mutex);
+            if (sent == Sent::failed) {
+                // Frames after a broken one cannot be read anyway; the connection is replaced.
+                backlog.clear();
+                writing = false;
+                ::shutdown(fd, SHUT_RDWR);
+                return false;
+            }
+            if (sent == Sent::wouldBlock) {
+                backlog.insert(0, rest);
+                std::thread([self = shared_from_this()] {
+                    std::string text;
+                    {
+                        std::lock_guard lock(self->mutex);
+                        text.swap(self->backlog);
+                    }
+                    if (!self->pump(text, {}, false)) logWarning("a frame could not be written to the counterpart");
+                }).detach();
+                return true;
+            }
+            if (backlog.empty()) {
+                writing = false;
+                return true;
+            }
+            owned.clear();
+            owned.swap(backlog);
+            rest = owned;
+        }
+    }
+
+    std::mutex mutex;
+    bool writing = false;
+    std::string backlog;
 };
 
 // A message waiting for its reply: whichever of reply, error or timeout comes first wins.
@@ -223,8 +302,44 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
     double replyTimeout = kDefaultReplyTimeout;
     unsigned expectedUid = ::geteuid();
     PlistDictionary receivedContext;
-    int listenFd = -1;
-    int wake[2] = {-1, -1};
+    // What one listener uses; its thread holds it too, so a listener stopped from a
+    // delegate call it runs itself finishes that call with its descriptors still open.
+    struct Listening {
+        int fd = -1;
+        int wake[2] = {-1, -1};
+        std::atomic<bool> stopped{false};
+        Listening() = default;
+        // Stops it for good: nothing more is accepted or read, and the connections it
+        // keeps are shut down now, so a counterpart learns at once (a reply still to
+        // be written by a delegate call that stopped it finds its connection closed).
+        void stop() {
+            std::lock_guard lock(mutex);
+            stopped = true;
+            for (const auto& connection : kept) ::shutdown(connection->fd, SHUT_RDWR);
+        }
+        // Keeps an accepted connection unless stopped meanwhile (then false).
+        bool keep(const std::shared_ptr<Connection>& connection) {
+            std::lock_guard lock(mutex);
+            if (stopped) return false;
+            kept.push_back(connection);
+            return true;
+        }
+        void forget(const Connection& connection) {
+            std::lock_guard lock(mutex);
+            std::erase_if(kept, [&](const auto& each) { return each.get() == &connection; });
+        }
+        Listening(const Listening&) = delete;
+        Listening& operator=(const Listening&) = delete;
+        ~Listening() {
+            for (int each : {fd, wake[0], wake[1]})
+                if (each >= 0) ::close(each);
+        }
+
+    private:
+        std::mutex mutex;
+        std::vector<std::shared_ptr<Connection>> kept;
+    };
+    std::shared_ptr<Listening> listening;  // under mutex
     std::thread listener;
     std::atomic<std::uint64_t> dropped{0};
     // Messages sent that wait for a reply, by id (under mutex).
@@ -232,12 +347,11 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
     std::atomic<std::int64_t> nextMessageId{1};
 
     // The one kept-open connection to the counterpart and its reply reader. linkMutex
-    // orders connecting and whole-frame writes; it is taken before mutex, never after.
+    // guards opening and closing it (never held while writing or joining); it is taken
+    // before mutex, never after.
     std::mutex linkMutex;
-    int outFd = -1;
-    std::optional<unsigned> outPeerUid;
+    std::shared_ptr<Connection> out;
     std::thread outReader;
-    std::atomic<bool> outClosed{false};
 
     fs::path socketPath(Role which) const { return folder / (std::string(roleName(which)) + ".sock"); }
     fs::path inboxPath(Role which) const { return folder / (std::string(roleName(which)) + ".userinfo"); }
@@ -279,20 +393,21 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
 
     // Reads replies on the kept-open connection and hands each to the message that
     // waits for it, by id. Ends when the counterpart closes it or we shut it down.
-    void readReplies(int fd) {
+    void readReplies(const std::shared_ptr<Connection>& connection) {
+        tLinkThread = true;
         for (;;) {
             // Idle waiting is safe for a fork elsewhere; reading and handing over is not.
-            pollfd idle{fd, POLLIN, 0};
+            pollfd idle{connection->fd, POLLIN, 0};
             if (::poll(&idle, 1, kIdleMillis) < 0 && errno != EINTR) {
-                outClosed = true;
+                connection->closed = true;
                 return;
             }
             platform::ForkGate::Busy busy;
             PlistDictionary envelope;
-            ReadResult result = readFrame(fd, kIdleMillis, envelope);
+            ReadResult result = readFrame(connection->fd, kIdleMillis, envelope);
             if (result == ReadResult::closed || result == ReadResult::broken) {
                 if (result == ReadResult::broken) ++dropped;
-                outClosed = true;
+                connection->closed = true;
                 return;
             }
             if (result == ReadResult::bad) {
@@ -314,45 +429,65 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
                 }
             }
             if (!pending || pending->done.exchange(true)) continue;  // late: the timeout reported it
-            queue->async([pending, answer = std::move(*body)] { pending->reply(answer); });
+            // Here when the session queue is idle: one thread hand-off less per round trip.
+            queue->runOrAsync([pending, answer = std::move(*body)] { pending->reply(answer); });
         }
     }
 
-    // Under linkMutex.
-    void closeOutgoing() {
-        if (outFd < 0) return;
-        ::shutdown(outFd, SHUT_RDWR);
-        if (outReader.joinable()) outReader.join();
-        ::close(outFd);
-        outFd = -1;
+    // Ends a reader thread taken out of the state: joined, or let go when it is the
+    // calling thread (a handler it runs closed the link); it ends by itself then.
+    static void finish(std::thread thread) {
+        if (!thread.joinable()) return;
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
+            thread.join();
     }
 
-    // Under linkMutex: the kept-open connection, opened again when the counterpart
-    // closed it (it stopped or restarted).
-    bool ensureOutgoing() {
+    // Under linkMutex: takes the kept-open connection out and shuts it down; its reader
+    // (returned) ends soon and must be finished outside linkMutex.
+    std::thread takeOutgoing() {
+        if (out) ::shutdown(out->fd, SHUT_RDWR);
+        out.reset();
+        return std::move(outReader);
+    }
+
+    // The kept-open connection, opened again when the counterpart closed it (it stopped
+    // or restarted); none when not activated or the counterpart cannot be reached.
+    std::shared_ptr<Connection> outgoing() {
         {
             std::lock_guard lock(mutex);
-            if (activation != WCSessionActivationState::activated) return false;
+            if (activation != WCSessionActivationState::activated) return nullptr;
         }
-        if (outFd >= 0 && !outClosed && uidAccepted(outPeerUid)) return true;
-        closeOutgoing();
-        int fd = connectToCounterpart();
-        if (fd < 0) return false;
-        outFd = fd;
-        outPeerUid = peerUid(fd);
-        outClosed = false;
-        outReader = std::thread([this, fd] { readReplies(fd); });
-        return true;
+        std::thread old;
+        std::shared_ptr<Connection> connection;
+        {
+            std::lock_guard link(linkMutex);
+            if (out && !out->closed && uidAccepted(out->peerUid)) return out;
+            old = takeOutgoing();
+            int fd = connectToCounterpart();
+            if (fd >= 0) {
+                out = connection = std::make_shared<Connection>(fd, peerUid(fd));
+                outReader = std::thread([self = shared_from_this(), connection] { self->readReplies(connection); });
+            }
+        }
+        finish(std::move(old));
+        return connection;
     }
 
     // Writes a whole frame on the kept-open connection. A connection the counterpart
     // dropped since is replaced once, so a restarted counterpart is reached.
-    bool sendFrame(const std::string& frame) {
-        std::lock_guard link(linkMutex);
+    bool sendFrame(std::string_view frame) {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!ensureOutgoing()) return false;
-            if (writeAll(outFd, frame.data(), frame.size())) return true;
-            closeOutgoing();
+            auto connection = outgoing();
+            if (!connection) return false;
+            if (connection->write(frame)) return true;
+            std::thread old;
+            {
+                std::lock_guard link(linkMutex);
+                if (out == connection) old = takeOutgoing();
+            }
+            finish(std::move(old));
         }
         return false;
     }
@@ -481,19 +616,21 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
             };
         }
         auto self = shared_from_this();
-        queue->async([self, message = std::move(*body), reply = std::move(reply)] {
+        // Here when the session queue is idle: one thread hand-off less per round trip.
+        queue->runOrAsync([self, message = std::move(*body), reply = std::move(reply)] {
             if (auto* d = self->currentDelegate()) d->sessionDidReceiveMessage(self->owner(), message, reply);
         });
         return true;
     }
 
-    void listen() {
+    void listen(const std::shared_ptr<Listening>& listening) {  // NOLINT(shadowing the member on purpose)
+        tLinkThread = true;
         // Each counterpart keeps its connection open; frames of one connection are
         // handled in the order they were sent, so messages reach the delegate in order.
         std::vector<std::shared_ptr<Connection>> connections;
         std::vector<pollfd> fds;
-        for (;;) {
-            fds.assign({{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}});
+        while (!listening->stopped) {
+            fds.assign({{listening->fd, POLLIN, 0}, {listening->wake[0], POLLIN, 0}});
             for (const auto& connection : connections) fds.push_back({connection->fd, POLLIN, 0});
             int ready = ::poll(fds.data(), fds.size(), -1);
             if (ready < 0 && errno == EINTR) continue;
@@ -501,22 +638,26 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
             platform::ForkGate::Busy busy;  // see ForkGate: handling frames allocates and locks
             std::vector<std::shared_ptr<Connection>> open;
             for (std::size_t i = 0; i < connections.size(); ++i) {
-                // A frame read is time-bounded, so a stalled peer holds the others briefly only.
-                if (fds[i + 2].revents == 0 || handleFrame(connections[i])) {
+                // A frame read is time-bounded, so a stalled peer holds the others briefly
+                // only. Once a delegate call run here stopped the listener, nothing more is read.
+                if (fds[i + 2].revents == 0 || listening->stopped || handleFrame(connections[i])) {
                     open.push_back(std::move(connections[i]));
                 } else {
                     ::shutdown(connections[i]->fd, SHUT_RDWR);  // replies still held find it closed
+                    listening->forget(*connections[i]);
                 }
             }
             connections = std::move(open);
-            if (fds[0].revents & POLLIN) {
-                int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if ((fds[0].revents & POLLIN) && !listening->stopped) {
+                int fd = ::accept4(listening->fd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd < 0) continue;
                 auto uid = peerUid(fd);
-                if (uidAccepted(uid))
-                    connections.push_back(std::make_shared<Connection>(fd, uid));
-                else
+                if (uidAccepted(uid)) {
+                    auto connection = std::make_shared<Connection>(fd, uid);
+                    if (listening->keep(connection)) connections.push_back(std::move(connection));
+                } else {
                     ::close(fd);
+                }
             }
         }
         // Counterparts learn at once that we stopped.
@@ -564,39 +705,45 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
             return "cannot listen: " + why;
         }
         ::chmod(path.c_str(), 0600);
-        if (::pipe2(wake, O_CLOEXEC) != 0) {
-            ::close(fd);
-            return "pipe failed";
-        }
-        listenFd = fd;
-        listener = std::thread([self = shared_from_this()] { self->listen(); });
+        auto fresh = std::make_shared<Listening>();
+        fresh->fd = fd;
+        if (::pipe2(fresh->wake, O_CLOEXEC) != 0) return "pipe failed";
+        std::lock_guard lock(mutex);
+        listening = fresh;
+        listener = std::thread([self = shared_from_this(), fresh] { self->listen(fresh); });
         return std::nullopt;
     }
 
     void stopListening() {
+        std::shared_ptr<Listening> stopping;
         std::thread thread;
         {
             std::lock_guard lock(mutex);
-            if (listenFd < 0) return;
+            if (!listening) return;
+            // Before anyone sees the session stopped, counterparts can reach it no more:
+            // no new connection by its path, the kept ones shut down.
+            ::unlink(socketPath(role).c_str());
+            listening->stop();
             activation = WCSessionActivationState::notActivated;
+            stopping = std::move(listening);
             thread = std::move(listener);
         }
         char byte = 1;
-        if (::write(wake[1], &byte, 1) < 0) logWarning("could not wake the listener");
-        if (thread.joinable()) thread.join();
-        ::close(listenFd);
-        ::close(wake[0]);
-        ::close(wake[1]);
-        listenFd = wake[0] = wake[1] = -1;
-        ::unlink(socketPath(role).c_str());
+        if (::write(stopping->wake[1], &byte, 1) < 0) logWarning("could not wake the listener");
+        // Stopped from a delegate call the listener runs: it ends after that call.
+        finish(std::move(thread));
     }
 
     void stopSending() {
-        std::lock_guard link(linkMutex);
-        closeOutgoing();
+        std::thread reader;
+        {
+            std::lock_guard link(linkMutex);
+            reader = takeOutgoing();
+        }
+        finish(std::move(reader));
     }
 
-    // The reply reader uses this state without owning it: it ends before the state does.
+    // Readers hold the state, so this runs only once none is left or on the last one.
     ~State() { stopSending(); }
 
     WCSession* ownerSession = nullptr;

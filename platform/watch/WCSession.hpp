@@ -9,8 +9,12 @@
 // size limit; a bad frame is logged and dropped. Messages go only to a running,
 // connected counterpart; user-info transfers wait in a file until the counterpart
 // runs and arrive in order; the application context keeps the latest only.
-// Thread-safe. Delegate calls and reply/error handlers run on the session's own
-// serial queue; the reply timeout runs on the virtual clock (main run loop timer).
+// Thread-safe. Delegate calls and reply/error handlers run as blocks of the
+// session's own serial queue: one at a time, in the order their frames came. When
+// the queue is idle, the thread that read the frame runs the block itself (one
+// thread hand-off less per message); a block there may invalidate the session, but
+// must not wait for the link to read more. The reply timeout runs on the virtual
+// clock (main run loop timer).
 #include <atomic>
 #include <filesystem>
 #include <functional>

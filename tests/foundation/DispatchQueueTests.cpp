@@ -185,6 +185,123 @@ TEST_F(DispatchQueueTests, SyncFromItsOwnQueueIsDetectableAndNeverHangs) {
     EXPECT_THROW(queue->sync([&] { queue->sync([] {}); }), std::logic_error);
 }
 
+TEST_F(DispatchQueueTests, RunOrAsyncRunsHereOnlyWhenTheQueueIsIdle) {
+    auto queue = DispatchQueue::make("app.dorvane.test.inline");
+    DispatchSpecificKey<int> key;
+    queue->setSpecific(key, 7);
+
+    // Idle: it runs at once, here, as the queue's block.
+    std::optional<std::thread::id> ranOn;
+    std::optional<int> seen;
+    bool nestedSyncRefused = false;
+    EXPECT_TRUE(queue->runOrAsync([&] {
+        ranOn = std::this_thread::get_id();
+        seen = DispatchQueue::currentSpecific(key);
+        try {
+            queue->sync([] {});
+        } catch (const std::logic_error&) {
+            nestedSyncRefused = true;
+        }
+    }));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(nestedSyncRefused);
+    EXPECT_EQ(DispatchQueue::currentSpecific(key), std::nullopt);  // this thread is off the queue again
+
+    // Busy: queued behind the running block and what waits, in order, on the worker.
+    std::vector<std::string> order;
+    std::latch entered(1);
+    std::latch release(1);
+    queue->async([&] {
+        entered.count_down();
+        release.wait();
+        order.push_back("running");
+    });
+    entered.wait();
+    queue->async([&] { order.push_back("waiting"); });
+    std::thread::id handedOn;
+    EXPECT_FALSE(queue->runOrAsync([&] {
+        handedOn = std::this_thread::get_id();
+        order.push_back("handed in");
+    }));
+    EXPECT_EQ(queue->queuedCount(), 2u);
+    release.count_down();
+    auto worker = queue->sync([] { return std::this_thread::get_id(); });
+    EXPECT_EQ(order, (std::vector<std::string>{"running", "waiting", "handed in"}));
+    EXPECT_EQ(handedOn, worker);
+    // Idle again once the worker has put its block down: then the next one runs here.
+    bool ranHere = false;
+    while (!ranHere) {
+        while (queue->queuedCount() > 0) std::this_thread::yield();  // a missed try queued its block
+        ranHere = queue->runOrAsync([] {});
+    }
+
+    // The main queue never runs a block here.
+    bool ranOnMain = false;
+    EXPECT_FALSE(DispatchQueue::main()->runOrAsync([&] { ranOnMain = true; }));
+    EXPECT_FALSE(ranOnMain);
+    loop.runUntilIdle();
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(DispatchQueueTests, BlocksHandedInWhileOneRunsHereWaitForIt) {
+    auto queue = DispatchQueue::make("app.dorvane.test.inline-serial");
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::vector<int> order;
+    auto step = [&](int n) {
+        return [&, n] {
+            if (inside.fetch_add(1) != 0) ++overlaps;
+            order.push_back(n);
+            inside.fetch_sub(1);
+        };
+    };
+    std::latch entered(1);
+    std::latch release(1);
+    std::thread io([&] {
+        EXPECT_TRUE(queue->runOrAsync([&] {
+            step(0)();
+            entered.count_down();
+            release.wait();
+            // Handed in from its own block: queued after what came meanwhile, never nested.
+            EXPECT_FALSE(queue->runOrAsync(step(3)));
+        }));
+    });
+    entered.wait();
+    queue->async(step(1));
+    EXPECT_FALSE(queue->runOrAsync(step(2)));
+    std::thread caller([&] { queue->sync([] {}); });  // a sync caller waits for the block running on `io`
+    while (queue->queuedCount() < 3) std::this_thread::yield();
+    EXPECT_EQ(order, std::vector<int>{0});  // nothing ran beside it
+    release.count_down();
+    io.join();
+    caller.join();
+    queue->sync([] {});
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(overlaps, 0);
+}
+
+TEST_F(DispatchQueueTests, ABlockRunHereMayThrowOrReleaseItsQueue) {
+    auto queue = DispatchQueue::make("app.dorvane.test.inline-throw");
+    EXPECT_TRUE(queue->runOrAsync([] { throw Failure("inline boom"); }));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged.front().find("inline boom"), std::string::npos);
+    EXPECT_EQ(queue->sync([] { return 1; }), 1);  // the queue goes on
+
+    // A block that drops the last reference: the queue ends after it, on this thread.
+    queue = DispatchQueue::make("app.dorvane.test.inline-release");  // idle: it never ran a block
+    std::weak_ptr<DispatchQueue> weak = queue;
+    bool queuedRan = false;
+    auto* raw = queue.get();
+    EXPECT_TRUE(raw->runOrAsync([&] {
+        queue->async([&] { queuedRan = true; });
+        queue.reset();
+        EXPECT_FALSE(weak.expired());  // still held while its block runs
+    }));
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(queuedRan);  // drained before it went
+}
+
 TEST_F(DispatchQueueTests, MainQueueRunsOnTheMainRunLoop) {
     auto main = DispatchQueue::main();
     EXPECT_TRUE(main->isMain());

@@ -111,7 +111,10 @@ TEST_F(ForkGateTests, ChildrenOfAProcessWhoseQueuesWorkHardAllEnd) {
         ASSERT_EQ(exitStatusOf(child), 0) << "round " << round;
     }
     stop = true;
-    for (auto& worker : workers) worker->sync([] {});
+    // A block running as stop was set queues one more after the first sync's block; it
+    // sees stop and queues none, so a second sync leaves nothing that could reach `work`.
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto& worker : workers) worker->sync([] {});
 }
 
 }  // namespace

@@ -54,6 +54,42 @@ TEST(FrameCodecTest, EveryTypeSurvives) {
     EXPECT_TRUE(std::isnan(*nan->realValue()));
 }
 
+// The bytes a peer reads: fixed for good. Every type, both sizes of key and string,
+// empty containers, negative and large numbers, text beyond ASCII.
+TEST(FrameCodecTest, TheWireBytesStayTheSame) {
+    const PropertyList value = PlistDictionary{
+        {"", PlistArray{}},
+        {"a key longer than sixteen bytes", "a string longer than sixteen bytes"},
+        {"bool", PlistArray{true, false}},
+        {"data", Data{0, 255, 7}},
+        {"date", Date(-1.5)},
+        {"int", PlistArray{std::numeric_limits<long long>::min(), -1, 0, 258}},
+        {"null", nullptr},
+        {"real", PlistArray{-0.5, 1e300}},
+        {"text", "Grüße 🍅"},
+        {"nested", PlistArray{PlistDictionary{{"x", PlistDictionary{}}}}},
+    };
+    const std::string hex =
+        "090000000a0000000008000000000000001f61206b6579206c6f6e676572207468616e207369787465656e2062797465730500"
+        "0000226120737472696e67206c6f6e676572207468616e207369787465656e20627974657300000004626f6f6c080000000202"
+        "010000000464617461070000000300ff07000000046461746506bff800000000000000000003696e7408000000040380000000"
+        "0000000003ffffffffffffffff030000000000000000030000000000000102000000066e65737465640800000001090000000100"
+        "000001780900000000000000046e756c6c00000000047265616c080000000204bfe0000000000000047e37e43c8800759c0000"
+        "000474657874050000000c4772c3bcc39f6520f09f8d85";
+    std::string expected;
+    for (std::size_t i = 0; i < hex.size(); i += 2)
+        expected.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+
+    EXPECT_EQ(FrameCodec::encode(value), expected);
+    std::string appended = "head";
+    FrameCodec::encodeAppend(appended, *value.dictionaryValue());
+    EXPECT_EQ(appended, "head" + expected);
+    auto back = FrameCodec::decode(expected);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, value);
+    EXPECT_EQ(FrameCodec::encode(*back), expected);
+}
+
 TEST(FrameCodecTest, RefusesWhatIsNotOneWellFormedValue) {
     PropertyList deep = PlistArray{};
     for (int i = 0; i < FrameCodec::kMaxDepth; ++i) deep = PlistArray{deep};
@@ -67,6 +103,28 @@ TEST(FrameCodecTest, RefusesWhatIsNotOneWellFormedValue) {
     EXPECT_FALSE(FrameCodec::decode(std::string("\x05\x00\x00\x00\x02\xc0\xaf", 7))) << "overlong UTF-8";
     EXPECT_FALSE(FrameCodec::decode(std::string("\x05\x00\x00\x00\x03\xed\xa0\x80", 8))) << "a surrogate";
     EXPECT_FALSE(FrameCodec::decode(std::string("\x09\xff\xff\xff\xff", 5))) << "a count past the bytes";
+
+    // Text checked whole, whatever its length and wherever the fault sits.
+    auto text = [](std::string bytes) {
+        const auto n = static_cast<std::uint32_t>(bytes.size());
+        return std::string{'\x05', static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                           static_cast<char>(n)} +
+               bytes;
+    };
+    const std::string ascii(37, 'a');
+    const std::string oneEntry("\x09\x00\x00\x00\x01", 5);  // a dictionary of one entry; its key follows
+    EXPECT_TRUE(FrameCodec::decode(text(ascii + "\xf4\x8f\xbf\xbf" + ascii))) << "the last code point";
+    for (const std::string bad : {"\xf4\x90\x80\x80", "\xe2\x82", "\x80", "\xff", "\xc3("}) {
+        for (std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{31}, ascii.size()}) {
+            std::string bytes = ascii;
+            bytes.insert(at, bad);
+            EXPECT_FALSE(FrameCodec::decode(text(bytes))) << at;
+            // The same fault in a key.
+            std::string key = oneEntry + text(bytes).substr(1) + std::string(1, '\0');
+            EXPECT_FALSE(FrameCodec::decode(key)) << at;
+        }
+    }
+    EXPECT_TRUE(FrameCodec::decode(oneEntry + text(ascii).substr(1) + std::string(1, '\0')));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -275,6 +278,163 @@ TEST_F(WCSessionTest, ARestartedCounterpartIsReachedAgain) {
     EXPECT_EQ(*reply, (PlistDictionary{{"n", 3}}));
     EXPECT_EQ(restartedDelegate.read([](auto& d) { return d.messages; }), (std::vector<PlistDictionary>{{{"n", 3}}}));
     EXPECT_FALSE(hasError());
+}
+
+// Delegate calls and reply handlers may run on the thread that read their frame when
+// the session's queue is idle; they stay one at a time and in order all the same.
+TEST_F(WCSessionTest, DelegateCallsAndRepliesStaySerialAndInOrder) {
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::mutex gate;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> firstEntered{false};
+    phoneDelegate.answer = [&](const PlistDictionary& message) {
+        if (inside.fetch_add(1) != 0) ++overlaps;
+        if (message.at("n").integerValue() == 0) {  // the first holds the phone while the rest arrive
+            firstEntered = true;
+            std::unique_lock lock(gate);
+            opened.wait(lock, [&] { return open; });
+        }
+        inside.fetch_sub(1);
+        return message;
+    };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+
+    constexpr int kCount = 40;
+    std::mutex mutex;
+    std::vector<int> answered;
+    std::atomic<int> handlersInside{0};
+    for (int n = 0; n < kCount; ++n) {
+        watch->sendMessage(
+            {{"n", n}},
+            [&, n](const PlistDictionary& answer) {
+                if (handlersInside.fetch_add(1) != 0) ++overlaps;
+                EXPECT_EQ(answer, (PlistDictionary{{"n", n}}));
+                {
+                    std::lock_guard lock(mutex);
+                    answered.push_back(n);
+                }
+                handlersInside.fetch_sub(1);
+            },
+            [](const std::string& why) { ADD_FAILURE() << why; });
+        // A transfer meanwhile: its delegate call on the watch takes its turn among the replies.
+        if (n == kCount / 2) {
+            EXPECT_TRUE(phone->transferUserInfo({{"between", true}}));
+        }
+    }
+    ASSERT_TRUE(wait([&] { return firstEntered.load(); }));
+    {
+        std::lock_guard lock(gate);
+        open = true;
+    }
+    opened.notify_all();
+    ASSERT_TRUE(wait([&] {
+        std::lock_guard lock(mutex);
+        return answered.size() == kCount;
+    }));
+    std::vector<PlistDictionary> expected;
+    std::vector<int> order;
+    for (int n = 0; n < kCount; ++n) {
+        expected.push_back({{"n", n}});
+        order.push_back(n);
+    }
+    EXPECT_EQ(phoneDelegate.read([](auto& d) { return d.messages; }), expected);
+    EXPECT_EQ(answered, order);
+    EXPECT_EQ(overlaps, 0);
+    ASSERT_TRUE(wait([&] { return watchDelegate.read([](auto& d) { return d.userInfos.size() == 1; }); }));
+}
+
+// A delegate call or a reply handler that ends the session it runs for, even on the
+// thread that reads the link, returns; the session can be activated again.
+TEST_F(WCSessionTest, InvalidateFromInsideADelegateCallOrAReplyHandler) {
+    std::unique_ptr<WCSession> phone;
+    phoneDelegate.answer = [&](const PlistDictionary& message) -> std::optional<PlistDictionary> {
+        if (message.count("stop")) phone->invalidate();
+        return message;
+    };
+    phone = start(WCSession::Role::phone, phoneDelegate);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    watch->setReplyTimeout(5);
+    send(*watch, {{"stop", true}});
+    ASSERT_TRUE(wait([&] { return phoneDelegate.read([](auto& d) { return d.messages.size() == 1; }); }));
+    ASSERT_TRUE(wait([&] { return phone->activationState() == WCSessionActivationState::notActivated; }));
+    platform::RunLoop::main().runFor(6);
+    ASSERT_TRUE(wait([&] { return hasReply() || hasError(); }));  // whichever: the send is settled
+    EXPECT_FALSE(watch->isReachable());
+
+    phone->activate();
+    ASSERT_TRUE(wait([&] { return phoneDelegate.read([](auto& d) { return d.activations.size() == 2; }); }));
+    EXPECT_TRUE(watch->isReachable());
+
+    // The watch ends its session from the reply handler of its own message.
+    std::atomic<bool> handled{false};
+    watch->sendMessage(
+        {{"n", 1}},
+        [&](const PlistDictionary&) {
+            watch->invalidate();
+            handled = true;
+        },
+        [](const std::string& why) { ADD_FAILURE() << why; });
+    ASSERT_TRUE(wait([&] { return handled.load(); }));
+    EXPECT_EQ(watch->activationState(), WCSessionActivationState::notActivated);
+    EXPECT_FALSE(watch->isReachable());
+
+    watch->activate();
+    ASSERT_TRUE(wait([&] { return watchDelegate.read([](auto& d) { return d.activations.size() == 2; }); }));
+    reply.reset();
+    error.reset();
+    send(*watch, {{"n", 2}});
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+    EXPECT_EQ(*reply, (PlistDictionary{{"n", 2}}));
+    EXPECT_FALSE(hasError());
+}
+
+// A reply larger than the socket holds, written by a delegate call on the phone's
+// reading thread while the watch's reading thread is held by a reply handler that
+// waits for that delegate call to return: neither end waits on the other.
+TEST_F(WCSessionTest, AReadingThreadNeverWaitsForItsPeerToRead) {
+    const PlistDictionary big{{"data", platform::Data(900 * 1024, 7)}};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bigReplied = false;
+    phoneDelegate.answer = [&](const PlistDictionary& message) -> std::optional<PlistDictionary> {
+        if (!message.count("big")) return message;
+        return big;
+    };
+    class AfterAnswer : public RecordingDelegate {
+    public:
+        std::function<void()> after;
+        void sessionDidReceiveMessage(WCSession& session, const PlistDictionary& message, ReplyHandler reply) override {
+            RecordingDelegate::sessionDidReceiveMessage(session, message, reply);
+            if (after && message.count("big")) after();
+        }
+    } phoneSide;
+    phoneSide.answer = phoneDelegate.answer;
+    phoneSide.after = [&] {
+        std::lock_guard lock(mutex);
+        bigReplied = true;
+        changed.notify_all();
+    };
+    auto phone = start(WCSession::Role::phone, phoneSide);
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+
+    std::atomic<bool> smallSawTheBigReplySent{false};
+    std::atomic<bool> gotBig{false};
+    watch->sendMessage(
+        {{"small", true}},
+        [&](const PlistDictionary&) {
+            std::unique_lock lock(mutex);
+            // Bounded only so that a hang fails instead of stalling the run.
+            smallSawTheBigReplySent = changed.wait_for(lock, std::chrono::seconds(20), [&] { return bigReplied; });
+        },
+        [](const std::string& why) { ADD_FAILURE() << why; });
+    watch->sendMessage(
+        {{"big", true}}, [&](const PlistDictionary& answer) { gotBig = answer == big; },
+        [](const std::string& why) { ADD_FAILURE() << why; });
+    ASSERT_TRUE(wait([&] { return gotBig.load(); }));
+    EXPECT_TRUE(smallSawTheBigReplySent);
 }
 
 TEST_F(WCSessionTest, TransfersWaitInTheirFileAndArriveInOrder) {
