@@ -138,6 +138,7 @@ void SyncEngine::sendAll(std::vector<Upload> uploads, Completion completionHandl
 
 void SyncEngine::pushAll(Completion completionHandler) {
     std::vector<Upload> uploads;
+    std::vector<std::pair<std::shared_ptr<SyncObject>, std::set<std::string>>> handed;
     for (const auto& object : databaseManager_->syncObjects()) {
         auto syncObject = std::dynamic_pointer_cast<SyncObject>(object);
         if (!syncObject) {
@@ -145,9 +146,13 @@ void SyncEngine::pushAll(Completion completionHandler) {
             continue;
         }
         // Deletions an earlier process could not send go again: nothing is lost on the way out.
-        uploads.push_back({object, syncObject->liveRecords(), syncObject->softDeletedRecordIDs()});
+        auto all = syncObject->takeAllForPush(true);
+        uploads.push_back({object, std::move(all.records), std::move(all.ids)});
+        handed.emplace_back(syncObject, std::move(all.names));
     }
     sendAll(std::move(uploads), std::move(completionHandler));
+    // Their requests are under way now.
+    for (const auto& [syncObject, names] : handed) syncObject->handedOver(names);
 }
 
 void SyncEngine::resumeSync(Completion completionHandler) {

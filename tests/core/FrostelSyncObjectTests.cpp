@@ -284,6 +284,43 @@ TEST_F(FrostelUploadTest, AChangeTheCloudRefusedUntilTheProcessEndedIsSentByTheN
     engine.reset();
 }
 
+// The save of a new pickup waits for its retry (the cloud was busy) when the pickup
+// is deleted. Had the deletion gone at once, the retried save would end last and
+// leave the deleted pickup live in the cloud and on every device after its next
+// pull; it waits for the save instead and goes after it.
+TEST_F(FrostelUploadTest, ADeletionWaitsForTheSaveStillOutSoTheRecordDoesNotComeBack) {
+    LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    std::string id = addPickup();
+    settle();
+    softDelete(id);
+    settle();
+    EXPECT_EQ(cloudWrites().second, 0u) << "the deletion waits for the save's retry";
+    EXPECT_EQ(pickups->pendingRecordNames(), std::set<std::string>{id});
+
+    platform::RunLoop::main().runFor(31);
+    ASSERT_TRUE(frosteltest::quiesce());
+    std::vector<std::string> order;
+    for (const auto& request : LocalCloud::shared().requests()) {
+        if (request.kind != CKOperationKind::modifyRecords || request.error) continue;
+        for (const auto& name : request.recordNames) order.push_back("save " + name);
+        for (const auto& name : request.deletedRecordNames) order.push_back("delete " + name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"save " + id, "delete " + id}));
+    std::set<std::string> live;
+    std::atomic<bool> fetched{false};
+    auto fetch = std::make_shared<platform::CKFetchRecordZoneChangesOperation>(
+        std::vector<platform::CKRecordZoneID>{pickups->zoneID()},
+        std::map<platform::CKRecordZoneID, platform::CKFetchRecordZoneChangesOptions>{});
+    fetch->recordChangedBlock = [&](const platform::CKRecord& record) { live.insert(record.recordID().recordName); };
+    fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { fetched = true; };
+    platform::CKContainer(frosteltest::containerID).privateCloudDatabase().add(fetch);
+    ASSERT_TRUE(waitFor([&] { return fetched.load(); }));
+    EXPECT_FALSE(live.count(id)) << "the deleted pickup is not live in the cloud";
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    manager->cleanUp();
+    EXPECT_FALSE(store->object("Pickup", id)) << "its deletion was confirmed";
+}
+
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
     std::string confirmed = addPickup();
     settle();
