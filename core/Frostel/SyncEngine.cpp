@@ -66,12 +66,12 @@ void SyncEngine::setUp(CKAccountStatus status) {
         ready_ = true;
     }
     if (status == CKAccountStatus::available) databaseManager_->createCustomZonesIfAllowed();
-    databaseManager_->resumeLongLivedOperations();
-    // What an earlier process changed and could not send goes now; the first pull
-    // leaves those records alone.
-    for (const auto& object : databaseManager_->syncObjects()) {
-        platform::DispatchQueue::main()->async([object] { object->sendPendingChanges(); });
-    }
+    // What an earlier process changed and could not send goes once the requests it
+    // left in the cloud are under way again (so that it goes after them); the first
+    // pull leaves those records alone.
+    databaseManager_->resumeLongLivedOperations([objects = databaseManager_->syncObjects()] {
+        for (const auto& object : objects) object->sendPendingChanges();
+    });
     databaseManager_->createDatabaseSubscriptionIfHaveNot();
     if (callback_) callback_(shared_from_this());
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "FrostelTestSupport.hpp"
 #include "core/Frostel/BackgroundWorker.hpp"
@@ -8,6 +10,7 @@
 #include "core/Frostel/SyncObject.hpp"
 #include "core/Modules/Database/Pickup.hpp"
 #include "core/Modules/Database/StoreWrites.hpp"
+#include "platform/foundation/ForkGate.hpp"
 
 using namespace dorvane;
 using platform::CKErrorCode;
@@ -319,6 +322,52 @@ TEST_F(FrostelUploadTest, ADeletionWaitsForTheSaveStillOutSoTheRecordDoesNotCome
     EXPECT_TRUE(pickups->pendingRecordNames().empty());
     manager->cleanUp();
     EXPECT_FALSE(store->object("Pickup", id)) << "its deletion was confirmed";
+}
+
+// A process saves a new pickup and deletes it while the save is still out; it ends
+// before the save ended, leaving it in the cloud, and its deletion unsent. The next
+// process takes the save up again and sends the deletion only once the save has
+// ended (here after its retry), so the pickup does not come back.
+TEST_F(FrostelUploadTest, ADeletionWaitsForTheSaveAnEndedProcessLeftInTheCloud) {
+    pickups->unregisterLocalDatabase();
+    std::string id = addPickup();
+    auto record = CloudRecordConvertible::record(*store->object("Pickup", id), store.get());
+    pid_t child = platform::forkProcess();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The process ends while its request waits for the network.
+        LocalCloud::shared().setLatency(60);
+        manager->syncRecordsToCloudKit({record}, {});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    softDelete(id);
+    platform::UserDefaults::standard()->set(pickups->pendingRecordNamesKey(),
+                                            platform::PropertyList(platform::PlistArray{platform::PropertyList(id)}));
+    manager.reset();
+    pickups.reset();
+
+    // The next process: the save it takes up meets a busy zone and is retried.
+    LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    pickups = std::make_shared<SyncObject>(store->configuration(), store->schema("Pickup"), true);
+    bool ready = false;
+    auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
+                                   platform::CKContainer(frosteltest::containerID), [&](auto) { ready = true; });
+    ASSERT_TRUE(waitFor([&] { return ready; }));
+    ASSERT_TRUE(frosteltest::quiesce());
+    platform::RunLoop::main().runFor(31);
+    ASSERT_TRUE(frosteltest::quiesce());
+    std::vector<std::string> order;
+    for (const auto& request : LocalCloud::shared().requests()) {
+        if (request.kind != CKOperationKind::modifyRecords || request.error) continue;
+        for (const auto& name : request.recordNames) order.push_back("save " + name);
+        for (const auto& name : request.deletedRecordNames) order.push_back("delete " + name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"save " + id, "delete " + id}));
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    engine.reset();
 }
 
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
