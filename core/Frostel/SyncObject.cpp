@@ -252,11 +252,11 @@ void SyncObject::handedOver(const std::set<std::string>& names) {
     sendWaiting();
 }
 
-std::set<std::string> SyncObject::claimLocked(const std::set<std::string>& names) {
+std::set<std::string> SyncObject::claimLocked(const std::set<std::string>& names, bool busyOnesWait) {
     std::set<std::string> free;
     for (const auto& name : names) {
         if (sending_.count(name)) {
-            waitingForRequest_.insert(name);
+            if (busyOnesWait) waitingForRequest_.insert(name);
         } else {
             free.insert(name);
         }
@@ -381,7 +381,10 @@ SyncObject::HeldChanges SyncObject::takeAllForPush(bool withDeletions) {
             bool deleted = isSoftDeleted(object);
             if (deleted ? withDeletions : !fromCloud_.count(name)) names.insert(std::move(name));
         }
-        names = claimLocked(names);
+        // A record with a request out is left out: that request, or the change
+        // waiting for it, brings the cloud its current state (or fails and goes
+        // again). Waiting here would count it as a change of this device's.
+        names = claimLocked(names, false);
     }
     HeldChanges changes;
     changes.names = std::move(names);

@@ -95,7 +95,8 @@ public:
     // this process took from the cloud and did not change are left out), and, with
     // `withDeletions`, the ids of the soft-deleted ones (deletions the cloud may not
     // have yet), in the store's order. Records with a request under way are left
-    // out and go once it has ended; handedOver(names) once the request started.
+    // out (it brings the cloud their state); handedOver(names) once the request
+    // started.
     HeldChanges takeAllForPush(bool withDeletions);
     // What this process exchanged with the cloud: records and deletions the cloud
     // confirmed, records written and removed from it.
@@ -127,8 +128,9 @@ private:
     void markSendingLocked(const std::set<std::string>& names);
     void unmarkSendingLocked(const std::string& name);
     // Of `names`, those that may go now, counted as under way; the others have a
-    // request out and wait for it in waitingForRequest_. REQUIRES: mutex_ held.
-    std::set<std::string> claimLocked(const std::set<std::string>& names);
+    // request out and, with `busyOnesWait`, wait for it in waitingForRequest_.
+    // REQUIRES: mutex_ held.
+    std::set<std::string> claimLocked(const std::set<std::string>& names, bool busyOnesWait = true);
     // Sends the current state of the waiting records whose request has ended.
     void sendWaiting();
     // Writes localChanges_ to the user defaults when it differs from what was

@@ -370,6 +370,33 @@ TEST_F(FrostelUploadTest, ADeletionWaitsForTheSaveAnEndedProcessLeftInTheCloud) 
     engine.reset();
 }
 
+// A push of everything while a change's save waits for its retry leaves that record
+// out: the save brings the cloud its state, and once it ended nothing of the record
+// is left to send (the push does not make it a change of this device's).
+TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutARecordWhoseSaveIsOut) {
+    std::string id = addPickup();
+    settle();
+    auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
+                                   platform::CKContainer(frosteltest::containerID), {});
+    ASSERT_TRUE(frosteltest::quiesce());
+    LocalCloud::shared().clearRequests();
+    LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    auto object = store->object("Pickup", id);
+    StoreWrites::editPickup(*store, *object, clock->now().addingTimeInterval(120));
+    settle();
+    std::optional<std::optional<platform::CKError>> pushed;
+    engine->pushAll([&](const auto& error) { pushed = error; });
+    ASSERT_TRUE(waitFor([&] { return pushed.has_value(); }));
+    EXPECT_FALSE(*pushed);
+
+    platform::RunLoop::main().runFor(31);
+    ASSERT_TRUE(frosteltest::quiesce());
+    EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id}) << "one save of the record, the retried one";
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    EXPECT_FALSE(platform::UserDefaults::standard()->object(pickups->pendingRecordNamesKey()));
+    engine.reset();
+}
+
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
     std::string confirmed = addPickup();
     settle();
