@@ -121,6 +121,10 @@ bool SyncObject::isCustomZoneCreated() const {
 void SyncObject::setIsCustomZoneCreated(bool created) {
     platform::UserDefaults::standard()->set(
         FrostelKey(FrostelKey::hasCustomZoneCreatedKey).userDefaultsKey(recordType()), created);
+    if (created) return;
+    // The zone is gone with what it held: the next push of everything sends it all.
+    std::lock_guard lock(mutex_);
+    fromCloud_.clear();
 }
 
 void SyncObject::registerLocalDatabase() {
@@ -379,7 +383,8 @@ SyncObject::HeldChanges SyncObject::takeAllForPush(bool withDeletions) {
         for (const auto& object : store->objects(schema_->className())) {
             auto name = CloudRecordConvertible::recordID(object).recordName;
             bool deleted = isSoftDeleted(object);
-            if (deleted ? withDeletions : !fromCloud_.count(name)) names.insert(std::move(name));
+            bool inCloud = deleted ? confirmedDeletions_.count(name) : fromCloud_.count(name);
+            if ((withDeletions || !deleted) && !inCloud) names.insert(std::move(name));
         }
         // A record with a request out is left out: that request, or the change
         // waiting for it, brings the cloud its current state (or fails and goes
@@ -506,6 +511,13 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
         };
         for (const auto& id : saved) confirm(id.recordName);
         for (const auto& id : deleted) confirm(id.recordName);
+        // The cloud holds what it confirmed: a push of everything leaves it out
+        // until it changes here again, so that it never writes this device's copy
+        // over a newer one another device saved meanwhile.
+        for (const auto& id : saved) {
+            if (!failedNow.count(id.recordName) && !hasUnsentChangeLocked(id.recordName))
+                fromCloud_.insert(id.recordName);
+        }
         storeLocalChangesLocked();
         if (!failed_.empty() && !retryScheduled_) retryScheduled_ = schedule = true;
     }

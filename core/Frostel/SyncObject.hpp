@@ -92,9 +92,10 @@ public:
     HeldChanges resumeTakingHeldChanges();
     void handedOver(const std::set<std::string>& names);
     // The cloud records of every record that is not soft-deleted, read now (records
-    // this process took from the cloud and did not change are left out), and, with
-    // `withDeletions`, the ids of the soft-deleted ones (deletions the cloud may not
-    // have yet), in the store's order. Records with a request under way are left
+    // this process took from the cloud or had confirmed by it, and did not change
+    // since, are left out), and, with
+    // `withDeletions`, the ids of the soft-deleted ones whose deletion the cloud has
+    // not confirmed, in the store's order. Records with a request under way are left
     // out (it brings the cloud their state); handedOver(names) once the request
     // started.
     HeldChanges takeAllForPush(bool withDeletions);
@@ -152,8 +153,9 @@ private:
     std::map<std::string, int> sending_;
     // Changed while a request carrying them was out: sent when it has ended.
     std::set<std::string> waitingForRequest_;
-    // Written from the cloud in this process and not changed here since: the
-    // cloud has them, so a push of everything leaves them out.
+    // Written from the cloud, or saved and confirmed by it, in this process and
+    // not changed here since: the cloud has them, so a push of everything leaves
+    // them out (all go again once the zone was lost).
     std::set<std::string> fromCloud_;
     // Changed here and not confirmed by the cloud yet (stored, see above).
     std::set<std::string> localChanges_;

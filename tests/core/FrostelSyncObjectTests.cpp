@@ -356,16 +356,26 @@ TEST_F(FrostelUploadTest, ADeletionWaitsForTheSaveAnEndedProcessLeftInTheCloud) 
     auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
                                    platform::CKContainer(frosteltest::containerID), [&](auto) { ready = true; });
     ASSERT_TRUE(waitFor([&] { return ready; }));
+    // What the cloud did with the modify requests: "busy" for a refused one.
+    auto writes = [] {
+        std::vector<std::string> order;
+        for (const auto& request : LocalCloud::shared().requests()) {
+            if (request.kind != CKOperationKind::modifyRecords) continue;
+            if (request.error) order.push_back("busy");
+            if (request.error) continue;
+            for (const auto& name : request.recordNames) order.push_back("save " + name);
+            for (const auto& name : request.deletedRecordNames) order.push_back("delete " + name);
+        }
+        return order;
+    };
+    // The taking-up runs hop by hop on the cloud's thread: wait for its outcome.
+    ASSERT_TRUE(waitFor([&] { return !writes().empty(); }));
     ASSERT_TRUE(frosteltest::quiesce());
+    EXPECT_EQ(writes(), std::vector<std::string>{"busy"}) << "the deletion waits for the save";
     platform::RunLoop::main().runFor(31);
+    EXPECT_TRUE(waitFor([&] { return writes().size() == 3; }));
     ASSERT_TRUE(frosteltest::quiesce());
-    std::vector<std::string> order;
-    for (const auto& request : LocalCloud::shared().requests()) {
-        if (request.kind != CKOperationKind::modifyRecords || request.error) continue;
-        for (const auto& name : request.recordNames) order.push_back("save " + name);
-        for (const auto& name : request.deletedRecordNames) order.push_back("delete " + name);
-    }
-    EXPECT_EQ(order, (std::vector<std::string>{"save " + id, "delete " + id}));
+    EXPECT_EQ(writes(), (std::vector<std::string>{"busy", "save " + id, "delete " + id}));
     EXPECT_TRUE(pickups->pendingRecordNames().empty());
     engine.reset();
 }
@@ -397,6 +407,48 @@ TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutARecordWhoseSaveIsOut) {
     engine.reset();
 }
 
+// Another device changes a record this device saved and the cloud confirmed; a push
+// of everything that follows leaves the record out instead of writing this device's
+// older copy over the newer one. Once the zone was lost, everything goes again.
+TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutWhatTheCloudConfirmed) {
+    auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
+                                   platform::CKContainer(frosteltest::containerID), {});
+    ASSERT_TRUE(frosteltest::quiesce());
+    std::string id = addPickup();
+    settle();
+    ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    Pickup theirs = *store->object<Pickup>(id);
+    theirs.end = clock->now().addingTimeInterval(300);
+    std::atomic<bool> done{false};
+    manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
+                                   [&](const auto&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    LocalCloud::shared().waitForCloudThread();
+    LocalCloud::shared().clearRequests();
+    auto pushAll = [&] {
+        std::optional<std::optional<platform::CKError>> pushed;
+        engine->pushAll([&](const auto& error) { pushed = error; });
+        EXPECT_TRUE(waitFor([&] { return pushed.has_value(); }));
+        EXPECT_TRUE(pushed && !*pushed);
+        EXPECT_TRUE(frosteltest::quiesce());
+    };
+    pushAll();
+    EXPECT_TRUE(cloudWrites().first.empty());
+    std::optional<std::optional<platform::CKError>> pulled;
+    engine->pull([&](const auto& error) { pulled = error; });
+    ASSERT_TRUE(waitFor([&] { return pulled.has_value(); }));
+    settle();
+    store->refresh();
+    EXPECT_EQ(store->object<Pickup>(id)->end, theirs.end) << "the other device's version stays";
+
+    LocalCloud::shared().clearRequests();
+    pickups->setIsCustomZoneCreated(false);
+    pickups->setIsCustomZoneCreated(true);
+    pushAll();
+    EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    engine.reset();
+}
+
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
     std::string confirmed = addPickup();
     settle();
@@ -408,7 +460,8 @@ TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
         {CKErrorCode::networkFailure, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
     std::string unconfirmed = addPickup();
     softDelete(unconfirmed);
-    settle();
+    // The deletion follows the save's failed request, hop by hop.
+    ASSERT_TRUE(frosteltest::quiesce());
 
     manager->cleanUp();
     EXPECT_FALSE(store->object("Pickup", confirmed));
