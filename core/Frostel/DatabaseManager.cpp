@@ -211,11 +211,12 @@ void DatabaseManager::resumeLongLivedOperations(std::function<void()> resumed) {
         // `announce` once every request was taken up (or could not be fetched).
         auto left = std::make_shared<std::atomic<std::size_t>>(ids->size());
         for (const auto& id : *ids) {
-            self->container().fetchLongLivedOperation(id, [weak, announce, left](const auto& operation,
-                                                                                 const auto& error) {
-                if (auto self = weak.lock(); self && !error) self->takeUpLongLivedOperation(operation);
-                if (--*left == 0) announce();
-            });
+            self->container().fetchLongLivedOperation(id,
+                                                      [weak, announce, left](const auto& operation, const auto& error) {
+                                                          if (auto self = weak.lock(); self && !error)
+                                                              self->takeUpLongLivedOperation(operation);
+                                                          if (--*left == 0) announce();
+                                                      });
         }
     });
 }

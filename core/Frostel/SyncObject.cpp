@@ -505,6 +505,9 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
             }
         }
         failed_.insert(failedNow.begin(), failedNow.end());
+        // A failed one that changed meanwhile goes with the retry, after the delay
+        // the error asks for, in its state of then.
+        for (const auto& name : failedNow) waitingForRequest_.erase(name);
         // Confirmed, unless a later change of it is still to go.
         auto confirm = [&](const std::string& name) {
             if (!failedNow.count(name) && !hasUnsentChangeLocked(name)) localChanges_.erase(name);
