@@ -1,6 +1,7 @@
 #include "core/Frostel/DatabaseManager.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/Frostel/ErrorHandler.hpp"
 #include "core/Frostel/Frostel.hpp"
@@ -195,35 +196,73 @@ void DatabaseManager::stopObservingAppTermination() {
     ended.swap(terminationObserver_);
 }
 
-void DatabaseManager::resumeLongLivedOperations() {
+void DatabaseManager::resumeLongLivedOperations(std::function<void()> resumed) {
     std::weak_ptr<DatabaseManager> weak = weak_from_this();
-    container().fetchAllLongLivedOperationIDs([weak](const auto& ids, const auto& error) {
+    auto announce = [resumed] {
+        if (resumed) platform::DispatchQueue::main()->async(resumed);
+    };
+    container().fetchAllLongLivedOperationIDs([weak, announce](const auto& ids, const auto& error) {
         auto self = weak.lock();
-        if (!self || error || !ids) return;
+        if (!self) return;
+        if (error || !ids || ids->empty()) {
+            announce();
+            return;
+        }
+        // `announce` once every request was taken up (or could not be fetched).
+        auto left = std::make_shared<std::atomic<std::size_t>>(ids->size());
         for (const auto& id : *ids) {
-            self->container().fetchLongLivedOperation(id, [weak](const auto& operation, const auto& error) {
-                auto self = weak.lock();
-                if (!self || error) return;
-                auto modify = std::dynamic_pointer_cast<platform::CKModifyRecordsOperation>(operation);
-                if (!modify) return;
-                // The request's first completion is gone with the process that made it;
-                // its outcome is handled like that of a fresh request.
-                auto group = std::make_shared<RequestGroup>(Completion());
-                modify->modifyRecordsResultBlock = {};
-                modify->modifyRecordsCompletionBlock = [weak, records = modify->recordsToSave,
-                                                        ids = modify->recordIDsToDelete,
-                                                        group](const auto&, const auto&, const auto& error) {
-                    if (auto self = weak.lock()) self->handleModifyResult(records, ids, error, group);
-                };
-                if (!modify->isFinished()) modify->cancel();
-                if (platform::SystemInfo::isAtLeast(15)) {
-                    self->database().add(modify);
-                } else {
-                    self->container().add(modify);
-                }
-            });
+            self->container().fetchLongLivedOperation(id,
+                                                      [weak, announce, left](const auto& operation, const auto& error) {
+                                                          if (auto self = weak.lock(); self && !error)
+                                                              self->takeUpLongLivedOperation(operation);
+                                                          if (--*left == 0) announce();
+                                                      });
         }
     });
+}
+
+void DatabaseManager::takeUpLongLivedOperation(const std::shared_ptr<platform::CKOperation>& operation) {
+    auto modify = std::dynamic_pointer_cast<platform::CKModifyRecordsOperation>(operation);
+    if (!modify) return;
+    // The records' sync objects count the request as under way, as one of their own:
+    // a change of its records waits for it, and what fails goes again in its current
+    // state.
+    struct Share {
+        std::weak_ptr<Syncable> object;
+        std::vector<CKRecordID> saved, deleted;
+    };
+    std::vector<Share> shares;
+    for (const auto& syncObject : syncObjects()) {
+        Share share{syncObject, {}, {}};
+        for (const auto& record : modify->recordsToSave) {
+            if (record.recordID().zoneID == syncObject->zoneID()) share.saved.push_back(record.recordID());
+        }
+        for (const auto& id : modify->recordIDsToDelete) {
+            if (id.zoneID == syncObject->zoneID()) share.deleted.push_back(id);
+        }
+        if (share.saved.empty() && share.deleted.empty()) continue;
+        syncObject->uploadStarted(share.saved, share.deleted);
+        shares.push_back(std::move(share));
+    }
+    // The request's first completion is gone with the process that made it; its
+    // outcome is handled like that of a fresh request.
+    auto group = std::make_shared<RequestGroup>([shares](const std::optional<CKError>& error) {
+        for (const auto& share : shares) {
+            if (auto object = share.object.lock()) object->uploadEnded(share.saved, share.deleted, error);
+        }
+    });
+    std::weak_ptr<DatabaseManager> weak = weak_from_this();
+    modify->modifyRecordsResultBlock = {};
+    modify->modifyRecordsCompletionBlock = [weak, records = modify->recordsToSave, ids = modify->recordIDsToDelete,
+                                            group](const auto&, const auto&, const auto& error) {
+        if (auto self = weak.lock()) self->handleModifyResult(records, ids, error, group);
+    };
+    if (!modify->isFinished()) modify->cancel();
+    if (platform::SystemInfo::isAtLeast(15)) {
+        database().add(modify);
+    } else {
+        container().add(modify);
+    }
 }
 
 void DatabaseManager::observeRemoteChangeNotification() {

@@ -60,8 +60,10 @@ public:
     void observeAppTermination();
     void stopObservingAppTermination();
     // Takes up the modify requests the cloud still holds for this device: each is
-    // run again (or its kept result taken) and handled like a fresh request.
-    void resumeLongLivedOperations();
+    // run again (or its kept result taken) and handled like a fresh request, and
+    // counts as under way for the sync objects of its records. `resumed` runs on the
+    // main queue once every request was taken up.
+    void resumeLongLivedOperations(std::function<void()> resumed = {});
     // Each call adds one registration; each posted notification then fetches the
     // remote changes (fetchChangesInDatabase with no callback) on a utility queue.
     void observeRemoteChangeNotification();
@@ -81,6 +83,7 @@ private:
     void handleModifyResult(const std::vector<platform::CKRecord>& records,
                             const std::vector<platform::CKRecordID>& ids, const std::optional<platform::CKError>& error,
                             const std::shared_ptr<RequestGroup>& group);
+    void takeUpLongLivedOperation(const std::shared_ptr<platform::CKOperation>& operation);
 
     std::mutex observersMutex_;
     std::vector<std::unique_ptr<platform::ObservationToken>> remoteChangeObservers_;

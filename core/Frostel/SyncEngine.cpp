@@ -66,12 +66,12 @@ void SyncEngine::setUp(CKAccountStatus status) {
         ready_ = true;
     }
     if (status == CKAccountStatus::available) databaseManager_->createCustomZonesIfAllowed();
-    databaseManager_->resumeLongLivedOperations();
-    // What an earlier process changed and could not send goes now; the first pull
-    // leaves those records alone.
-    for (const auto& object : databaseManager_->syncObjects()) {
-        platform::DispatchQueue::main()->async([object] { object->sendPendingChanges(); });
-    }
+    // What an earlier process changed and could not send goes once the requests it
+    // left in the cloud are under way again (so that it goes after them); the first
+    // pull leaves those records alone.
+    databaseManager_->resumeLongLivedOperations([objects = databaseManager_->syncObjects()] {
+        for (const auto& object : objects) object->sendPendingChanges();
+    });
     databaseManager_->createDatabaseSubscriptionIfHaveNot();
     if (callback_) callback_(shared_from_this());
 }
@@ -138,6 +138,7 @@ void SyncEngine::sendAll(std::vector<Upload> uploads, Completion completionHandl
 
 void SyncEngine::pushAll(Completion completionHandler) {
     std::vector<Upload> uploads;
+    std::vector<std::pair<std::shared_ptr<SyncObject>, std::set<std::string>>> handed;
     for (const auto& object : databaseManager_->syncObjects()) {
         auto syncObject = std::dynamic_pointer_cast<SyncObject>(object);
         if (!syncObject) {
@@ -145,9 +146,13 @@ void SyncEngine::pushAll(Completion completionHandler) {
             continue;
         }
         // Deletions an earlier process could not send go again: nothing is lost on the way out.
-        uploads.push_back({object, syncObject->liveRecords(), syncObject->softDeletedRecordIDs()});
+        auto all = syncObject->takeAllForPush(true);
+        uploads.push_back({object, std::move(all.records), std::move(all.ids)});
+        handed.emplace_back(syncObject, std::move(all.names));
     }
     sendAll(std::move(uploads), std::move(completionHandler));
+    // Their requests are under way now.
+    for (const auto& [syncObject, names] : handed) syncObject->handedOver(names);
 }
 
 void SyncEngine::resumeSync(Completion completionHandler) {

@@ -121,6 +121,10 @@ bool SyncObject::isCustomZoneCreated() const {
 void SyncObject::setIsCustomZoneCreated(bool created) {
     platform::UserDefaults::standard()->set(
         FrostelKey(FrostelKey::hasCustomZoneCreatedKey).userDefaultsKey(recordType()), created);
+    if (created) return;
+    // The zone is gone with what it held: the next push of everything sends it all.
+    std::lock_guard lock(mutex_);
+    fromCloud_.clear();
 }
 
 void SyncObject::registerLocalDatabase() {
@@ -180,10 +184,14 @@ void SyncObject::handleChange(const platform::ResultsChange& change) {
             return;
         }
         // Under way from here, so that an earlier request's end does not take them
-        // for confirmed before their own request has started.
-        markSendingLocked(names);
+        // for confirmed before their own request has started. Those with a request
+        // still out wait for it.
+        names = claimLocked(names);
     }
-    send(objects, *workerStore_);
+    std::erase_if(objects, [&](const Object& object) {
+        return !names.count(CloudRecordConvertible::recordID(object).recordName);
+    });
+    if (!objects.empty()) send(objects, *workerStore_);
     handedOver(names);
 }
 
@@ -230,8 +238,8 @@ SyncObject::HeldChanges SyncObject::resumeTakingHeldChanges() {
     HeldChanges changes;
     {
         std::lock_guard lock(mutex_);
-        changes.names.swap(heldWhilePaused_);
-        markSendingLocked(changes.names);
+        changes.names = claimLocked(heldWhilePaused_);
+        heldWhilePaused_.clear();
     }
     if (changes.names.empty()) return changes;
     auto store = ObjectStore::open(storeConfiguration_);
@@ -241,8 +249,50 @@ SyncObject::HeldChanges SyncObject::resumeTakingHeldChanges() {
 }
 
 void SyncObject::handedOver(const std::set<std::string>& names) {
-    std::lock_guard lock(mutex_);
-    for (const auto& name : names) unmarkSendingLocked(name);
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& name : names) unmarkSendingLocked(name);
+    }
+    sendWaiting();
+}
+
+std::set<std::string> SyncObject::claimLocked(const std::set<std::string>& names, bool busyOnesWait) {
+    std::set<std::string> free;
+    for (const auto& name : names) {
+        if (sending_.count(name)) {
+            if (busyOnesWait) waitingForRequest_.insert(name);
+        } else {
+            free.insert(name);
+        }
+    }
+    markSendingLocked(free);
+    return free;
+}
+
+void SyncObject::sendWaiting() {
+    std::set<std::string> ready;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto name = waitingForRequest_.begin(); name != waitingForRequest_.end();) {
+            if (sending_.count(*name)) {
+                ++name;
+                continue;
+            }
+            ready.insert(*name);
+            name = waitingForRequest_.erase(name);
+        }
+        if (ready.empty()) return;
+        if (!pipe_) {
+            // Without an engine they stay pending, as failed ones do.
+            failed_.insert(ready.begin(), ready.end());
+            return;
+        }
+        // Their current state supersedes a retry of an earlier failure.
+        for (const auto& name : ready) failed_.erase(name);
+        markSendingLocked(ready);
+    }
+    pushRecordNames(ready);
+    handedOver(ready);
 }
 
 void SyncObject::markSendingLocked(const std::set<std::string>& names) {
@@ -255,7 +305,8 @@ void SyncObject::unmarkSendingLocked(const std::string& name) {
 }
 
 bool SyncObject::hasUnsentChangeLocked(const std::string& name) const {
-    return heldWhilePaused_.count(name) || failed_.count(name) || sending_.count(name);
+    return heldWhilePaused_.count(name) || failed_.count(name) || sending_.count(name) ||
+           waitingForRequest_.count(name);
 }
 
 void SyncObject::add(const CKRecord& record) {
@@ -323,38 +374,41 @@ void SyncObject::resolvePendingRelationships() {
     }
 }
 
-std::vector<CKRecord> SyncObject::liveRecords() const {
+SyncObject::HeldChanges SyncObject::takeAllForPush(bool withDeletions) {
     auto store = ObjectStore::open(storeConfiguration_);
     store->refresh();
-    std::set<std::string> fromCloud;
+    std::set<std::string> names;
     {
         std::lock_guard lock(mutex_);
-        fromCloud = fromCloud_;
+        for (const auto& object : store->objects(schema_->className())) {
+            auto name = CloudRecordConvertible::recordID(object).recordName;
+            bool deleted = isSoftDeleted(object);
+            bool inCloud = deleted ? confirmedDeletions_.count(name) : fromCloud_.count(name);
+            if ((withDeletions || !deleted) && !inCloud) names.insert(std::move(name));
+        }
+        // A record with a request out is left out: that request, or the change
+        // waiting for it, brings the cloud its current state (or fails and goes
+        // again). Waiting here would count it as a change of this device's.
+        names = claimLocked(names, false);
     }
-    std::vector<CKRecord> records;
-    for (const auto& object : store->objects(schema_->className())) {
-        if (isSoftDeleted(object)) continue;
-        auto id = CloudRecordConvertible::recordID(object);
-        if (fromCloud.count(id.recordName)) continue;
-        records.push_back(CloudRecordConvertible::record(object, store.get()));
-    }
-    return records;
-}
-
-std::vector<CKRecordID> SyncObject::softDeletedRecordIDs() const {
-    if (!schema_->property("isDeleted")) return {};
-    auto store = ObjectStore::open(storeConfiguration_);
+    HeldChanges changes;
+    changes.names = std::move(names);
+    if (changes.names.empty()) return changes;
+    // Read again once claimed: a change after this waits for this request.
     store->refresh();
-    std::vector<CKRecordID> ids;
-    for (const auto& object : store->objects(schema_->className()).filter("isDeleted == true"))
-        ids.push_back(CloudRecordConvertible::recordID(object));
-    return ids;
+    std::vector<Object> objects;
+    for (const auto& object : store->objects(schema_->className())) {
+        if (changes.names.count(CloudRecordConvertible::recordID(object).recordName)) objects.push_back(object);
+    }
+    std::tie(changes.records, changes.ids) = changesOf(objects, *store);
+    return changes;
 }
 
 void SyncObject::pushLocalObjectsToCloudKit() {
-    auto records = liveRecords();
+    auto changes = takeAllForPush(false);
     Pipe pipe = pipeToEngine();
-    if (pipe) pipe(std::move(records), {});
+    if (pipe) pipe(std::move(changes.records), std::move(changes.ids));
+    handedOver(changes.names);
 }
 
 void SyncObject::cleanUp() {
@@ -397,9 +451,9 @@ void SyncObject::resume() {
     std::set<std::string> held;
     {
         std::lock_guard lock(mutex_);
-        held.swap(heldWhilePaused_);
         // Still unsent until the request has taken them over.
-        markSendingLocked(held);
+        held = claimLocked(heldWhilePaused_);
+        heldWhilePaused_.clear();
     }
     pushRecordNames(held);
     handedOver(held);
@@ -451,15 +505,27 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
             }
         }
         failed_.insert(failedNow.begin(), failedNow.end());
+        // A failed one that changed meanwhile goes with the retry, after the delay
+        // the error asks for, in its state of then.
+        for (const auto& name : failedNow) waitingForRequest_.erase(name);
         // Confirmed, unless a later change of it is still to go.
         auto confirm = [&](const std::string& name) {
             if (!failedNow.count(name) && !hasUnsentChangeLocked(name)) localChanges_.erase(name);
         };
         for (const auto& id : saved) confirm(id.recordName);
         for (const auto& id : deleted) confirm(id.recordName);
+        // The cloud holds what it confirmed: a push of everything leaves it out
+        // until it changes here again, so that it never writes this device's copy
+        // over a newer one another device saved meanwhile.
+        for (const auto& id : saved) {
+            if (!failedNow.count(id.recordName) && !hasUnsentChangeLocked(id.recordName))
+                fromCloud_.insert(id.recordName);
+        }
         storeLocalChangesLocked();
         if (!failed_.empty() && !retryScheduled_) retryScheduled_ = schedule = true;
     }
+    // What changed while this request was out goes now, in its current state.
+    sendWaiting();
     if (!schedule) return;
     double seconds = error ? error->retryAfterSeconds().value_or(defaultRetrySeconds) : defaultRetrySeconds;
     std::weak_ptr<SyncObject> weak = weak_from_this();
@@ -480,9 +546,10 @@ void SyncObject::sendPendingChanges() {
         std::lock_guard lock(mutex_);
         // Without an engine they stay pending.
         if (!pipe_) return;
-        again.swap(failed_);
-        // Still unsent until the new request has taken them over.
-        markSendingLocked(again);
+        // Still unsent until the new request has taken them over; those with a
+        // request out go when it has ended.
+        again = claimLocked(failed_);
+        failed_.clear();
     }
     pushRecordNames(again);
     handedOver(again);
@@ -497,6 +564,7 @@ std::set<std::string> SyncObject::pendingRecordNames() const {
     std::lock_guard lock(mutex_);
     std::set<std::string> names = heldWhilePaused_;
     names.insert(failed_.begin(), failed_.end());
+    names.insert(waitingForRequest_.begin(), waitingForRequest_.end());
     return names;
 }
 

@@ -13,6 +13,10 @@
 // A local change the cloud does not have yet (held, failed, or on its way) is
 // not overwritten by the cloud's version arriving meanwhile: it is sent after
 // that version and replaces it, as it would have had it been sent first.
+// A record has at most one request under way: a change made while one is out
+// waits for it to end and then goes in its state of that moment, so that an
+// older state (a save retried after the cloud's delay) never lands after a newer
+// one (the deletion that followed it) and brings a deleted record back.
 // A write of a fetched record that fails throws, so that the caller does not
 // advance its change token past it.
 //
@@ -88,18 +92,21 @@ public:
     HeldChanges resumeTakingHeldChanges();
     void handedOver(const std::set<std::string>& names);
     // The cloud records of every record that is not soft-deleted, read now (records
-    // this process took from the cloud and did not change are left out).
-    std::vector<platform::CKRecord> liveRecords() const;
+    // this process took from the cloud or had confirmed by it, and did not change
+    // since, are left out), and, with
+    // `withDeletions`, the ids of the soft-deleted ones whose deletion the cloud has
+    // not confirmed, in the store's order. Records with a request under way are left
+    // out (it brings the cloud their state); handedOver(names) once the request
+    // started.
+    HeldChanges takeAllForPush(bool withDeletions);
     // What this process exchanged with the cloud: records and deletions the cloud
     // confirmed, records written and removed from it.
     struct Traffic {
         std::size_t sentRecords = 0, sentDeletions = 0, receivedRecords = 0, receivedDeletions = 0;
     };
     Traffic traffic() const;
-    // The ids of the soft-deleted records still in the store: deletions the cloud
-    // may not have yet (a purge removes those it confirmed).
-    std::vector<platform::CKRecordID> softDeletedRecordIDs() const;
-    // Record names waiting to be sent (held while paused, or failed), for tests.
+    // Record names waiting to be sent (held while paused, failed, or waiting for
+    // the request under way to end), for tests.
     std::set<std::string> pendingRecordNames() const;
     // Sends the current state of every record waiting to be sent again (failed, or
     // left unconfirmed by an earlier process) now (main queue).
@@ -121,6 +128,12 @@ private:
     // Counts names as under way / no longer. REQUIRES: mutex_ held.
     void markSendingLocked(const std::set<std::string>& names);
     void unmarkSendingLocked(const std::string& name);
+    // Of `names`, those that may go now, counted as under way; the others have a
+    // request out and, with `busyOnesWait`, wait for it in waitingForRequest_.
+    // REQUIRES: mutex_ held.
+    std::set<std::string> claimLocked(const std::set<std::string>& names, bool busyOnesWait = true);
+    // Sends the current state of the waiting records whose request has ended.
+    void sendWaiting();
     // Writes localChanges_ to the user defaults when it differs from what was
     // written last. REQUIRES: mutex_ held (so that writes keep their order).
     void storeLocalChangesLocked();
@@ -136,10 +149,13 @@ private:
     std::set<std::string> heldWhilePaused_;
     std::set<std::string> failed_;
     std::set<std::string> confirmedDeletions_;
-    // Record name → requests under way that carry it.
+    // Record name → requests under way that carry it (or being handed over).
     std::map<std::string, int> sending_;
-    // Written from the cloud in this process and not changed here since: the
-    // cloud has them, so a push of everything leaves them out.
+    // Changed while a request carrying them was out: sent when it has ended.
+    std::set<std::string> waitingForRequest_;
+    // Written from the cloud, or saved and confirmed by it, in this process and
+    // not changed here since: the cloud has them, so a push of everything leaves
+    // them out (all go again once the zone was lost).
     std::set<std::string> fromCloud_;
     // Changed here and not confirmed by the cloud yet (stored, see above).
     std::set<std::string> localChanges_;

@@ -362,7 +362,7 @@ std::shared_ptr<CKOperation> LocalCloud::longLivedOperation(const std::string& c
 void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const std::string& containerIdentifier,
                          CKDatabaseScope scope) {
     const CKOperationKind kind = operation->kind();
-    Request entry{kind, scope, 0, 0, {}, std::nullopt, Date::now()};
+    Request entry{kind, scope, 0, 0, {}, {}, std::nullopt, Date::now()};
     std::optional<CKError> error;
     cloudkit::DatabaseRef database{containerIdentifier, scope, "", currentDevice()};
     std::optional<std::optional<CKError>> storedResult;
@@ -409,6 +409,7 @@ void LocalCloud::execute(const std::shared_ptr<CKOperation>& operation, const st
             entry.recordsToSave = modify.recordsToSave.size();
             entry.recordIDsToDelete = modify.recordIDsToDelete.size();
             for (const auto& record : modify.recordsToSave) entry.recordNames.push_back(record.recordID().recordName);
+            for (const auto& id : modify.recordIDsToDelete) entry.deletedRecordNames.push_back(id.recordName);
             cloudkit::ModifyResult result;
             if (storedResult) {
                 result.error = *storedResult;

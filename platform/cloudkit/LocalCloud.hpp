@@ -52,7 +52,8 @@ public:
         CKDatabaseScope scope;
         std::size_t recordsToSave = 0;
         std::size_t recordIDsToDelete = 0;
-        std::vector<std::string> recordNames;  // of the records to save, in order
+        std::vector<std::string> recordNames;         // of the records to save, in order
+        std::vector<std::string> deletedRecordNames;  // of the ids to delete, in order
         std::optional<CKErrorCode> error;
         Date at;
     };

@@ -100,6 +100,8 @@ TEST_F(FrostelCloudServiceTest, APushWhoseUploadsFailReportsTheFailureAndKeepsTh
         clock->advance(3600);
         LocalCloud::shared().injectFault(
             {CKErrorCode::networkFailure, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
+        // What the cloud confirmed is not pushed again: a new pickup gives the push work.
+        Database::addPickup(platform::Date::now().addingTimeInterval(-60), platform::Date::now());
         auto result = runResult([](auto done) { CloudService::pushAll(done); });
         REQUIRE(result && !*result);
         REQUIRE(CloudService::syncState().kind == Kind::failed);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "FrostelTestSupport.hpp"
 #include "core/Frostel/BackgroundWorker.hpp"
@@ -8,6 +10,7 @@
 #include "core/Frostel/SyncObject.hpp"
 #include "core/Modules/Database/Pickup.hpp"
 #include "core/Modules/Database/StoreWrites.hpp"
+#include "platform/foundation/ForkGate.hpp"
 
 using namespace dorvane;
 using platform::CKErrorCode;
@@ -284,6 +287,168 @@ TEST_F(FrostelUploadTest, AChangeTheCloudRefusedUntilTheProcessEndedIsSentByTheN
     engine.reset();
 }
 
+// The save of a new pickup waits for its retry (the cloud was busy) when the pickup
+// is deleted. Had the deletion gone at once, the retried save would end last and
+// leave the deleted pickup live in the cloud and on every device after its next
+// pull; it waits for the save instead and goes after it.
+TEST_F(FrostelUploadTest, ADeletionWaitsForTheSaveStillOutSoTheRecordDoesNotComeBack) {
+    LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    std::string id = addPickup();
+    settle();
+    softDelete(id);
+    settle();
+    EXPECT_EQ(cloudWrites().second, 0u) << "the deletion waits for the save's retry";
+    EXPECT_EQ(pickups->pendingRecordNames(), std::set<std::string>{id});
+
+    platform::RunLoop::main().runFor(31);
+    ASSERT_TRUE(frosteltest::quiesce());
+    std::vector<std::string> order;
+    for (const auto& request : LocalCloud::shared().requests()) {
+        if (request.kind != CKOperationKind::modifyRecords || request.error) continue;
+        for (const auto& name : request.recordNames) order.push_back("save " + name);
+        for (const auto& name : request.deletedRecordNames) order.push_back("delete " + name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"save " + id, "delete " + id}));
+    std::set<std::string> live;
+    std::atomic<bool> fetched{false};
+    auto fetch = std::make_shared<platform::CKFetchRecordZoneChangesOperation>(
+        std::vector<platform::CKRecordZoneID>{pickups->zoneID()},
+        std::map<platform::CKRecordZoneID, platform::CKFetchRecordZoneChangesOptions>{});
+    fetch->recordChangedBlock = [&](const platform::CKRecord& record) { live.insert(record.recordID().recordName); };
+    fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { fetched = true; };
+    platform::CKContainer(frosteltest::containerID).privateCloudDatabase().add(fetch);
+    ASSERT_TRUE(waitFor([&] { return fetched.load(); }));
+    EXPECT_FALSE(live.count(id)) << "the deleted pickup is not live in the cloud";
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    manager->cleanUp();
+    EXPECT_FALSE(store->object("Pickup", id)) << "its deletion was confirmed";
+}
+
+// A process saves a new pickup and deletes it while the save is still out; it ends
+// before the save ended, leaving it in the cloud, and its deletion unsent. The next
+// process takes the save up again and sends the deletion only once the save has
+// ended (here after its retry), so the pickup does not come back.
+TEST_F(FrostelUploadTest, ADeletionWaitsForTheSaveAnEndedProcessLeftInTheCloud) {
+    pickups->unregisterLocalDatabase();
+    std::string id = addPickup();
+    auto record = CloudRecordConvertible::record(*store->object("Pickup", id), store.get());
+    pid_t child = platform::forkProcess();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The process ends while its request waits for the network.
+        LocalCloud::shared().setLatency(60);
+        manager->syncRecordsToCloudKit({record}, {});
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    softDelete(id);
+    platform::UserDefaults::standard()->set(pickups->pendingRecordNamesKey(),
+                                            platform::PropertyList(platform::PlistArray{platform::PropertyList(id)}));
+    manager.reset();
+    pickups.reset();
+
+    // The next process: the save it takes up meets a busy zone and is retried.
+    LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    pickups = std::make_shared<SyncObject>(store->configuration(), store->schema("Pickup"), true);
+    bool ready = false;
+    auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
+                                   platform::CKContainer(frosteltest::containerID), [&](auto) { ready = true; });
+    ASSERT_TRUE(waitFor([&] { return ready; }));
+    // What the cloud did with the modify requests: "busy" for a refused one.
+    auto writes = [] {
+        std::vector<std::string> order;
+        for (const auto& request : LocalCloud::shared().requests()) {
+            if (request.kind != CKOperationKind::modifyRecords) continue;
+            if (request.error) order.push_back("busy");
+            if (request.error) continue;
+            for (const auto& name : request.recordNames) order.push_back("save " + name);
+            for (const auto& name : request.deletedRecordNames) order.push_back("delete " + name);
+        }
+        return order;
+    };
+    // The taking-up runs hop by hop on the cloud's thread: wait for its outcome.
+    ASSERT_TRUE(waitFor([&] { return !writes().empty(); }));
+    ASSERT_TRUE(frosteltest::quiesce());
+    EXPECT_EQ(writes(), std::vector<std::string>{"busy"}) << "the deletion waits for the save";
+    platform::RunLoop::main().runFor(31);
+    EXPECT_TRUE(waitFor([&] { return writes().size() == 3; }));
+    ASSERT_TRUE(frosteltest::quiesce());
+    EXPECT_EQ(writes(), (std::vector<std::string>{"busy", "save " + id, "delete " + id}));
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    engine.reset();
+}
+
+// A push of everything while a change's save waits for its retry leaves that record
+// out: the save brings the cloud its state, and once it ended nothing of the record
+// is left to send (the push does not make it a change of this device's).
+TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutARecordWhoseSaveIsOut) {
+    std::string id = addPickup();
+    settle();
+    auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
+                                   platform::CKContainer(frosteltest::containerID), {});
+    ASSERT_TRUE(frosteltest::quiesce());
+    LocalCloud::shared().clearRequests();
+    LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    auto object = store->object("Pickup", id);
+    StoreWrites::editPickup(*store, *object, clock->now().addingTimeInterval(120));
+    settle();
+    std::optional<std::optional<platform::CKError>> pushed;
+    engine->pushAll([&](const auto& error) { pushed = error; });
+    ASSERT_TRUE(waitFor([&] { return pushed.has_value(); }));
+    EXPECT_FALSE(*pushed);
+
+    platform::RunLoop::main().runFor(31);
+    ASSERT_TRUE(frosteltest::quiesce());
+    EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id}) << "one save of the record, the retried one";
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+    EXPECT_FALSE(platform::UserDefaults::standard()->object(pickups->pendingRecordNamesKey()));
+    engine.reset();
+}
+
+// Another device changes a record this device saved and the cloud confirmed; a push
+// of everything that follows leaves the record out instead of writing this device's
+// older copy over the newer one. Once the zone was lost, everything goes again.
+TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutWhatTheCloudConfirmed) {
+    auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
+                                   platform::CKContainer(frosteltest::containerID), {});
+    ASSERT_TRUE(frosteltest::quiesce());
+    std::string id = addPickup();
+    settle();
+    ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    Pickup theirs = *store->object<Pickup>(id);
+    theirs.end = clock->now().addingTimeInterval(300);
+    std::atomic<bool> done{false};
+    manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
+                                   [&](const auto&) { done = true; });
+    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    LocalCloud::shared().waitForCloudThread();
+    LocalCloud::shared().clearRequests();
+    auto pushAll = [&] {
+        std::optional<std::optional<platform::CKError>> pushed;
+        engine->pushAll([&](const auto& error) { pushed = error; });
+        EXPECT_TRUE(waitFor([&] { return pushed.has_value(); }));
+        EXPECT_TRUE(pushed && !*pushed);
+        EXPECT_TRUE(frosteltest::quiesce());
+    };
+    pushAll();
+    EXPECT_TRUE(cloudWrites().first.empty());
+    std::optional<std::optional<platform::CKError>> pulled;
+    engine->pull([&](const auto& error) { pulled = error; });
+    ASSERT_TRUE(waitFor([&] { return pulled.has_value(); }));
+    settle();
+    store->refresh();
+    EXPECT_EQ(store->object<Pickup>(id)->end, theirs.end) << "the other device's version stays";
+
+    LocalCloud::shared().clearRequests();
+    pickups->setIsCustomZoneCreated(false);
+    pickups->setIsCustomZoneCreated(true);
+    pushAll();
+    EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    engine.reset();
+}
+
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
     std::string confirmed = addPickup();
     settle();
@@ -295,7 +460,8 @@ TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
         {CKErrorCode::networkFailure, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
     std::string unconfirmed = addPickup();
     softDelete(unconfirmed);
-    settle();
+    // The deletion follows the save's failed request, hop by hop.
+    ASSERT_TRUE(frosteltest::quiesce());
 
     manager->cleanUp();
     EXPECT_FALSE(store->object("Pickup", confirmed));
