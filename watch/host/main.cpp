@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
@@ -46,7 +47,9 @@ using namespace dorvane;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dorvane-watch --home DIR --pairing DIR COMMAND\n"
+    "usage: dorvane-watch --home DIR --pairing DIR [--now UNIX-SECONDS] COMMAND\n"
+    "  --now    the watch's own clock starts at that moment (seconds since 1970) and moves only as the\n"
+    "           commands move it, as the phone's demo runs the watch at its own moment\n"
     "commands:\n"
     "  sync     set up the link, ask the phone for its data, send the finished sessions, print the store\n"
     "  show     print the store\n"
@@ -557,8 +560,9 @@ int runNotify(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
             out << "\n    " << platform::query::shownText(*node);
     }
     out << (empty ? " (empty)\n" : "\n");
-    std::filesystem::create_directories(folder);
+    platform::PrivateFiles::createFolders(folder);
     const auto file = folder / ("notification." + args[0] + (options.large ? "-large" : "-small") + ".png");
+    if (!platform::PrivateFiles::prepareFile(file)) throw std::runtime_error("cannot write " + file.string());
     controllers.renderLongLook(look, watchCanvas(options).width, environment).writePNG(file);
     out << file.string() << "\n";
     return 0;
@@ -580,16 +584,22 @@ void applyTestKnobs(platform::WCSession& session) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::optional<std::string> home, pairing;
-    while (args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing")) {
-        (args[0] == "--home" ? home : pairing) = args[1];
+    std::optional<std::string> home, pairing, now;
+    while (args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing" || args[0] == "--now")) {
+        (args[0] == "--home" ? home : args[0] == "--pairing" ? pairing : now) = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty() || args[0] == "--help") {
         (args.empty() ? std::cerr : std::cout) << kUsage;
         return args.empty() ? 2 : 0;
     }
+    std::optional<double> start = now ? number(*now) : std::nullopt;
+    if (now && (!start || *start > 1e11)) {
+        std::cerr << "dorvane-watch: --now needs seconds since 1970 (a number from 0)\n" << kUsage;
+        return 2;
+    }
     try {
+        if (start) platform::Clock::useVirtual(platform::Date::fromUnix(*start));
         if (home) platform::Container::setRoot(*home);
         const std::filesystem::path root = platform::Container::root();
         platform::WCSession::configureDefault(platform::WCSession::Role::watch, pairing

@@ -1,0 +1,112 @@
+#include "host/DemoWatch.hpp"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/Extensions/DurationFormatting.hpp"
+#include "core/Modules/Database/Database.hpp"
+#include "platform/foundation/Container.hpp"
+#include "platform/foundation/DateFormatter.hpp"
+#include "platform/objectstore/ObjectStore.hpp"
+
+namespace dorvane::host {
+
+using platform::Date;
+
+namespace {
+
+// The focus the person runs on the watch: a minute, longer than the 30 s a session
+// must last to be kept.
+constexpr double focusSeconds = 60;
+
+// The sessions the store holds from a watch (those carry the watch's name).
+std::vector<Focus> watchSessions() {
+    std::vector<Focus> sessions;
+    auto store = platform::ObjectStore::open();
+    for (const Focus& focus : store->objects<Focus>().filter("isDeleted != true").records<Focus>())
+        if (focus.watchName && !focus.watchName->empty()) sessions.push_back(focus);
+    return sessions;
+}
+
+std::string describe(const Focus& focus) {
+    platform::DateFormatter formatter;
+    auto at = [&](const std::optional<Date>& date) {
+        return date ? formatter.string(*date, "yyyy-MM-dd HH:mm:ss") : std::string("-");
+    };
+    return focus.id.value_or("-") + ": tag " + focus.tagId.value_or("-") + ", " +
+           getTimeIntervalString(focus.progress, false, false, std::string("0m")) + " from " + at(focus.start) +
+           " to " + at(focus.end) + " on \"" + *focus.watchName + "\"";
+}
+
+bool everyLine(const std::string&) {
+    return true;
+}
+
+// What the watch says about the run and what the phone stored, without the store the
+// watch prints after it (the sync that follows prints it).
+bool runLine(const std::string& line) {
+    return line.rfind("watch: ", 0) == 0 || line.rfind("phone: stored ", 0) == 0 || line.rfind("phone: sync ", 0) == 0;
+}
+
+}  // namespace
+
+DemoWatch::DemoWatch() : pairing_(phoneLines_) {}
+
+int DemoWatch::runWatch(const std::vector<std::string>& command, Date now, std::ostream& out, std::ostream& err,
+                        bool (*keep)(const std::string&)) {
+    phoneLines_.str("");
+    phoneLines_.clear();
+    std::ostringstream watchLines;
+    const int status = pairing_.run(command, err, &watchLines, now);
+    // The watch's lines, then the phone's (the watch's come in blocks, the phone's as they happen).
+    for (const auto* lines : {&watchLines, &phoneLines_}) {
+        std::istringstream text(lines->str());
+        for (std::string line; std::getline(text, line);)
+            if (keep(line)) out << "  " << line << "\n";
+    }
+    if (status != 0)
+        err << "dorvane demo: the watch host's " << command.front() << " ended with status " << status << "\n";
+    return status == 0 ? 0 : 1;
+}
+
+int DemoWatch::pairAndFocus(std::ostream& out, std::ostream& err) {
+    const auto root = platform::Container::root();
+    out << "\nWatch (dorvane-watch on " << (root / "Watch").string() << ", paired over "
+        << pairing_.session().pairingFolder().string() << ")\n";
+    if (!pairing_.activate(err)) return 1;
+    const Date now = Date::now();
+    if (auto stored = watchSessions(); !stored.empty()) {
+        out << "  a focus from the watch is in the store already, from an earlier run: " << describe(stored.front())
+            << "; no new one\n";
+    } else {
+        // The watch's minute of focus ends at the demo's now. It asks for the phone's data first.
+        const std::string tag = Database::getTag("working") ? "working" : "default";
+        out << "  a minute's focus on the watch, through its screens: the row of \"" << tag
+            << "\", the running session, the finish button, the completion\n";
+        const std::string seconds = std::to_string(static_cast<int>(focusSeconds));
+        if (int status = runWatch({"screens", tag, "row", seconds}, now - focusSeconds, out, err, runLine); status != 0)
+            return status;
+        auto landed = watchSessions();
+        if (landed.empty()) {
+            err << "dorvane demo: the focus run on the watch did not reach the phone's store\n";
+            return 1;
+        }
+        out << "  in the phone's store: " << describe(landed.front()) << "\n";
+    }
+    // The watch's store as the phone's data leaves it; a session still waiting on the watch goes out now.
+    out << "  the watch syncs with the phone:\n";
+    return runWatch({"sync"}, now, out, err, everyLine);
+}
+
+int DemoWatch::drawPictures(std::ostream& out, std::ostream& err) {
+    const auto root = platform::Container::root();
+    out << "\nWatch screens and complications (drawn by the watch from its store)\n";
+    const Date now = Date::now();
+    if (int status = runWatch({"render", "all", "--out", (root / "watch-screens").string()}, now, out, err, everyLine);
+        status != 0)
+        return status;
+    return runWatch({"complications", "--out", (root / "watch-complications").string()}, now, out, err, everyLine);
+}
+
+}  // namespace dorvane::host
