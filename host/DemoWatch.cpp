@@ -101,12 +101,16 @@ int DemoWatch::pairAndFocus(std::ostream& out, std::ostream& err) {
 
 int DemoWatch::drawPictures(std::ostream& out, std::ostream& err) {
     const auto root = platform::Container::root();
-    out << "\nWatch screens and complications (drawn by the watch from its store)\n";
     const Date now = Date::now();
-    if (int status = runWatch({"render", "all", "--out", (root / "watch-screens").string()}, now, out, err, everyLine);
-        status != 0)
-        return status;
-    return runWatch({"complications", "--out", (root / "watch-complications").string()}, now, out, err, everyLine);
+    // The section is written whole once the watch is done: its log lines come meanwhile.
+    std::ostringstream section;
+    section << "\nWatch screens and complications (drawn by the watch from its store)\n";
+    int status = runWatch({"render", "all", "--out", (root / "watch-screens").string()}, now, section, err, everyLine);
+    if (status == 0)
+        status = runWatch({"complications", "--out", (root / "watch-complications").string()}, now, section, err,
+                          everyLine);
+    out << section.str() << std::flush;
+    return status;
 }
 
 }  // namespace dorvane::host

@@ -40,7 +40,8 @@ struct Gallery {
             picture.json = folder / (picture.name + ".json");
             // They show the person's figures and tags: private, as everything under the container.
             for (const auto& file : {*picture.png, *picture.json})
-                if (!platform::PrivateFiles::prepareFile(file)) throw std::runtime_error("cannot write " + file.string());
+                if (!platform::PrivateFiles::prepareFile(file))
+                    throw std::runtime_error("cannot write " + file.string());
             rendered.image->writePNG(*picture.png);
             std::ofstream(*picture.json, std::ios::trunc) << entry->complicationTemplate.json(moment) << "\n";
             picture.complicationTemplate = entry->complicationTemplate;

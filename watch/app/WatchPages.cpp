@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/Builder.hpp"
 #include "platform/ui/ViewHost.hpp"

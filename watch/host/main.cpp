@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/healthkit/WorkoutSession.hpp"
