@@ -107,8 +107,8 @@ int DemoWatch::drawPictures(std::ostream& out, std::ostream& err) {
     section << "\nWatch screens and complications (drawn by the watch from its store)\n";
     int status = runWatch({"render", "all", "--out", (root / "watch-screens").string()}, now, section, err, everyLine);
     if (status == 0)
-        status = runWatch({"complications", "--out", (root / "watch-complications").string()}, now, section, err,
-                          everyLine);
+        status =
+            runWatch({"complications", "--out", (root / "watch-complications").string()}, now, section, err, everyLine);
     out << section.str() << std::flush;
     return status;
 }

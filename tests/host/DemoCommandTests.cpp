@@ -120,9 +120,9 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     auto second = runHost(demoAtEvening);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("nothing added"), std::string::npos) << second.output;
-    EXPECT_NE(second.output.find("a focus from the watch is in the store already, from an earlier run: " +
-                                 *sessions[0].id),
-              std::string::npos)
+    EXPECT_NE(
+        second.output.find("a focus from the watch is in the store already, from an earlier run: " + *sessions[0].id),
+        std::string::npos)
         << second.output;
     EXPECT_EQ(watchSessions().size(), 1u);
     EXPECT_EQ(storeCounts(), counts);
@@ -150,9 +150,8 @@ TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAn
 
     // Every watch screen once, at one size, and every complication, each printed path a PNG.
     const auto pictures = listedPaths(run.output, "Watch screens and complications");
-    const auto pages = hosttest::runCommand((std::filesystem::path(DORVANE_BINARY).parent_path() / "dorvane-watch")
-                                                .string() +
-                                            " render --list");
+    const auto pages = hosttest::runCommand(
+        (std::filesystem::path(DORVANE_BINARY).parent_path() / "dorvane-watch").string() + " render --list");
     const auto count = [&](const std::string& folder) {
         return std::count_if(pictures.begin(), pictures.end(), [&](const std::string& path) {
             return path.rfind((root() / folder).string() + "/", 0) == 0;
