@@ -39,22 +39,11 @@ std::string describe(const Focus& focus) {
            " to " + at(focus.end) + " on \"" + *focus.watchName + "\"";
 }
 
-bool everyLine(const std::string&) {
-    return true;
-}
-
-// What the watch says about the run and what the phone stored, without the store the
-// watch prints after it (the sync that follows prints it).
-bool runLine(const std::string& line) {
-    return line.rfind("watch: ", 0) == 0 || line.rfind("phone: stored ", 0) == 0 || line.rfind("phone: sync ", 0) == 0;
-}
-
 }  // namespace
 
 DemoWatch::DemoWatch() : pairing_(phoneLines_) {}
 
-int DemoWatch::runWatch(const std::vector<std::string>& command, Date now, std::ostream& out, std::ostream& err,
-                        bool (*keep)(const std::string&)) {
+int DemoWatch::runWatch(const std::vector<std::string>& command, Date now, std::ostream& out, std::ostream& err) {
     phoneLines_.str("");
     phoneLines_.clear();
     std::ostringstream watchLines;
@@ -62,8 +51,7 @@ int DemoWatch::runWatch(const std::vector<std::string>& command, Date now, std::
     // The watch's lines, then the phone's (the watch's come in blocks, the phone's as they happen).
     for (const auto* lines : {&watchLines, &phoneLines_}) {
         std::istringstream text(lines->str());
-        for (std::string line; std::getline(text, line);)
-            if (keep(line)) out << "  " << line << "\n";
+        for (std::string line; std::getline(text, line);) out << "  " << line << "\n";
     }
     if (status != 0)
         err << "dorvane demo: the watch host's " << command.front() << " ended with status " << status << "\n";
@@ -79,24 +67,26 @@ int DemoWatch::pairAndFocus(std::ostream& out, std::ostream& err) {
     if (auto stored = watchSessions(); !stored.empty()) {
         out << "  a focus from the watch is in the store already, from an earlier run: " << describe(stored.front())
             << "; no new one\n";
-    } else {
-        // The watch's minute of focus ends at the demo's now. It asks for the phone's data first.
-        const std::string tag = Database::getTag("working") ? "working" : "default";
-        out << "  a minute's focus on the watch, through its screens: the row of \"" << tag
-            << "\", the running session, the finish button, the completion\n";
-        const std::string seconds = std::to_string(static_cast<int>(focusSeconds));
-        if (int status = runWatch({"screens", tag, "row", seconds}, now - focusSeconds, out, err, runLine); status != 0)
-            return status;
-        auto landed = watchSessions();
-        if (landed.empty()) {
-            err << "dorvane demo: the focus run on the watch did not reach the phone's store\n";
-            return 1;
-        }
-        out << "  in the phone's store: " << describe(landed.front()) << "\n";
+        // The watch gets the phone's data; a session an interrupted run left waiting on it goes out now.
+        out << "  the watch syncs with the phone:\n";
+        return runWatch({"sync"}, now, out, err);
     }
-    // The watch's store as the phone's data leaves it; a session still waiting on the watch goes out now.
-    out << "  the watch syncs with the phone:\n";
-    return runWatch({"sync"}, now, out, err, everyLine);
+    // The watch's minute of focus ends at the demo's now.
+    const std::string tag = Database::getTag("working") ? "working" : "default";
+    out << "  the watch asks for the phone's data (settings, figures, tags), then a minute's focus runs through its "
+           "screens: the row of \""
+        << tag << "\", the running session, the finish button, the completion; the phone stores the session and "
+        << "sends its data again\n";
+    const std::string seconds = std::to_string(static_cast<int>(focusSeconds));
+    if (int status = runWatch({"screens", tag, "row", seconds}, now - focusSeconds, out, err); status != 0)
+        return status;
+    auto landed = watchSessions();
+    if (landed.empty()) {
+        err << "dorvane demo: the focus run on the watch did not reach the phone's store\n";
+        return 1;
+    }
+    out << "  in the phone's store: " << describe(landed.front()) << "\n";
+    return 0;
 }
 
 int DemoWatch::drawPictures(std::ostream& out, std::ostream& err) {
@@ -105,10 +95,9 @@ int DemoWatch::drawPictures(std::ostream& out, std::ostream& err) {
     // The section is written whole once the watch is done: its log lines come meanwhile.
     std::ostringstream section;
     section << "\nWatch screens and complications (drawn by the watch from its store)\n";
-    int status = runWatch({"render", "all", "--out", (root / "watch-screens").string()}, now, section, err, everyLine);
+    int status = runWatch({"render", "all", "--out", (root / "watch-screens").string()}, now, section, err);
     if (status == 0)
-        status =
-            runWatch({"complications", "--out", (root / "watch-complications").string()}, now, section, err, everyLine);
+        status = runWatch({"complications", "--out", (root / "watch-complications").string()}, now, section, err);
     out << section.str() << std::flush;
     return status;
 }

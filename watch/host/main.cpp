@@ -62,7 +62,8 @@ constexpr const char* kUsage =
     "  screens TAG row|countdown SECONDS\n"
     "           runs a focus through the focus screens on the watch's own (virtual) clock: row taps the tag's\n"
     "           row on the focus page; countdown opens its timer picker and starts the countdown set-up, which\n"
-    "           sends the tag's new mode to the phone; after SECONDS the finish button ends it\n"
+    "           sends the tag's new mode to the phone; after SECONDS the finish button ends it, and the\n"
+    "           store is printed once the phone's data has come back with the session in it\n"
     "  render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
     "           draws a screen-time page, editor or control from the store, or a focus screen from its\n"
     "           fixture, to PNG and prints its path (pages: detail.FIGURE, tab.FIGURE, goal.FIGURE,\n"
@@ -324,10 +325,17 @@ int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ost
     if (const auto* shown =
             platform::query::findOne(host.screen(), platform::query::identifier("completion.progress"))) {
         out << "watch: completion shows " << platform::query::shownText(*shown) << "\n";
-        if (reachable)
+        if (reachable) {
+            const auto applied = db.linkActivity().dictionariesApplied;
             platform::RunLoop::main().runUntil(
                 [&] { return db.linkActivity().syncReplies > replies || db.linkActivity().sendErrors > 0; },
                 kPhoneWaitSeconds);
+            // After the reply the watch asks for the phone's data again, which then holds the
+            // session: the store printed below is the one the watch keeps.
+            if (db.linkActivity().syncReplies > replies)
+                platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > applied; },
+                                                   kPhoneWaitSeconds);
+        }
     } else {
         out << "watch: not kept, the focus navigation closed\n";
     }
