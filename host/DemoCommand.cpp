@@ -28,6 +28,7 @@
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 #include "host/DemoBreak.hpp"
 #include "host/DemoRecords.hpp"
+#include "host/DemoWatch.hpp"
 #include "host/LockTimes.hpp"
 #include "host/WidgetsCommand.hpp"
 #include "platform/foundation/SystemInfo.hpp"
@@ -495,8 +496,9 @@ int printWidgets(std::ostream& out, std::ostream& err) {
 
 // A test knob, not a setting: the host's interrupted-run cases run the demo dozens
 // of times under the sanitizers and look only at the store, so they leave out the
-// two hundred pictures of the widgets and the gallery, most of a run's time. The
-// cases that look at the pictures run the demo as people do.
+// pictures of the widgets, the gallery and the watch, most of a run's time (the
+// watch is still paired and runs its focus). The cases that look at the pictures
+// run the demo as people do.
 constexpr const char* widgetsTestKnob = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS";
 
 bool widgetsLeftOutForTests() {
@@ -540,11 +542,23 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
         written = writeRecords(now);
         marker.set(now);
     }
+    // The person's watch, paired: its session lands before the figures are computed,
+    // so that they count it (its data comes from the store itself).
+    DemoWatch watch;
+    std::ostringstream watchSteps;
+    if (int status = watch.pairAndFocus(watchSteps, err); status != 0) {
+        out << watchSteps.str();
+        return status;
+    }
+    // The cloud's start may have built the widgets' week and month before the session
+    // came; they are built again from the whole store (the same on every run).
+    WidgetDatabaseRefresh::setNeedsRefreshData();
     settle();
     // Nothing runs on the phone while the demo looks at its figures.
     WidgetDatabaseRefresh::updateCurrentFocusStateNoFocus();
 
     printRecords(out, written, earlier);
+    out << watchSteps.str();
     printToday(out, now);
     printWeek(out, now);
     printStreaks(out, now);
@@ -553,8 +567,11 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     showBreakFromTheWidget(out);
     if (widgetsLeftOutForTests()) {
         out << "\nWidgets\n  left out: " << widgetsTestKnob << " is set\n";
+        out << "\nWatch screens and complications\n  left out: " << widgetsTestKnob << " is set\n";
     } else if (int status = printWidgets(out, err); status != 0) {
         return status;
+    } else if (int drawn = watch.drawPictures(out, err); drawn != 0) {
+        return drawn;
     }
 
     // Let the store's queue and the main loop finish before the process ends.

@@ -22,7 +22,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: dorvane [--home DIR] COMMAND ...\n"
     "commands:\n"
-    "  demo [--now \"YYYY-MM-DD HH:MM\"]                  the phone application with four weeks of records\n"
+    "  demo [--now \"YYYY-MM-DD HH:MM\"]                  the phone application with four weeks of records,\n"
+    "                                                   paired with the watch (a focus run on it, its screens\n"
+    "                                                   and complications drawn)\n"
     "  defaults read|write|delete SUITE [KEY [VALUE]]   the preferences suites\n"
     "  intent NAME [PARAM=VALUE ...]                    an intent sent to its handler: options, resolutions,\n"
     "                                                   the response code and the user activity\n"

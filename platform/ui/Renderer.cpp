@@ -1,5 +1,6 @@
 #include "platform/ui/Renderer.hpp"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -275,11 +276,29 @@ void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, dou
 // Accented and vibrant rendering, and template images: every pixel of a layer
 // becomes `color` with the layer's alpha, times its luminance when `byLuminance`.
 platform::Image recolor(const platform::Image& layer, Color color, bool byLuminance) {
-    std::vector<std::uint32_t> pixels = layer.pixels();
-    for (auto& pixel : pixels) {
+    auto recolored = [&](std::uint32_t pixel) {
         Color c = Color::fromPremultipliedARGB(pixel);
         double luminance = 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue;
-        pixel = color.withAlpha(color.alpha * c.alpha * (byLuminance ? luminance : 1.0)).premultipliedARGB();
+        return color.withAlpha(color.alpha * c.alpha * (byLuminance ? luminance : 1.0)).premultipliedARGB();
+    };
+    // The same result, pixel for pixel, without working it out for every pixel: by the
+    // alpha alone, all it depends on without luminance; else once per run of one pixel
+    // value (layers are mostly clear or flat).
+    std::vector<std::uint32_t> pixels = layer.pixels();
+    if (!byLuminance) {
+        std::array<std::uint32_t, 256> byAlpha;
+        for (std::uint32_t alpha = 0; alpha < byAlpha.size(); ++alpha) byAlpha[alpha] = recolored(alpha << 24);
+        for (auto& pixel : pixels) pixel = byAlpha[pixel >> 24];
+    } else if (!pixels.empty()) {
+        std::uint32_t last = pixels.front();
+        std::uint32_t lastRecolored = recolored(last);
+        for (auto& pixel : pixels) {
+            if (pixel != last) {
+                last = pixel;
+                lastRecolored = recolored(pixel);
+            }
+            pixel = lastRecolored;
+        }
     }
     return platform::Image(layer.pixelWidth(), layer.pixelHeight(), layer.scale(), std::move(pixels));
 }

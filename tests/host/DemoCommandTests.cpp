@@ -3,19 +3,24 @@
 // prints and against the store file it left.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "HostProgram.hpp"
 #include "core/Modules/Database/Database.hpp"
+#include "platform/graphics/Image.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 #include "platform/widgetkit/WidgetCenter.hpp"
 #include "support/TestSupport.hpp"
@@ -50,6 +55,29 @@ protected:
                 {"Tag", store->objects("Tag").count()}};
     }
 
+    // The focus sessions the store holds from a watch (they carry its name).
+    std::vector<dorvane::Focus> watchSessions() {
+        dorvane::Database::configureStore();
+        std::vector<dorvane::Focus> sessions;
+        auto store = platform::ObjectStore::open();
+        for (const auto& focus : store->objects<dorvane::Focus>().filter("isDeleted != true").records<dorvane::Focus>())
+            if (focus.watchName) sessions.push_back(focus);
+        return sessions;
+    }
+
+    // The paths listed in the summary's section that starts with the title.
+    static std::vector<std::string> listedPaths(const std::string& output, const std::string& title) {
+        std::vector<std::string> paths;
+        auto start = output.find("\n" + title);
+        if (start == std::string::npos) return paths;
+        std::istringstream lines(output.substr(start + 1 + title.size()));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && !line.empty())
+            if (line.rfind("  /", 0) == 0) paths.push_back(line.substr(2));
+        return paths;
+    }
+
     // The number in the first line of the summary's section that starts with the label.
     static std::optional<std::string> summaryValue(const std::string& output, const std::string& section,
                                                    const std::string& label, const std::string& pattern) {
@@ -78,9 +106,25 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     EXPECT_GE(counts["Walk"], 28u);
     EXPECT_GT(counts["Focus"], 10u);
 
+    // The watch's minute of focus through its screens reached the store, once.
+    auto sessions = watchSessions();
+    ASSERT_EQ(sessions.size(), 1u) << first.output;
+    EXPECT_EQ(sessions[0].tagId, "working");
+    EXPECT_EQ(sessions[0].progress, 60);
+    EXPECT_EQ(sessions[0].watchName, "Apple Watch");
+    EXPECT_NE(first.output.find("watch: completion shows 1m"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("in the phone's store: " + *sessions[0].id), std::string::npos) << first.output;
+    // The figures count it: it ended at the demo's now.
+    EXPECT_NE(first.output.find("Work 2h41m; 1 given up"), std::string::npos) << first.output;
+
     auto second = runHost(demoAtEvening);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("nothing added"), std::string::npos) << second.output;
+    EXPECT_NE(
+        second.output.find("a focus from the watch is in the store already, from an earlier run: " + *sessions[0].id),
+        std::string::npos)
+        << second.output;
+    EXPECT_EQ(watchSessions().size(), 1u);
     EXPECT_EQ(storeCounts(), counts);
     // The same store gives the same figures.
     // Up to the leak checker's closing report, whose counts of suppressed leaks in the font
@@ -94,7 +138,7 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     EXPECT_EQ(today(second.output), today(first.output));
 }
 
-TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundle) {
+TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAndComplications) {
     auto run = runHost(demoAtEvening);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\nWidgets ("), std::string::npos) << run.output;
@@ -103,6 +147,35 @@ TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundle) {
         EXPECT_TRUE(std::filesystem::exists(root() / "widgets" / picture)) << picture;
         EXPECT_NE(run.output.find(picture), std::string::npos) << picture;
     }
+
+    // Every watch screen once, at one size, and every complication, each printed path a PNG.
+    const auto pictures = listedPaths(run.output, "Watch screens and complications");
+    const auto pages = hosttest::runCommand(
+        (std::filesystem::path(DORVANE_BINARY).parent_path() / "dorvane-watch").string() + " render --list");
+    const auto count = [&](const std::string& folder) {
+        return std::count_if(pictures.begin(), pictures.end(), [&](const std::string& path) {
+            return path.rfind((root() / folder).string() + "/", 0) == 0;
+        });
+    };
+    EXPECT_EQ(count("watch-screens"), std::count(pages.output.begin(), pages.output.end(), '\n')) << run.output;
+    // Seven kinds (two tags besides the default) in twelve families, the recent focus in two of
+    // them, and the two focus kinds of the first tag running, paused and in a break.
+    EXPECT_EQ(count("watch-complications"), 7 * 12 - 10 + 3 * 2 * 12) << run.output;
+    for (const auto& path : pictures) {
+        std::ifstream file(path, std::ios::binary);
+        std::array<char, 8> signature{};
+        file.read(signature.data(), signature.size());
+        EXPECT_EQ(std::string(signature.data(), 8), "\x89PNG\r\n\x1a\n") << path;
+    }
+    // The watch's own screen-time tab at the demo's moment, and the last focus the phone sent
+    // back: the watch's minute, which ended at the demo's now.
+    auto tab = platform::Image::fromPNGFile(root() / "watch-screens" / "screentime" / "tab.0-small-os10.png");
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->pixelWidth(), 352);
+    std::ifstream recent(root() / "watch-complications" / "recentFocus.graphicRectangular.json");
+    auto texts = nlohmann::json::parse(recent).at("texts");
+    EXPECT_EQ(texts.at("body1TextProvider").at("shown"), "Work · 1m");
+    EXPECT_EQ(texts.at("body2TextProvider").at("shown"), "6:29PM-6:30PM");
 }
 
 TEST_F(DemoCommandTests, TheWidgetRecordsHoldTheFiguresOfTheSummary) {

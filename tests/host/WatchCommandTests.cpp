@@ -103,6 +103,11 @@ TEST_F(WatchCommandTest, BadInputFailsClearly) {
     EXPECT_EQ(negative.status, 2);
     auto unknown = phone("dance");
     EXPECT_EQ(unknown.status, 2) << unknown.output;
+    for (const char* moment : {"soon", "-5", "1e12"}) {
+        auto badMoment = watchAlone(std::string("--now ") + moment + " show");
+        EXPECT_EQ(badMoment.status, 2) << moment;
+        EXPECT_NE(badMoment.output.find("--now needs seconds since 1970"), std::string::npos) << badMoment.output;
+    }
     auto help = hosttest::runProgram("", root(), "--help");
     EXPECT_NE(help.output.find("watch sync"), std::string::npos);
 }
@@ -150,6 +155,21 @@ TEST_F(WatchCommandTest, FocusSessionsOnTheWatchReachThePhonesStore) {
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("focus needs TAG"), std::string::npos) << bad.output;
     EXPECT_EQ(storedSoFar, 2);
+}
+
+// The watch's clock can start at a given moment, as the demo runs it: a session finished
+// then is dated then.
+TEST_F(WatchCommandTest, TheWatchsClockStartsAtTheMomentGiven) {
+    auto run = watchAlone("--now 1714588200 finish --tag default --progress 60");
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto shown = hosttest::runProgram("", root() / "Watch",
+                                      "defaults read app.dorvane.Ostrevin Watch.focus.focusesWatingForSync");
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    auto waiting = nlohmann::json::parse(shown.output);
+    ASSERT_EQ(waiting.size(), 1u) << shown.output;
+    // 2024-05-01 18:30 UTC in seconds since 2001, and a minute before.
+    EXPECT_EQ(waiting[0]["end"].get<double>(), 736281000.0) << shown.output;
+    EXPECT_EQ(waiting[0]["start"].get<double>(), 736280940.0) << shown.output;
 }
 
 TEST_F(WatchCommandTest, AComplicationLaunchForATagStartsItsFocus) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/watch/ComplicationRendering.hpp"
 #include "watch/app/WatchPages.hpp"
 #include "watch/complications/ComplicationController.hpp"
@@ -36,9 +37,13 @@ struct Gallery {
             auto rendered = platform::renderComplication(entry->complicationTemplate, family, moment, env, 2);
             if (!rendered.image) throw std::runtime_error("cannot draw " + picture.name);
             picture.png = folder / (picture.name + ".png");
-            rendered.image->writePNG(*picture.png);
             picture.json = folder / (picture.name + ".json");
-            std::ofstream(*picture.json) << entry->complicationTemplate.json(moment) << "\n";
+            // They show the person's figures and tags: private, as everything under the container.
+            for (const auto& file : {*picture.png, *picture.json})
+                if (!platform::PrivateFiles::prepareFile(file))
+                    throw std::runtime_error("cannot write " + file.string());
+            rendered.image->writePNG(*picture.png);
+            std::ofstream(*picture.json, std::ios::trunc) << entry->complicationTemplate.json(moment) << "\n";
             picture.complicationTemplate = entry->complicationTemplate;
         }
         pictures.push_back(std::move(picture));
@@ -77,7 +82,7 @@ std::shared_ptr<FocusSession> sessionAt(platform::VirtualClock& clock, platform:
 
 std::vector<ComplicationPicture> renderComplicationGallery(const std::filesystem::path& folder,
                                                            platform::VirtualClock& clock) {
-    std::filesystem::create_directories(folder);
+    platform::PrivateFiles::createFolders(folder);
     Gallery gallery{folder, clock, clock.now(), watchEnvironment({}), {}};
     auto& server = platform::ComplicationServer::sharedInstance();
     server.setDataSource(std::make_shared<ComplicationController>());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/ui/Interaction.hpp"
 #include "platform/ui/Navigation.hpp"
 #include "platform/ui/ViewHost.hpp"
@@ -45,7 +46,9 @@ std::filesystem::path renderScreenTimeScreen(const std::string& name, const Watc
     if (!image) throw std::runtime_error("cannot draw " + name);
     auto file = folder / (name + (options.large ? "-large" : "-small") + (options.dimmed ? "-dimmed" : "") + "-os" +
                           std::to_string(options.system) + ".png");
-    std::filesystem::create_directories(file.parent_path());
+    // The pictures show the person's figures: private, as everything under the container.
+    platform::PrivateFiles::createFolders(file.parent_path());
+    if (!platform::PrivateFiles::prepareFile(file)) throw std::runtime_error("cannot write " + file.string());
     image->writePNG(file);
     return file;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/Builder.hpp"
 #include "platform/ui/ViewHost.hpp"
@@ -157,10 +158,12 @@ std::filesystem::path renderWatchPage(const std::string& name, const WatchRender
     if (isFocusPageName(name)) prepareFocusPage(name, host);
     auto image = host.render(2);
     if (!image) throw std::runtime_error("cannot draw " + name);
-    std::filesystem::create_directories((folder / name).parent_path());
     // A focus screen's name has the folder of its navigation ("focus/running").
     auto file = folder / (name + (options.large ? "-large" : "-small") + (options.dimmed ? "-dimmed" : "") + "-os" +
                           std::to_string(options.system) + ".png");
+    // The pictures show the person's figures: private, as everything under the container.
+    platform::PrivateFiles::createFolders(file.parent_path());
+    if (!platform::PrivateFiles::prepareFile(file)) throw std::runtime_error("cannot write " + file.string());
     image->writePNG(file);
     return file;
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/healthkit/WorkoutSession.hpp"
@@ -46,7 +47,9 @@ using namespace dorvane;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dorvane-watch --home DIR --pairing DIR COMMAND\n"
+    "usage: dorvane-watch --home DIR --pairing DIR [--now UNIX-SECONDS] COMMAND\n"
+    "  --now    the watch's own clock starts at that moment (seconds since 1970) and moves only as the\n"
+    "           commands move it, as the phone's demo runs the watch at its own moment\n"
     "commands:\n"
     "  sync     set up the link, ask the phone for its data, send the finished sessions, print the store\n"
     "  show     print the store\n"
@@ -59,7 +62,8 @@ constexpr const char* kUsage =
     "  screens TAG row|countdown SECONDS\n"
     "           runs a focus through the focus screens on the watch's own (virtual) clock: row taps the tag's\n"
     "           row on the focus page; countdown opens its timer picker and starts the countdown set-up, which\n"
-    "           sends the tag's new mode to the phone; after SECONDS the finish button ends it\n"
+    "           sends the tag's new mode to the phone; after SECONDS the finish button ends it, and the\n"
+    "           store is printed once the phone's data has come back with the session in it\n"
     "  render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
     "           draws a screen-time page, editor or control from the store, or a focus screen from its\n"
     "           fixture, to PNG and prints its path (pages: detail.FIGURE, tab.FIGURE, goal.FIGURE,\n"
@@ -321,10 +325,17 @@ int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ost
     if (const auto* shown =
             platform::query::findOne(host.screen(), platform::query::identifier("completion.progress"))) {
         out << "watch: completion shows " << platform::query::shownText(*shown) << "\n";
-        if (reachable)
+        if (reachable) {
+            const auto applied = db.linkActivity().dictionariesApplied;
             platform::RunLoop::main().runUntil(
                 [&] { return db.linkActivity().syncReplies > replies || db.linkActivity().sendErrors > 0; },
                 kPhoneWaitSeconds);
+            // After the reply the watch asks for the phone's data again, which then holds the
+            // session: the store printed below is the one the watch keeps.
+            if (db.linkActivity().syncReplies > replies)
+                platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > applied; },
+                                                   kPhoneWaitSeconds);
+        }
     } else {
         out << "watch: not kept, the focus navigation closed\n";
     }
@@ -557,8 +568,9 @@ int runNotify(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
             out << "\n    " << platform::query::shownText(*node);
     }
     out << (empty ? " (empty)\n" : "\n");
-    std::filesystem::create_directories(folder);
+    platform::PrivateFiles::createFolders(folder);
     const auto file = folder / ("notification." + args[0] + (options.large ? "-large" : "-small") + ".png");
+    if (!platform::PrivateFiles::prepareFile(file)) throw std::runtime_error("cannot write " + file.string());
     controllers.renderLongLook(look, watchCanvas(options).width, environment).writePNG(file);
     out << file.string() << "\n";
     return 0;
@@ -580,16 +592,22 @@ void applyTestKnobs(platform::WCSession& session) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::optional<std::string> home, pairing;
-    while (args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing")) {
-        (args[0] == "--home" ? home : pairing) = args[1];
+    std::optional<std::string> home, pairing, now;
+    while (args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing" || args[0] == "--now")) {
+        (args[0] == "--home" ? home : args[0] == "--pairing" ? pairing : now) = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty() || args[0] == "--help") {
         (args.empty() ? std::cerr : std::cout) << kUsage;
         return args.empty() ? 2 : 0;
     }
+    std::optional<double> start = now ? number(*now) : std::nullopt;
+    if (now && (!start || *start > 1e11)) {
+        std::cerr << "dorvane-watch: --now needs seconds since 1970 (a number from 0)\n" << kUsage;
+        return 2;
+    }
     try {
+        if (start) platform::Clock::useVirtual(platform::Date::fromUnix(*start));
         if (home) platform::Container::setRoot(*home);
         const std::filesystem::path root = platform::Container::root();
         platform::WCSession::configureDefault(platform::WCSession::Role::watch, pairing
