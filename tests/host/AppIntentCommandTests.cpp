@@ -97,13 +97,14 @@ TEST_F(AppIntentCommandTests, TheShieldExtensionDressesTheShield) {
         runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[\"Is [app] worth it now?\"]'").status,
         0);
     ASSERT_EQ(runHost("defaults write group.app.dorvane SettingsModule.using24HoursFormat.inSuite true").status, 0);
-    ASSERT_EQ(runHost("schedules add Work --from " + utcClock(-2) + " --to " + utcClock(2) + " --apps com.example.mail")
-                  .status,
+    // Read once: the shield must name the end the schedule was given, whatever the clock did since.
+    const std::string until = utcClock(2);
+    ASSERT_EQ(runHost("schedules add Work --from " + utcClock(-2) + " --to " + until + " --apps com.example.mail").status,
               0);
     auto app = runHost("shield app com.example.mail");
     EXPECT_EQ(app.status, 0) << app.output;
     EXPECT_TRUE(says(app, "title: \"Is  worth it now?\" in #34314F (light) / #CBDAE5 (dark)")) << app.output;
-    EXPECT_TRUE(says(app, "subtitle: \"No  until " + utcClock(2) + "\"")) << app.output;
+    EXPECT_TRUE(says(app, "subtitle: \"No  until " + until + "\"")) << app.output;
     EXPECT_TRUE(says(app, "button: \"OK\" in #FFFFFF")) << app.output;
     EXPECT_TRUE(says(app, "button colour: #659EF0")) << app.output;
     EXPECT_TRUE(says(app, "over blur style 4")) << app.output;
