@@ -178,6 +178,17 @@ protected:
         }
         return {names, deletions};
     }
+    // Another device's version of the pickup (ending five minutes from now, told in
+    // `end`) arrives from the cloud.
+    void receiveOtherDevicesVersion(const std::string& id, platform::Date* end = nullptr) {
+        Pickup theirs = *store->object<Pickup>(id);
+        theirs.end = clock->now().addingTimeInterval(300);
+        if (end) *end = *theirs.end;
+        std::atomic<bool> done{false};
+        manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
+                                       [&](const auto&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    }
     std::shared_ptr<PrivateDatabaseManager> manager;
 };
 
@@ -201,12 +212,7 @@ TEST_F(FrostelUploadTest, AChangeNotYetInTheCloudOutlivesTheCloudsVersionArrivin
     std::string id = addPickup();
     settle();
     ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
-    Pickup theirs = *store->object<Pickup>(id);
-    theirs.end = clock->now().addingTimeInterval(300);
-    std::atomic<bool> done{false};
-    manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
-                                   [&](const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    receiveOtherDevicesVersion(id);
 
     LocalCloud::shared().injectFault({CKErrorCode::quotaExceeded, 1.0, 1, 30, CKOperationKind::modifyRecords});
     const platform::Date ours = clock->now().addingTimeInterval(120);
@@ -239,12 +245,7 @@ TEST_F(FrostelUploadTest, AChangeTheCloudRefusedUntilTheProcessEndedIsSentByTheN
     std::string id = addPickup();
     settle();
     ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
-    Pickup theirs = *store->object<Pickup>(id);
-    theirs.end = clock->now().addingTimeInterval(300);
-    std::atomic<bool> done{false};
-    manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
-                                   [&](const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    receiveOtherDevicesVersion(id);
 
     LocalCloud::shared().injectFault(
         {CKErrorCode::quotaExceeded, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
@@ -417,12 +418,8 @@ TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutWhatTheCloudConfirmed) {
     std::string id = addPickup();
     settle();
     ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
-    Pickup theirs = *store->object<Pickup>(id);
-    theirs.end = clock->now().addingTimeInterval(300);
-    std::atomic<bool> done{false};
-    manager->syncRecordsToCloudKit({CloudRecordConvertible::record(theirs.toObject())}, {},
-                                   [&](const auto&) { done = true; });
-    ASSERT_TRUE(waitFor([&] { return done.load(); }));
+    platform::Date theirEnd;
+    receiveOtherDevicesVersion(id, &theirEnd);
     LocalCloud::shared().waitForCloudThread();
     LocalCloud::shared().clearRequests();
     auto pushAll = [&] {
@@ -439,7 +436,7 @@ TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutWhatTheCloudConfirmed) {
     ASSERT_TRUE(waitFor([&] { return pulled.has_value(); }));
     settle();
     store->refresh();
-    EXPECT_EQ(store->object<Pickup>(id)->end, theirs.end) << "the other device's version stays";
+    EXPECT_EQ(store->object<Pickup>(id)->end, theirEnd) << "the other device's version stays";
 
     LocalCloud::shared().clearRequests();
     pickups->setIsCustomZoneCreated(false);
