@@ -46,7 +46,8 @@ done
 ldd "$program" | grep -E 'lib(Kestrune|Mirrowel|platform_)' | grep -v -F "=> $prefix/" &&
   fail "$program loads a library from outside $prefix"
 
-output=$(DORVANE_HOME="$work/home" TZ=UTC LANG=en_US.UTF-8 "$program" demo --now "2024-05-01 18:30" 2>&1) ||
+# Its own cloud too: the demo would otherwise sync with (and grow) the account of the user running the tests.
+output=$(DORVANE_HOME="$work/home" DORVANE_CLOUD="$work/cloud" TZ=UTC LANG=en_US.UTF-8 "$program" demo --now "2024-05-01 18:30" 2>&1) ||
   { echo "$output" >&2; fail "dorvane demo"; }
 expect() {
   grep -q -F -- "$1" <<<"$output" || { echo "$output" >&2; fail "the demo did not print: $1"; }
