@@ -1,5 +1,6 @@
 #include "platform/watch/FrameCodec.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -206,17 +207,20 @@ public:
             case tDictionary: {
                 std::uint32_t count;
                 if (depth >= kMaxDepth || !get32(count) || count > left() / 5) return false;
-                PlistDictionary dictionary;
+                // Entries are decoded where they will stay and ordered once at the end (our
+                // encoder writes keys in order, so that is one check). A repeated key keeps
+                // its last value. The reservation is bounded: a count is only a claim.
+                PlistDictionary::container_type entries;
+                entries.reserve(std::min<std::uint32_t>(count, 1024));
                 for (std::uint32_t i = 0; i < count; ++i) {
                     std::string_view key;
                     if (!bytesOf(key) || !isUTF8(key)) return false;
-                    // Our encoder writes keys in order: the end hint makes each insert constant
-                    // time. A repeated key is decoded again over the first: the last wins.
-                    auto slot =
-                        dictionary.emplace_hint(dictionary.end(), std::piecewise_construct,
-                                                std::forward_as_tuple(key.data(), key.size()), std::forward_as_tuple());
-                    if (!value(depth + 1, slot->second)) return false;
+                    auto& entry = entries.emplace_back(std::piecewise_construct,
+                                                       std::forward_as_tuple(key.data(), key.size()),
+                                                       std::forward_as_tuple());
+                    if (!value(depth + 1, entry.second)) return false;
                 }
+                auto dictionary = PlistDictionary::fromEntries(std::move(entries), PlistDictionary::Repeated::keepLast);
                 out = PropertyList(std::move(dictionary));
                 return true;
             }
