@@ -64,7 +64,9 @@ void apply(const Step& step, Flat& flat, Tree& tree) {
         auto fNext = flat.erase(f);
         auto tNext = tree.erase(t);
         ASSERT_EQ(fNext == flat.end(), tNext == tree.end());
-        if (fNext != flat.end()) EXPECT_EQ(fNext->first, tNext->first);
+        if (fNext != flat.end()) {
+            EXPECT_EQ(fNext->first, tNext->first);
+        }
     } else {
         FAIL() << "unknown step";
     }
