@@ -96,6 +96,17 @@ Json toTagged(const PropertyList& value, int depth = 0) {
     return nullptr;
 }
 
+// A JSON object's members in the order they come (not necessarily sorted), ordered
+// once: inserting them one by one into the sorted dictionary would move entries
+// for each. A repeated key keeps its last value.
+template <class Convert>
+PlistDictionary dictionaryFrom(const Json& object, Convert convert) {
+    PlistDictionary::container_type entries;
+    entries.reserve(object.size());
+    for (const auto& [key, element] : object.items()) entries.emplace_back(key, convert(element));
+    return PlistDictionary::fromEntries(std::move(entries), PlistDictionary::Repeated::keepLast);
+}
+
 PropertyList fromTagged(const Json& json) {
     switch (json.type()) {
         case Json::value_t::null: return {};
@@ -123,9 +134,7 @@ PropertyList fromTagged(const Json& json) {
                 return *data;
             }
             if (json.size() == 1 && json.contains("$dict") && json["$dict"].is_object()) {
-                PlistDictionary dictionary;
-                for (const auto& [key, element] : json["$dict"].items()) dictionary[key] = fromTagged(element);
-                return dictionary;
+                return dictionaryFrom(json["$dict"], fromTagged);
             }
             throw std::runtime_error("property list: unknown tagged object");
         }
@@ -180,9 +189,7 @@ PropertyList PropertyList::fromJSON(const Json& json) {
             return array;
         }
         case Json::value_t::object: {
-            PlistDictionary dictionary;
-            for (const auto& [key, element] : json.items()) dictionary[key] = fromJSON(element);
-            return dictionary;
+            return dictionaryFrom(json, [](const Json& element) { return PropertyList::fromJSON(element); });
         }
         default: return fromTagged(json);
     }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/FlatMap.hpp"
 
 namespace platform {
 
@@ -20,7 +21,8 @@ std::string stringFromData(const Data& data);
 
 class PropertyList;
 using PlistArray = std::vector<PropertyList>;
-using PlistDictionary = std::map<std::string, PropertyList>;
+// Sorted by key, as written and read everywhere (the encoded bytes depend on it).
+using PlistDictionary = FlatMap<std::string, PropertyList>;
 
 class PropertyList {
 public:

@@ -1,8 +1,10 @@
 #include "platform/watch/FrameCodec.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -146,6 +148,15 @@ bool isUTF8(std::string_view text) {
     return true;
 }
 
+// Builds a decoded value straight into its slot, which holds nothing yet (a fresh
+// element): no temporary value and no move-assignment for each of the many small
+// values. The payload is complete before the slot is emptied; moving it cannot throw.
+template <class T>
+void place(PropertyList& slot, T&& payload) noexcept {
+    std::destroy_at(&slot);
+    std::construct_at(&slot, std::forward<T>(payload));
+}
+
 class Reader {
 public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
@@ -157,40 +168,40 @@ public:
         if (!byte(tag)) return false;
         switch (tag) {
             case tNull:
-                out = PropertyList();
+                place(out, nullptr);
                 return true;
             case tFalse:
             case tTrue:
-                out = PropertyList(tag == tTrue);
+                place(out, tag == tTrue);
                 return true;
             case tInteger: {
                 std::uint64_t raw;
                 if (!get64(raw)) return false;
-                out = PropertyList(static_cast<long long>(raw));
+                place(out, static_cast<long long>(raw));
                 return true;
             }
             case tReal: {
                 std::uint64_t raw;
                 if (!get64(raw)) return false;
-                out = PropertyList(std::bit_cast<double>(raw));
+                place(out, std::bit_cast<double>(raw));
                 return true;
             }
             case tDate: {
                 std::uint64_t raw;
                 if (!get64(raw)) return false;
-                out = PropertyList(Date(std::bit_cast<double>(raw)));
+                place(out, Date(std::bit_cast<double>(raw)));
                 return true;
             }
             case tString: {
                 std::string_view text;
                 if (!bytesOf(text) || !isUTF8(text)) return false;
-                out = PropertyList(std::string(text));
+                place(out, std::string(text));
                 return true;
             }
             case tData: {
                 std::string_view raw;
                 if (!bytesOf(raw)) return false;
-                out = PropertyList(Data(raw.begin(), raw.end()));
+                place(out, Data(raw.begin(), raw.end()));
                 return true;
             }
             case tArray: {
@@ -200,24 +211,27 @@ public:
                 PlistArray array(count);
                 for (auto& element : array)
                     if (!value(depth + 1, element)) return false;
-                out = PropertyList(std::move(array));
+                place(out, std::move(array));
                 return true;
             }
             case tDictionary: {
                 std::uint32_t count;
                 if (depth >= kMaxDepth || !get32(count) || count > left() / 5) return false;
-                PlistDictionary dictionary;
+                // Entries are decoded where they will stay and ordered once at the end (our
+                // encoder writes keys in order, so that is one check). A repeated key keeps
+                // its last value. The reservation is bounded: a count is only a claim.
+                PlistDictionary::container_type entries;
+                entries.reserve(std::min<std::uint32_t>(count, 1024));
                 for (std::uint32_t i = 0; i < count; ++i) {
                     std::string_view key;
                     if (!bytesOf(key) || !isUTF8(key)) return false;
-                    // Our encoder writes keys in order: the end hint makes each insert constant
-                    // time. A repeated key is decoded again over the first: the last wins.
-                    auto slot =
-                        dictionary.emplace_hint(dictionary.end(), std::piecewise_construct,
-                                                std::forward_as_tuple(key.data(), key.size()), std::forward_as_tuple());
-                    if (!value(depth + 1, slot->second)) return false;
+                    auto& entry = entries.emplace_back(std::piecewise_construct,
+                                                       std::forward_as_tuple(key.data(), key.size()),
+                                                       std::forward_as_tuple());
+                    if (!value(depth + 1, entry.second)) return false;
                 }
-                out = PropertyList(std::move(dictionary));
+                auto dictionary = PlistDictionary::fromEntries(std::move(entries), PlistDictionary::Repeated::keepLast);
+                place(out, std::move(dictionary));
                 return true;
             }
             default:
