@@ -15,17 +15,10 @@ import os
 
 import cairo
 
+from drawing import rounded_rect
+
 TARGET = os.path.join("widgets", "Resources", "Images")
 SCALE = 3
-
-
-def rounded_rect(c, x, y, w, h, r):
-    c.new_sub_path()
-    c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    c.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
-    c.close_path()
 
 
 def phone(c, s, x=0.3, w=0.4):

@@ -13,6 +13,8 @@ import sys
 
 import cairo
 
+from drawing import rounded_rect
+
 TARGET = os.path.join("core", "Resources", "Images")
 SCALE = 3
 
@@ -48,15 +50,6 @@ def failed(c, size):
     c.move_to(centre + d, centre - d)
     c.line_to(centre - d, centre + d)
     c.stroke()
-
-
-def rounded_rect(c, x, y, w, h, r):
-    c.new_sub_path()
-    c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    c.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
-    c.close_path()
 
 
 def phone(c, size):

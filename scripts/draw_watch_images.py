@@ -15,6 +15,8 @@ import os
 
 import cairo
 
+from drawing import rounded_rect
+
 TARGET = os.path.join("watch", "Resources", "Images")
 
 
@@ -34,15 +36,6 @@ DARK = hex_colour("1E1E25")
 APRICOT = hex_colour("FE9A6B")
 LAVENDER = hex_colour("AF8FF3")
 SEA = hex_colour("4BB1AC")
-
-
-def rounded_rect(c, x, y, w, h, r):
-    c.new_sub_path()
-    c.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    c.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    c.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    c.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
-    c.close_path()
 
 
 def polygon(c, points):

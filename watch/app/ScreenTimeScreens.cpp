@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/ui/Interaction.hpp"
 #include "platform/ui/Navigation.hpp"
 #include "platform/ui/ViewHost.hpp"
@@ -42,15 +41,7 @@ std::filesystem::path renderScreenTimeScreen(const std::string& name, const Watc
     }
     platform::ViewHost host(root, watchCanvas(options), watchEnvironment(options));
     if (page > 0 && !host.swipe(page)) throw std::runtime_error("cannot turn " + name + " to its page");
-    auto image = host.render(2);
-    if (!image) throw std::runtime_error("cannot draw " + name);
-    auto file = folder / (name + (options.large ? "-large" : "-small") + (options.dimmed ? "-dimmed" : "") + "-os" +
-                          std::to_string(options.system) + ".png");
-    // The pictures show the person's figures: private, as everything under the container.
-    platform::PrivateFiles::createFolders(file.parent_path());
-    if (!platform::PrivateFiles::prepareFile(file)) throw std::runtime_error("cannot write " + file.string());
-    image->writePNG(file);
-    return file;
+    return writeWatchPicture(host, name, options, folder);
 }
 
 }  // namespace dorvane

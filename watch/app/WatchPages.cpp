@@ -156,6 +156,11 @@ std::filesystem::path renderWatchPage(const std::string& name, const WatchRender
                                       const std::filesystem::path& folder) {
     platform::ViewHost host(watchPage(name), watchCanvas(options), watchEnvironment(options));
     if (isFocusPageName(name)) prepareFocusPage(name, host);
+    return writeWatchPicture(host, name, options, folder);
+}
+
+std::filesystem::path writeWatchPicture(platform::ViewHost& host, const std::string& name,
+                                        const WatchRenderOptions& options, const std::filesystem::path& folder) {
     auto image = host.render(2);
     if (!image) throw std::runtime_error("cannot draw " + name);
     // A focus screen's name has the folder of its navigation ("focus/running").

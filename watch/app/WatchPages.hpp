@@ -12,6 +12,10 @@
 #include "platform/ui/EnvironmentValues.hpp"
 #include "platform/ui/View.hpp"
 
+namespace platform {
+class ViewHost;
+}
+
 namespace dorvane {
 
 struct WatchRenderOptions {
@@ -29,5 +33,8 @@ platform::EnvironmentValues watchEnvironment(const WatchRenderOptions& options);
 // Draws the page in a view host and writes "<name>-<small|large>[-dimmed]-os<9|10>.png" into `folder`.
 std::filesystem::path renderWatchPage(const std::string& name, const WatchRenderOptions& options,
                                       const std::filesystem::path& folder);
+// Draws what the host shows and writes it as renderWatchPage names it (a private file).
+std::filesystem::path writeWatchPicture(platform::ViewHost& host, const std::string& name,
+                                        const WatchRenderOptions& options, const std::filesystem::path& folder);
 
 }  // namespace dorvane

@@ -180,4 +180,19 @@ void ScreenTimeWidgetTest::TearDown() {
     PlatformTest::TearDown();
 }
 
+dorvane::ScreenTimeOfDaysConfigurationIntent weekAndMonthIntent() {
+    dorvane::ScreenTimeOfDaysConfigurationIntent intent;
+    std::vector<dorvane::ScreenTimeWidgetDataTypeWithDateRange> items;
+    for (const auto& [id, name, range] : {std::tuple{"screenTime", "Screen Time", dorvane::DateRange::weekly},
+                                          std::tuple{"firstPickup", "First Pickup", dorvane::DateRange::monthly}}) {
+        dorvane::ScreenTimeWidgetDataTypeWithDateRange item(id, name);
+        item.setDataID(id);
+        item.setDataName(name);
+        item.setDateRange(range);
+        items.push_back(item);
+    }
+    intent.setChartItems(items);
+    return intent;
+}
+
 }  // namespace screentimetest

@@ -10,6 +10,7 @@
 
 #include "platform/ui/ViewQuery.hpp"
 #include "platform/widgetkit/WidgetRendering.hpp"
+#include "core/Intents/Intents.hpp"
 #include "shared/ScreenTimeToday.hpp"
 #include "support/TestSupport.hpp"
 
@@ -29,6 +30,10 @@ std::vector<dorvane::ScreenTimeToday> fixtureMonth(platform::Date today = testsu
 dorvane::ScreenTimeToday fixtureToday(platform::Date today = testsupport::referenceDate());
 // Writes today, the week and the month into the app-group suite.
 void writeFixtureSuite(platform::Date today = testsupport::referenceDate());
+
+// The extra-large widget's configuration with two panels: the screen-time week and
+// the first-pickup month.
+dorvane::ScreenTimeOfDaysConfigurationIntent weekAndMonthIntent();
 
 // A deep link taken apart: its action (the path without "/") and its query pairs.
 struct ParsedLink {

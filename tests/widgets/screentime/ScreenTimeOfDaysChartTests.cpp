@@ -113,17 +113,7 @@ TEST_F(ScreenTimeOfDaysChartTests, ClockTimesDrawALine) {
 TEST_F(ScreenTimeOfDaysChartTests, AnEmptyClockTimeAxisReadsHoursOfTheDay) {
     namespace query = platform::query;
     // The extra-large widget's screen-time week and first-pickup month, with no record at all.
-    dorvane::ScreenTimeOfDaysConfigurationIntent intent;
-    std::vector<dorvane::ScreenTimeWidgetDataTypeWithDateRange> items;
-    for (const auto& [id, name, range] : {std::tuple{"screenTime", "Screen Time", DateRange::weekly},
-                                          std::tuple{"firstPickup", "First Pickup", DateRange::monthly}}) {
-        dorvane::ScreenTimeWidgetDataTypeWithDateRange item(id, name);
-        item.setDataID(id);
-        item.setDataName(name);
-        item.setDateRange(range);
-        items.push_back(item);
-    }
-    intent.setChartItems(items);
+    const auto intent = screentimetest::weekAndMonthIntent();
     const dorvane::ScreenTimeOfDaysEntry entry(platform::Date::now(), intent);
     for (bool twentyFour : {false, true}) {
         dorvane::Settings::setUsing24HoursFormat(twentyFour);

@@ -109,17 +109,7 @@ TEST_F(ScreenTimeOfDaysViewTests, PanelsLinkToTheirOwnFigure) {
 // A title too wide for the text column takes a second line, with or without a
 // total beside its icon, rather than being cut or shrunk by the spacers around it.
 TEST_F(ScreenTimeOfDaysViewTests, PanelTitlesTakeASecondLineRatherThanBeingCut) {
-    dorvane::ScreenTimeOfDaysConfigurationIntent intent;
-    std::vector<dorvane::ScreenTimeWidgetDataTypeWithDateRange> items;
-    for (const auto& [id, name, range] : {std::tuple{"screenTime", "Screen Time", DateRange::weekly},
-                                          std::tuple{"firstPickup", "First Pickup", DateRange::monthly}}) {
-        dorvane::ScreenTimeWidgetDataTypeWithDateRange item(id, name);
-        item.setDataID(id);
-        item.setDataName(name);
-        item.setDateRange(range);
-        items.push_back(item);
-    }
-    intent.setChartItems(items);
+    const auto intent = screentimetest::weekAndMonthIntent();
     const ScreenTimeOfDaysEntry entry(platform::Date::now(), intent);
     for (const Look& look : {Look{WidgetFamily::systemMedium}, Look{WidgetFamily::systemLarge},
                              Look{WidgetFamily::systemExtraLarge, ColorScheme::dark, true}}) {
