@@ -128,12 +128,17 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     EXPECT_EQ(storeCounts(), counts);
     // The same store gives the same figures.
     // Up to the leak checker's closing report, whose counts of suppressed leaks in the font
-    // library vary from run to run.
+    // library vary from run to run, and without the system log's lines ("[info] ..."), which
+    // the watch host writes on its own stream and so fall among the summary's at random.
     auto today = [](const std::string& output) {
         const auto from = output.find("Today,");
         auto to = output.find("\nSuppressions used:", from);
         if (to != std::string::npos) to = output.rfind('\n', to - 1);
-        return output.substr(from, to == std::string::npos ? std::string::npos : to - from);
+        std::istringstream lines(output.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        std::string summary;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("[info] ", 0) != 0) summary += line + "\n";
+        return summary;
     };
     EXPECT_EQ(today(second.output), today(first.output));
 }
