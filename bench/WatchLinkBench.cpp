@@ -1,6 +1,8 @@
 // A message round trip of the watch link (a week of finished focus sessions,
 // answered with the same dictionary by a phone session in another process)
 // beside a bare round trip of the same bytes over a local stream socket kept open.
+// The link's round trip ends when the reply reaches its handler; the same timed
+// until the waiting sender runs again is given beside it.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -59,7 +62,12 @@ struct Folder {
     fs::path path;
 };
 
-void roundTrips(benchmark::State& state, const PlistDictionary& message) {
+// How a round trip is timed: until the reply reaches its handler (on the session's
+// queue), or until the thread that sent the message and waits for the answer runs
+// again (one thread hand-off more, which the bare round trip does not have).
+enum class Until { handler, caller };
+
+void roundTrips(benchmark::State& state, const PlistDictionary& message, Until until) {
     Folder folder;
     const fs::path pairing = folder.path / "WatchLink";
     pid_t phone = ::fork();
@@ -76,34 +84,46 @@ void roundTrips(benchmark::State& state, const PlistDictionary& message) {
     while (!watch.isReachable()) ::usleep(1000);  // set-up only, outside the timing
     std::mutex mutex;
     std::condition_variable answered;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         bool done = false;
+        Clock::time_point handled;
+        const Clock::time_point sent = Clock::now();
         watch.sendMessage(
             message,
             [&](const PlistDictionary& reply) {
+                handled = Clock::now();
                 benchmark::DoNotOptimize(reply.size());
-                std::lock_guard lock(mutex);
-                done = true;
+                {
+                    std::lock_guard lock(mutex);
+                    done = true;
+                }
                 answered.notify_one();
             },
             [&](const std::string& why) { state.SkipWithError(why.c_str()); });
         std::unique_lock lock(mutex);
         answered.wait(lock, [&] { return done; });
+        if (until == Until::handler) state.SetIterationTime(std::chrono::duration<double>(handled - sent).count());
     }
     ::kill(phone, SIGKILL);
     ::waitpid(phone, nullptr, 0);
 }
 
 void BM_WatchLinkMessageRoundTrip(benchmark::State& state) {
-    roundTrips(state, weekOfSessions());
+    roundTrips(state, weekOfSessions(), Until::handler);
 }
-BENCHMARK(BM_WatchLinkMessageRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatchLinkMessageRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_WatchLinkMessageRoundTripToCaller(benchmark::State& state) {
+    roundTrips(state, weekOfSessions(), Until::caller);
+}
+BENCHMARK(BM_WatchLinkMessageRoundTripToCaller)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The link's own cost without the codec's: a message of one entry.
 void BM_WatchLinkSmallMessageRoundTrip(benchmark::State& state) {
-    roundTrips(state, {{"n", 1}});
+    roundTrips(state, {{"n", 1}}, Until::handler);
 }
-BENCHMARK(BM_WatchLinkSmallMessageRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WatchLinkSmallMessageRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The link's share of the work on each side: the week written to its wire form and read back.
 void BM_WatchLinkCodecOfTheWeek(benchmark::State& state) {

@@ -13,23 +13,6 @@ using Json = nlohmann::ordered_json;
 Data dataFromString(std::string_view text) { return Data(text.begin(), text.end()); }
 std::string stringFromData(const Data& data) { return std::string(data.begin(), data.end()); }
 
-std::optional<bool> PropertyList::boolValue() const {
-    if (auto v = std::get_if<bool>(&storage_)) return *v;
-    return std::nullopt;
-}
-std::optional<std::int64_t> PropertyList::integerValue() const {
-    if (auto v = std::get_if<std::int64_t>(&storage_)) return *v;
-    return std::nullopt;
-}
-std::optional<double> PropertyList::realValue() const {
-    if (auto v = std::get_if<double>(&storage_)) return *v;
-    return std::nullopt;
-}
-std::optional<Date> PropertyList::dateValue() const {
-    if (auto v = std::get_if<Date>(&storage_)) return *v;
-    return std::nullopt;
-}
-
 std::optional<double> PropertyList::numberAsReal() const {
     if (auto v = std::get_if<double>(&storage_)) return *v;
     if (auto v = std::get_if<std::int64_t>(&storage_)) {

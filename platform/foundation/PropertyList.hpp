@@ -46,11 +46,11 @@ public:
     bool isNull() const { return type() == Type::null; }
 
     // Exact reads: a value of another type gives no value.
-    std::optional<bool> boolValue() const;
-    std::optional<std::int64_t> integerValue() const;
-    std::optional<double> realValue() const;
+    std::optional<bool> boolValue() const { return exactly<bool>(); }
+    std::optional<std::int64_t> integerValue() const { return exactly<std::int64_t>(); }
+    std::optional<double> realValue() const { return exactly<double>(); }
     const std::string* stringValue() const { return std::get_if<std::string>(&storage_); }
-    std::optional<Date> dateValue() const;
+    std::optional<Date> dateValue() const { return exactly<Date>(); }
     const Data* dataValue() const { return std::get_if<Data>(&storage_); }
     const PlistArray* arrayValue() const { return std::get_if<PlistArray>(&storage_); }
     const PlistDictionary* dictionaryValue() const { return std::get_if<PlistDictionary>(&storage_); }
@@ -78,6 +78,12 @@ public:
     static PropertyList fromJSON(const nlohmann::ordered_json& json);
 
 private:
+    template <class T>
+    std::optional<T> exactly() const {
+        if (const T* value = std::get_if<T>(&storage_)) return *value;
+        return std::nullopt;
+    }
+
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Date, Data, PlistArray, PlistDictionary>
         storage_;
 };

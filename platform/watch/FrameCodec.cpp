@@ -15,96 +15,152 @@ namespace {
 
 enum Tag : std::uint8_t { tNull, tFalse, tTrue, tInteger, tReal, tString, tDate, tData, tArray, tDictionary };
 
-// Big-endian, as the wire has it.
-void store32(char* at, std::uint32_t value) {
-    at[0] = static_cast<char>(value >> 24);
-    at[1] = static_cast<char>(value >> 16);
-    at[2] = static_cast<char>(value >> 8);
-    at[3] = static_cast<char>(value);
+// The length of a run of bytes as the wire writes it, or a throw past what it holds.
+std::size_t runSize(std::size_t bytes) {
+    if (bytes > UINT32_MAX) throw std::runtime_error("frame: value too large");
+    return 4 + bytes;
 }
 
-void put32(std::string& out, std::uint32_t value) {
-    char bytes[4];
-    store32(bytes, value);
-    out.append(bytes, 4);
-}
+// Encoding is two passes: the exact size first (which also checks nesting and
+// lengths), then every byte written in place, with no growth checks on the way.
+std::size_t sizeOf(const PropertyList& value, int depth);
 
-// A tag and its eight-byte payload in one append (a frame is mostly such small pieces).
-void putTagged64(std::string& out, std::uint8_t tag, std::uint64_t value) {
-    char bytes[9];
-    bytes[0] = static_cast<char>(tag);
-    store32(bytes + 1, static_cast<std::uint32_t>(value >> 32));
-    store32(bytes + 5, static_cast<std::uint32_t>(value));
-    out.append(bytes, 9);
-}
-
-// A length-prefixed run of bytes, after an optional tag byte.
-void putBytes(std::string& out, std::string_view bytes, int tag = -1) {
-    if (bytes.size() > UINT32_MAX) throw std::runtime_error("frame: value too large");
-    char head[5];
-    char* at = head;
-    if (tag >= 0) *at++ = static_cast<char>(tag);
-    store32(at, static_cast<std::uint32_t>(bytes.size()));
-    out.append(head, static_cast<std::size_t>(at + 4 - head));
-    out.append(bytes);
-}
-
-void encodeInto(std::string& out, const PropertyList& value, int depth);
-
-void encodeDictionaryInto(std::string& out, const PlistDictionary& dictionary, int depth) {
+std::size_t sizeOfDictionary(const PlistDictionary& dictionary, int depth) {
     if (depth >= kMaxDepth) throw std::runtime_error("frame: value nested too deeply");
-    out.push_back(tDictionary);
-    put32(out, static_cast<std::uint32_t>(dictionary.size()));
-    for (const auto& [key, element] : dictionary) {
-        putBytes(out, key);
-        encodeInto(out, element, depth + 1);
-    }
+    std::size_t size = 5;
+    for (const auto& [key, element] : dictionary) size += runSize(key.size()) + sizeOf(element, depth + 1);
+    return size;
 }
 
-void encodeInto(std::string& out, const PropertyList& value, int depth) {
+std::size_t sizeOf(const PropertyList& value, int depth) {
     switch (value.type()) {
         case PropertyList::Type::null:
-            out.push_back(tNull);
-            break;
         case PropertyList::Type::boolean:
-            out.push_back(*value.boolValue() ? tTrue : tFalse);
-            break;
+            return 1;
         case PropertyList::Type::integer:
-            putTagged64(out, tInteger, static_cast<std::uint64_t>(*value.integerValue()));
-            break;
         case PropertyList::Type::real:
-            putTagged64(out, tReal, std::bit_cast<std::uint64_t>(*value.realValue()));
-            break;
-        case PropertyList::Type::string:
-            putBytes(out, *value.stringValue(), tString);
-            break;
         case PropertyList::Type::date:
-            putTagged64(out, tDate, std::bit_cast<std::uint64_t>(value.dateValue()->timeIntervalSinceReferenceDate()));
-            break;
-        case PropertyList::Type::data: {
-            const Data& data = *value.dataValue();
-            putBytes(out, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), tData);
-            break;
-        }
+            return 9;
+        case PropertyList::Type::string:
+            return 1 + runSize(value.stringValue()->size());
+        case PropertyList::Type::data:
+            return 1 + runSize(value.dataValue()->size());
         case PropertyList::Type::array: {
             if (depth >= kMaxDepth) throw std::runtime_error("frame: value nested too deeply");
-            out.push_back(tArray);
-            const PlistArray& array = *value.arrayValue();
-            put32(out, static_cast<std::uint32_t>(array.size()));
-            for (const auto& element : array) encodeInto(out, element, depth + 1);
-            break;
+            std::size_t size = 5;
+            for (const auto& element : *value.arrayValue()) size += sizeOf(element, depth + 1);
+            return size;
         }
         case PropertyList::Type::dictionary:
-            encodeDictionaryInto(out, *value.dictionaryValue(), depth);
-            break;
+            return sizeOfDictionary(*value.dictionaryValue(), depth);
     }
+    return 1;
+}
+
+// Writes into room already made; big-endian, as the wire has it.
+class Writer {
+public:
+    explicit Writer(char* at) : at_(at) {}
+
+    void tag(std::uint8_t tag) { *at_++ = static_cast<char>(tag); }
+    void put32(std::uint32_t value) {
+        at_[0] = static_cast<char>(value >> 24);
+        at_[1] = static_cast<char>(value >> 16);
+        at_[2] = static_cast<char>(value >> 8);
+        at_[3] = static_cast<char>(value);
+        at_ += 4;
+    }
+    void put64(std::uint64_t value) {
+        put32(static_cast<std::uint32_t>(value >> 32));
+        put32(static_cast<std::uint32_t>(value));
+    }
+    void run(const void* bytes, std::size_t size) {
+        put32(static_cast<std::uint32_t>(size));
+        if (size > 0) std::memcpy(at_, bytes, size);
+        at_ += size;
+    }
+
+    void dictionary(const PlistDictionary& dictionary) {
+        tag(tDictionary);
+        put32(static_cast<std::uint32_t>(dictionary.size()));
+        for (const auto& [key, element] : dictionary) {
+            run(key.data(), key.size());
+            value(element);
+        }
+    }
+
+    void value(const PropertyList& value) {
+        switch (value.type()) {
+            case PropertyList::Type::null:
+                tag(tNull);
+                break;
+            case PropertyList::Type::boolean:
+                tag(*value.boolValue() ? tTrue : tFalse);
+                break;
+            case PropertyList::Type::integer:
+                tag(tInteger);
+                put64(static_cast<std::uint64_t>(*value.integerValue()));
+                break;
+            case PropertyList::Type::real:
+                tag(tReal);
+                put64(std::bit_cast<std::uint64_t>(*value.realValue()));
+                break;
+            case PropertyList::Type::string: {
+                const std::string& text = *value.stringValue();
+                tag(tString);
+                run(text.data(), text.size());
+                break;
+            }
+            case PropertyList::Type::date:
+                tag(tDate);
+                put64(std::bit_cast<std::uint64_t>(value.dateValue()->timeIntervalSinceReferenceDate()));
+                break;
+            case PropertyList::Type::data: {
+                const Data& data = *value.dataValue();
+                tag(tData);
+                run(data.data(), data.size());
+                break;
+            }
+            case PropertyList::Type::array: {
+                const PlistArray& array = *value.arrayValue();
+                tag(tArray);
+                put32(static_cast<std::uint32_t>(array.size()));
+                for (const auto& element : array) this->value(element);
+                break;
+            }
+            case PropertyList::Type::dictionary:
+                dictionary(*value.dictionaryValue());
+                break;
+        }
+    }
+
+private:
+    char* at_;
+};
+
+// Room for size more bytes at the end of out, and a writer into it.
+Writer extend(std::string& out, std::size_t size) {
+    const std::size_t old = out.size();
+    out.resize(old + size);
+    return Writer(out.data() + old);
+}
+
+// Most text (every key) is short ASCII: a word at a time settles it.
+bool isASCII(std::string_view text) {
+    const char* at = text.data();
+    std::size_t left = text.size();
+    std::uint64_t any = 0;
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        any |= word;
+    }
+    for (; left > 0; ++at, --left) any |= static_cast<unsigned char>(*at);
+    return (any & 0x8080808080808080ULL) == 0;
 }
 
 bool isUTF8(std::string_view text) {
-    // Most text (every key) is short ASCII: one pass that ORs the bytes settles it.
-    unsigned char any = 0;
-    for (char c : text) any |= static_cast<unsigned char>(c);
-    if (any < 0x80) return true;
+    if (isASCII(text)) return true;
     std::size_t i = 0;
     while (i < text.size()) {
         // Most text is ASCII: eight bytes at a time while no high bit is set.
@@ -153,7 +209,7 @@ bool isUTF8(std::string_view text) {
 // values. The payload is complete before the slot is emptied; moving it cannot throw.
 template <class T>
 void place(PropertyList& slot, T&& payload) noexcept {
-    std::destroy_at(&slot);
+    // The slot holds the empty alternative, which owns nothing: built over, not destroyed first.
     std::construct_at(&slot, std::forward<T>(payload));
 }
 
@@ -275,25 +331,28 @@ private:
 
 std::string encode(const PropertyList& value) {
     std::string out;
-    encodeInto(out, value, 0);
+    encodeAppend(out, value);
     return out;
 }
 
 void encodeAppend(std::string& out, const PropertyList& value) {
-    encodeInto(out, value, 0);
+    const std::size_t size = sizeOf(value, 0);
+    extend(out, size).value(value);
 }
 
 void encodeAppend(std::string& out, const PlistDictionary& dictionary, int depth) {
-    encodeDictionaryInto(out, dictionary, depth);
+    const std::size_t size = sizeOfDictionary(dictionary, depth);
+    extend(out, size).dictionary(dictionary);
 }
 
 void encodeDictionaryHead(std::string& out, std::uint32_t count) {
-    out.push_back(tDictionary);
-    put32(out, count);
+    Writer writer = extend(out, 5);
+    writer.tag(tDictionary);
+    writer.put32(count);
 }
 
 void encodeKey(std::string& out, std::string_view key) {
-    putBytes(out, key);
+    extend(out, runSize(key.size())).run(key.data(), key.size());
 }
 
 std::optional<PropertyList> decode(std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -50,6 +52,8 @@ void logWarning(const std::string& message) {
 constexpr int kFrameReadMillis = 10000;
 // An idle kept-open connection waits for its next frame without a bound.
 constexpr int kIdleMillis = -1;
+// How long a reader stays awake for a reply that is due before it sleeps.
+constexpr auto kReplyAwake = std::chrono::microseconds(500);
 
 bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
     while (size > 0) {
@@ -178,7 +182,10 @@ Sent sendSome(int fd, std::string_view& rest) {
 // replies, messages are written to it). Closed when the last user lets it go.
 struct Connection : std::enable_shared_from_this<Connection> {
     Connection(int descriptor, std::optional<unsigned> uid) : fd(descriptor), peerUid(uid) {}
-    ~Connection() { ::close(fd); }
+    ~Connection() {
+        ::close(fd);
+        if (replyDue >= 0) ::close(replyDue);
+    }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -201,6 +208,9 @@ struct Connection : std::enable_shared_from_this<Connection> {
 
     const int fd;
     const std::optional<unsigned> peerUid;
+    // On a connection we opened: raised once a message that waits for a reply went out,
+    // so its reader is awake (not asleep) when the reply comes. -1 on accepted ones.
+    int replyDue = -1;
     // Set when its reader saw the end of the stream.
     std::atomic<bool> closed{false};
 
@@ -254,6 +264,9 @@ struct Pending {
     std::atomic<bool> done{false};
     std::function<void(const PlistDictionary&)> reply;
     std::function<void(const std::string&)> error;
+    // The reply's deadline (guarded by the state's mutex), let go once settled so an
+    // answered message's handlers are not held until its deadline passes.
+    std::weak_ptr<Timer> deadline;
 };
 
 std::optional<unsigned> peerUid(int fd) {
@@ -397,10 +410,19 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         tLinkThread = true;
         for (;;) {
             // Idle waiting is safe for a fork elsewhere; reading and handing over is not.
-            pollfd idle{connection->fd, POLLIN, 0};
-            if (::poll(&idle, 1, kIdleMillis) < 0 && errno != EINTR) {
+            pollfd idle[2] = {{connection->fd, POLLIN, 0}, {connection->replyDue, POLLIN, 0}};
+            if (::poll(idle, 2, kIdleMillis) < 0 && errno != EINTR) {
                 connection->closed = true;
                 return;
+            }
+            if (idle[1].revents & POLLIN) {
+                eventfd_t raised;
+                ::eventfd_read(connection->replyDue, &raised);
+                if (!(idle[0].revents & POLLIN)) awaitReplyAwake(connection->fd);
+                if (!(idle[0].revents & POLLIN)) {
+                    pollfd again{connection->fd, POLLIN, 0};
+                    if (::poll(&again, 1, 0) <= 0) continue;
+                }
             }
             platform::ForkGate::Busy busy;
             PlistDictionary envelope;
@@ -421,17 +443,31 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
                 continue;
             }
             std::shared_ptr<Pending> pending;
+            std::shared_ptr<Timer> deadline;
             {
                 std::lock_guard lock(mutex);
                 if (auto found = awaiting.find(*id); found != awaiting.end()) {
                     pending = std::move(found->second);
                     awaiting.erase(found);
+                    deadline = pending->deadline.lock();
                 }
             }
             if (!pending || pending->done.exchange(true)) continue;  // late: the timeout reported it
+            if (deadline) deadline->invalidate();
             // Here when the session queue is idle: one thread hand-off less per round trip.
             queue->runOrAsync([pending, answer = std::move(*body)] { pending->reply(answer); });
         }
+    }
+
+    // Waking a sleeping thread costs tens of microseconds on some machines, as much as
+    // a short round trip itself: for a reply that is due, the reader looks for it
+    // without sleeping for a short while first, then sleeps as usual.
+    static void awaitReplyAwake(int fd) {
+        const auto until = std::chrono::steady_clock::now() + kReplyAwake;
+        do {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 0) != 0) return;
+        } while (std::chrono::steady_clock::now() < until);
     }
 
     // Ends a reader thread taken out of the state: joined, or let go when it is the
@@ -468,6 +504,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
             int fd = connectToCounterpart();
             if (fd >= 0) {
                 out = connection = std::make_shared<Connection>(fd, peerUid(fd));
+                connection->replyDue = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
                 outReader = std::thread([self = shared_from_this(), connection] { self->readReplies(connection); });
             }
         }
@@ -477,11 +514,14 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
 
     // Writes a whole frame on the kept-open connection. A connection the counterpart
     // dropped since is replaced once, so a restarted counterpart is reached.
-    bool sendFrame(std::string_view frame) {
+    bool sendFrame(std::string_view frame, bool awaitsReply = false) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto connection = outgoing();
             if (!connection) return false;
-            if (connection->write(frame)) return true;
+            if (connection->write(frame)) {
+                if (awaitsReply && connection->replyDue >= 0) ::eventfd_write(connection->replyDue, 1);
+                return true;
+            }
             std::thread old;
             {
                 std::lock_guard link(linkMutex);
@@ -862,11 +902,14 @@ void WCSession::sendMessage(const PlistDictionary& message, std::function<void(c
     pending->error = std::move(errorHandler);
     const std::int64_t id = state->nextMessageId++;
     auto fail = [state, pending, id](const std::string& why) {
+        std::shared_ptr<Timer> deadline;
         {
             std::lock_guard lock(state->mutex);
             state->awaiting.erase(id);
+            deadline = pending->deadline.lock();
         }
         if (pending->done.exchange(true)) return;
+        if (deadline) deadline->invalidate();  // a spent one-shot when it is what fails
         if (pending->error) state->queue->async([pending, why] { pending->error(why); });
     };
 
@@ -897,11 +940,13 @@ void WCSession::sendMessage(const PlistDictionary& message, std::function<void(c
             // Known before the frame leaves, so the quickest reply finds it.
             if (asksReply) state->awaiting.emplace(id, pending);
         }
-        Timer::scheduledTimer(delay + timeout, false, [fail](Timer&) { fail("no reply came in time"); });
+        auto deadline = Timer::scheduledTimer(delay + timeout, false, [fail](Timer&) { fail("no reply came in time"); });
+        std::lock_guard lock(state->mutex);
+        pending->deadline = deadline;
     }
-    auto send = [state, fail, frame = std::move(*frame), fault] {
+    auto send = [state, fail, frame = std::move(*frame), fault, asksReply] {
         if (fault == SendFault::drop) return;
-        if (!state->sendFrame(frame)) fail("the counterpart is not reachable");
+        if (!state->sendFrame(frame, asksReply)) fail("the counterpart is not reachable");
     };
     if (delay > 0)
         Timer::scheduledTimer(delay, false, [send](Timer&) { send(); });

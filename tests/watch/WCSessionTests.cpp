@@ -144,6 +144,31 @@ TEST_F(WCSessionTest, MessageAndReplyKeepTheirTypes) {
     EXPECT_FALSE(hasError());
 }
 
+// A settled message's handlers (and what they hold) are let go at once, not kept
+// until its reply deadline would have passed: answered, or failed on sending.
+TEST_F(WCSessionTest, ASettledMessageLetsGoOfItsHandlers) {
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    auto held = std::make_shared<int>(0);
+    auto sendHolding = [&](std::atomic<bool>& settled) {
+        watch->sendMessage(
+            {{"n", 1}}, [held, &settled](const PlistDictionary&) { settled = true; },
+            [held, &settled](const std::string&) { settled = true; });
+    };
+    auto letGo = [&] { return platform::RunLoop::main().runUntil([&] { return held.use_count() == 1; }, 5); };
+
+    std::atomic<bool> failed{false};
+    sendHolding(failed);  // no phone yet: the send fails
+    ASSERT_TRUE(wait([&] { return failed.load(); }));
+    EXPECT_TRUE(letGo()) << "held until the deadline after a failed send";
+
+    phoneDelegate.answer = [](const PlistDictionary& message) { return message; };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    std::atomic<bool> answered{false};
+    sendHolding(answered);
+    ASSERT_TRUE(wait([&] { return answered.load(); }));
+    EXPECT_TRUE(letGo()) << "held until the deadline after the reply";
+}
+
 TEST_F(WCSessionTest, UnreachableAndNotActivatedAreErrors) {
     auto watch = start(WCSession::Role::watch, watchDelegate);
     EXPECT_FALSE(watch->isReachable());
