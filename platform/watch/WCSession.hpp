@@ -14,7 +14,9 @@
 // the queue is idle, the thread that read the frame runs the block itself (one
 // thread hand-off less per message); a block there may invalidate the session, but
 // must not wait for the link to read more. The reply timeout runs on the virtual
-// clock (main run loop timer).
+// clock (main run loop timer) and is withdrawn once the message is settled. While a
+// reply is due, the reader stays awake for it briefly (half a millisecond at most)
+// before sleeping: waking a sleeping thread can cost as much as the round trip.
 #include <atomic>
 #include <filesystem>
 #include <functional>
