@@ -206,7 +206,7 @@ bool isUTF8(std::string_view text) {
 
 // Builds a decoded value straight into its slot, which holds nothing yet (a fresh
 // element): no temporary value and no move-assignment for each of the many small
-// values. The payload is complete before the slot is emptied; moving it cannot throw.
+// values. The payload is complete before it goes in; moving it cannot throw.
 template <class T>
 void place(PropertyList& slot, T&& payload) noexcept {
     // The slot holds the empty alternative, which owns nothing: built over, not destroyed first.

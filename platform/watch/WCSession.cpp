@@ -418,11 +418,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
             if (idle[1].revents & POLLIN) {
                 eventfd_t raised;
                 ::eventfd_read(connection->replyDue, &raised);
-                if (!(idle[0].revents & POLLIN)) awaitReplyAwake(connection->fd);
-                if (!(idle[0].revents & POLLIN)) {
-                    pollfd again{connection->fd, POLLIN, 0};
-                    if (::poll(&again, 1, 0) <= 0) continue;
-                }
+                if (idle[0].revents == 0 && !awaitReplyAwake(connection->fd)) continue;
             }
             platform::ForkGate::Busy busy;
             PlistDictionary envelope;
@@ -461,13 +457,15 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
 
     // Waking a sleeping thread costs tens of microseconds on some machines, as much as
     // a short round trip itself: for a reply that is due, the reader looks for it
-    // without sleeping for a short while first, then sleeps as usual.
-    static void awaitReplyAwake(int fd) {
+    // without sleeping for a short while first, then sleeps as usual. True when the
+    // connection has something for the reader (a frame, its end or an error).
+    static bool awaitReplyAwake(int fd) {
         const auto until = std::chrono::steady_clock::now() + kReplyAwake;
         do {
             pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, 0) != 0) return;
+            if (::poll(&ready, 1, 0) != 0) return true;
         } while (std::chrono::steady_clock::now() < until);
+        return false;
     }
 
     // Ends a reader thread taken out of the state: joined, or let go when it is the
