@@ -125,6 +125,10 @@ TEST_F(GorlanderTests, TheSystemWakesTheMonitorInItsOwnProcessWhenTheBreakEnds) 
     // The window began before it was registered: its start is delivered at once.
     auto first = platform::DeviceActivityDriver::deliverDueCallbacks([] { return std::make_unique<Gorlander>(); },
                                                                      platform::DeviceActivityDriver::Process::separate);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].kind, platform::DeviceActivityCallback::Kind::intervalDidStart);
+    EXPECT_EQ(first[0].name.rawValue, "Quellane.BreakSchedule");
+    EXPECT_EQ(first[0].date, center().breakDidStartAt());
     EXPECT_TRUE(center().isBreaking());
     clock->advance(120);
     auto callbacks = platform::DeviceActivityDriver::deliverDueCallbacks(
