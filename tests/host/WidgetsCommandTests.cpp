@@ -99,37 +99,36 @@ TEST_F(WidgetsCommandTests, ListsTheExtensionsBundleAndDrawsStandByAndRedacted) 
               platform::Color::black());
 }
 
-// The texts of a written tree, in drawing order.
-void collectTexts(const nlohmann::json& node, std::vector<std::string>& texts) {
-    if (node.contains("text") && node["text"].is_string()) texts.push_back(node["text"]);
+// The links a written tree opens the app with, in drawing order.
+void collectLinks(const nlohmann::json& node, std::vector<std::string>& links) {
+    for (const char* key : {"widgetURL", "link"})
+        if (node.contains(key) && node[key].is_string()) links.push_back(node[key]);
     if (node.contains("children"))
-        for (const auto& child : node["children"]) collectTexts(child, texts);
+        for (const auto& child : node["children"]) collectLinks(child, links);
 }
 
-std::vector<std::string> textsOf(const std::filesystem::path& json) {
-    std::vector<std::string> texts;
-    collectTexts(nlohmann::json::parse(std::ifstream(json)), texts);
-    return texts;
-}
-
-bool holds(const std::vector<std::string>& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
+std::string widgetLinkOf(const std::filesystem::path& json) {
+    std::vector<std::string> links;
+    collectLinks(nlohmann::json::parse(std::ifstream(json)), links);
+    return links.empty() ? std::string() : links.front();
 }
 
 TEST_F(WidgetsCommandTests, AWidgetIsDrawnAsItsConfigurationAsks) {
     auto placed = root() / "placed";
     auto month = root() / "month";
-    auto asPlaced = runHost("widgets render ScreenTimeOfDaysWidget --family medium --tree --out '" + placed.string() + "'");
+    auto asPlaced = runHost("widgets render ScreenTimeOfDaysWidget --family small --tree --out '" + placed.string() + "'");
     ASSERT_EQ(asPlaced.status, 0) << asPlaced.output;
-    auto configured = runHost("widgets render ScreenTimeOfDaysWidget --family medium --config 'chartItems=[M]screenTime' "
-                              "--tree --out '" + month.string() + "'");
+    auto configured = runHost("widgets render ScreenTimeOfDaysWidget --config 'chartItems=[M]screenTime' --tree --out '" +
+                              month.string() + "'");
     ASSERT_EQ(configured.status, 0) << configured.output;
-    auto weekTexts = textsOf(placed / "ScreenTimeOfDaysWidget-medium-1.json");
-    auto monthTexts = textsOf(month / "ScreenTimeOfDaysWidget-medium-1.json");
-    EXPECT_TRUE(holds(weekTexts, "Weekly Total"));
-    EXPECT_FALSE(holds(weekTexts, "Monthly Total"));
-    EXPECT_TRUE(holds(monthTexts, "Monthly Total"));
-    EXPECT_FALSE(holds(monthTexts, "Weekly Total"));
+    // The week's chart of the first default figure as placed; the month's screen time as configured.
+    const std::string week = widgetLinkOf(placed / "ScreenTimeOfDaysWidget-small-1.json");
+    EXPECT_NE(week.find("dateRange=week"), std::string::npos) << week;
+    for (const char* family : {"small", "medium"}) {
+        const std::string link = widgetLinkOf(month / (std::string("ScreenTimeOfDaysWidget-") + family + "-1.json"));
+        EXPECT_NE(link.find("type=screenTime"), std::string::npos) << family << ": " << link;
+        EXPECT_NE(link.find("dateRange=month"), std::string::npos) << family << ": " << link;
+    }
 
     struct Case {
         std::string arguments;
