@@ -57,15 +57,14 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
         err << "dorvane sync: the cloud did not answer\n";
         return 1;
     }
+    if (accountError) {
+        err << "dorvane sync: the cloud at " << platform::LocalCloud::folder().string() << " cannot be used: "
+            << (accountError->message().empty() ? accountError->description() : accountError->message()) << "\n";
+        return 1;
+    }
     out << "  account " << platform::ckAccountStatusName(*status) << "\n";
     if (*status != CKAccountStatus::available) {
-        if (accountError) {
-            err << "dorvane sync: the cloud at " << platform::LocalCloud::folder().string() << " cannot be used: "
-                << (accountError->message().empty() ? accountError->description() : accountError->message()) << "\n";
-        } else {
-            err << "dorvane sync: the iCloud account is not available (" << platform::ckAccountStatusName(*status)
-                << ")\n";
-        }
+        err << "dorvane sync: the iCloud account is not available (" << platform::ckAccountStatusName(*status) << ")\n";
         return 1;
     }
     if (!Settings::syncToCloudKit()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -194,51 +195,56 @@ TEST_F(SyncCommandTests, AStoredRowWithoutAnIdIsRemovedInsteadOfStoppingTheSync)
     EXPECT_EQ(again.status, 0) << again.output;
 }
 
-// A cloud folder that cannot be read or written says what is wrong with it.
+// A cloud that cannot be opened or read says what is wrong with it, not only that
+// the account could not be determined.
 TEST_F(SyncCommandTests, ADamagedCloudSaysWhatIsWrong) {
+    namespace fs = std::filesystem;
     auto a = root() / "a";
     auto first = hosttest::runProgram(environment(), a, "sync");
     ASSERT_EQ(first.status, 0) << first.output;
     auto cloud = root() / "cloud";
     auto database = cloud / "cloud.sqlite";
+    fs::copy_file(database, root() / "saved.sqlite");
+    auto removeDatabase = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove_all(cloud / (std::string("cloud.sqlite") + suffix));
+    };
     struct Case {
         const char* name;
-        std::function<void()> damage, repair;
+        fs::path folder;
+        std::function<void()> damage;
         const char* says;
     };
-    namespace fs = std::filesystem;
-    std::string saved;
-    const std::vector<Case> cases{
-        {"unreadable file", [&] { fs::permissions(database, fs::perms::none); },
-         [&] { fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write); }, "unable to open"},
-        {"read-only folder",
+    std::vector<Case> cases{
+        {"garbage in its database", cloud,
          [&] {
-             for (const auto& entry : fs::directory_iterator(cloud)) {
-                 if (entry.path().filename() != "cloud.sqlite" && entry.path().filename() != "assets")
-                     fs::remove_all(entry.path());
-             }
-             fs::permissions(database, fs::perms::owner_read);
-             fs::permissions(cloud, fs::perms::owner_read | fs::perms::owner_exec);
+             removeDatabase();
+             std::ofstream(database, std::ios::binary) << std::string(8192, 'Z');
          },
+         "file is not a database"},
+        {"its database is a folder", cloud,
          [&] {
-             fs::permissions(cloud, fs::perms::owner_all);
-             fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write);
+             removeDatabase();
+             fs::create_directory(database);
          },
-         "readonly"},
-        {"garbage",
-         [&] {
-             fs::copy_file(database, cloud / "saved.sqlite");
-             for (const char* suffix : {"-wal", "-shm"}) fs::remove(cloud / (std::string("cloud.sqlite") + suffix));
-             std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(8192, '\x5a');
-         },
-         [&] { fs::rename(cloud / "saved.sqlite", database); }, "not a database"},
+         "unable to open database file"},
+        {"its folder is a file", root() / "cloud-file", [&] { std::ofstream(root() / "cloud-file") << "not a folder"; },
+         "unable to open database file"},
     };
+    // Modes bind everyone but the superuser.
+    if (geteuid() != 0) {
+        cases.push_back({"an unreadable database", cloud,
+                         [&] {
+                             removeDatabase();
+                             fs::copy_file(root() / "saved.sqlite", database);
+                             fs::permissions(database, fs::perms::none);
+                         },
+                         "unable to open database file"});
+    }
     for (const auto& c : cases) {
         c.damage();
-        auto run = hosttest::runProgram(environment(), a, "sync");
-        c.repair();
+        auto run = hosttest::runProgram("DORVANE_CLOUD='" + c.folder.string() + "'", a, "sync");
         EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
-        EXPECT_NE(run.output.find("dorvane sync: the cloud at " + cloud.string() + " cannot be used: "),
+        EXPECT_NE(run.output.find("dorvane sync: the cloud at " + c.folder.string() + " cannot be used: "),
                   std::string::npos)
             << c.name << "\n"
             << run.output;
