@@ -17,7 +17,7 @@ namespace {
 // A focus goal or progress: seconds, at most a year.
 constexpr double longestFocusSeconds = 366.0 * 24 * 3600;
 
-bool isSet(const platform::Object& object, const char* name) {
+bool flagIsOn(const platform::Object& object, const char* name) {
     return object.value(name) == platform::PropertyValue(true);
 }
 
@@ -32,7 +32,7 @@ std::optional<std::string> spanRefusal(const platform::Object& object) {
 std::optional<std::string> tagRefusal(const platform::Object& object) {
     // The no-tag record is the one default tag; a second would stand in for it.
     const auto* id = object.value("id").getIf<std::string>();
-    if (isSet(object, "isDefault") && !isSet(object, "isDeleted") && (!id || *id != "default"))
+    if (flagIsOn(object, "isDefault") && !flagIsOn(object, "isDeleted") && (!id || *id != "default"))
         return std::string("it is a second default tag");
     return std::nullopt;
 }

@@ -108,7 +108,8 @@ std::optional<std::string> fieldRefusal(const platform::Property& property, cons
             return std::nullopt;
         case platform::PropertyType::date: {
             double seconds = value->getIf<platform::Date>()->timeIntervalSinceReferenceDate();
-            if (!(seconds >= earliestDate && seconds < latestDate)) return std::string("is a date before 1970 or after 2200");
+            if (!(seconds >= earliestDate && seconds < latestDate))
+                return std::string("is a date before 1970 or after 2200");
             return std::nullopt;
         }
         case platform::PropertyType::string:
@@ -134,7 +135,8 @@ std::optional<std::string> CloudRecordRecoverable::refusal(const platform::CKRec
         if (!expected) return "its name is not a " + std::string(platform::propertyTypeName(key->type())) + " key";
         auto field = record.objectForKey(key->name());
         if (!field) return "it has no " + key->name();
-        auto stated = key->isList() ? std::nullopt : scalarValue(*key, *field);
+        std::optional<platform::PropertyValue> stated;
+        if (!key->isList()) stated = scalarValue(*key, *field);
         if (!stated) return "its " + key->name() + " is not of the kind " + platform::propertyTypeName(key->type());
         // The name is the object's identity: a record that says it is another object would overwrite it.
         if (*stated != *expected) {
