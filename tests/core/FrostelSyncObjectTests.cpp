@@ -422,6 +422,36 @@ TEST_F(FrostelUploadTest, ADeletionArrivingWhileASaveIsOutIsSentAgainAfterIt) {
     EXPECT_TRUE(pickups->pendingRecordNames().empty());
 }
 
+// A record from the cloud that cannot become an object (one that says it is
+// another pickup, one without fields) is skipped without touching the store, and a
+// row without an id, as an earlier fault stored it, is removed when the
+// observation starts, before anything would convert it.
+TEST_F(FrostelUploadTest, RecordsThatCannotBecomeObjectsAndRowsWithoutAnIdAreLeftOut) {
+    std::string id = addPickup();
+    settle();
+    auto before = store->object("Pickup", id);
+    ASSERT_TRUE(before);
+    platform::CKRecord claims("Pickup", platform::CKRecordID{"OTHER", pickups->zoneID()});
+    claims.setObject("id", platform::CKRecordValue(id));
+    claims.setObject("end", platform::CKRecordValue(clock->now().addingTimeInterval(600)));
+    EXPECT_NO_THROW(pickups->add(claims));
+    EXPECT_NO_THROW(pickups->add(platform::CKRecord("Pickup", platform::CKRecordID{"EMPTY", pickups->zoneID()})));
+    store->refresh();
+    EXPECT_EQ(store->object("Pickup", id), before);
+    EXPECT_EQ(store->objects("Pickup").size(), 1u);
+
+    pickups->unregisterLocalDatabase();
+    platform::Object damaged(store->schema("Pickup"));
+    for (std::size_t i = 0; i < damaged.objectSchema().properties().size(); ++i) damaged.setValue(i, before->value(i));
+    damaged.setValue("id", platform::PropertyValue());
+    store->write([&] { store->add(damaged); });
+    ASSERT_EQ(store->objects("Pickup").size(), 2u);
+    pickups->registerLocalDatabase();
+    store->refresh();
+    EXPECT_EQ(store->objects("Pickup").size(), 1u);
+    EXPECT_TRUE(store->object("Pickup", id));
+}
+
 // A push of everything while a change's save waits for its retry leaves that record
 // out: the save brings the cloud its state, and once it ended nothing of the record
 // is left to send (the push does not make it a change of this device's).
