@@ -438,17 +438,17 @@ TEST_F(FrostelUploadTest, RecordsThatCannotBecomeObjectsAndRowsWithoutAnIdAreLef
     EXPECT_NO_THROW(pickups->add(platform::CKRecord("Pickup", platform::CKRecordID{"EMPTY", pickups->zoneID()})));
     store->refresh();
     EXPECT_EQ(store->object("Pickup", id), before);
-    EXPECT_EQ(store->objects("Pickup").size(), 1u);
+    EXPECT_EQ(store->objects("Pickup").count(), 1u);
 
     pickups->unregisterLocalDatabase();
     platform::Object damaged(store->schema("Pickup"));
     for (std::size_t i = 0; i < damaged.objectSchema().properties().size(); ++i) damaged.setValue(i, before->value(i));
     damaged.setValue("id", platform::PropertyValue());
     store->write([&] { store->add(damaged); });
-    ASSERT_EQ(store->objects("Pickup").size(), 2u);
+    ASSERT_EQ(store->objects("Pickup").count(), 2u);
     pickups->registerLocalDatabase();
     store->refresh();
-    EXPECT_EQ(store->objects("Pickup").size(), 1u);
+    EXPECT_EQ(store->objects("Pickup").count(), 1u);
     EXPECT_TRUE(store->object("Pickup", id));
 }
 

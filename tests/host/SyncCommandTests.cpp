@@ -152,8 +152,8 @@ TEST_F(SyncCommandTests, CloudRecordsThatCannotBecomeObjectsAreSkipped) {
     }
     for (const char* className : {"Pickup", "Tag", "Focus"}) EXPECT_EQ(rowsWithoutId(b, className), 0u) << className;
     auto onB = liveRecords(b);
-    EXPECT_TRUE(onB.count("Pickup GOOD")) << "a sound record still arrives";
-    EXPECT_TRUE(onB.count("Tag working=Work")) << "a record that says it is another does not overwrite it";
+    EXPECT_TRUE(onB.count("Pickup \"GOOD\"")) << "a sound record still arrives";
+    EXPECT_TRUE(onB.count("Tag \"working\"=\"Work\"")) << "a record that says it is another does not overwrite it";
     for (const auto& line : onB) {
         for (const char* name : {"HIJACK", "WRONG-KINDS", "FAR", "SECOND-DEFAULT", "LONG", "Hijacked"})
             EXPECT_EQ(line.find(name), std::string::npos) << line;
