@@ -87,7 +87,7 @@ void putCloudRecords(const std::filesystem::path& cloud,
             const std::string* values[] = {&key, &zone, &name, &type, &fields};
             for (int i = 1; i <= count; ++i) {
                 const char* parameter = sqlite3_bind_parameter_name(statement, i);
-                int which = parameter[2] - '1';
+                int which = parameter[1] - '1';
                 sqlite3_bind_text(statement, i, values[which]->c_str(), -1, SQLITE_TRANSIENT);
             }
             EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
