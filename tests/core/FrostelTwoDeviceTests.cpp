@@ -71,6 +71,17 @@ protected:
 
     // One launch of the app on the device, in a process of its own: the store's
     // start-up (which starts the cloud service), its first pull, then the action.
+    // Adds a five-minute pickup on the device and returns its id ("" if none came back).
+    std::string addPickupOn(const Device& device) {
+        std::string added = launch(device, [] {
+            auto id = Database::addPickup(platform::Date::now().addingTimeInterval(-300), platform::Date::now());
+            settle();
+            return "id: " + id + "\n";
+        });
+        auto at = added.find("id: ");
+        return at == std::string::npos ? std::string() : added.substr(at + 4, added.find('\n', at) - at - 4);
+    }
+
     std::string launch(const Device& device, const std::function<std::string()>& action = {}) {
         return testsupport::inChildProcess([&]() -> std::string {
             std::filesystem::create_directories(device.root);
@@ -141,14 +152,8 @@ TEST_F(FrostelTwoDeviceTest, TheFirstStartMakesEveryZoneAndTheSubscriptionOnce) 
 
 TEST_F(FrostelTwoDeviceTest, APickupItsDeletionAndATagsRenameTravelFromAToB) {
     std::string pickupId;
-    std::string added = launch(a, [] {
-        auto id = Database::addPickup(platform::Date::now().addingTimeInterval(-300), platform::Date::now());
-        settle();
-        return "id: " + id + "\n";
-    });
-    auto at = added.find("id: ");
-    ASSERT_NE(at, std::string::npos) << added;
-    pickupId = added.substr(at + 4, added.find('\n', at) - at - 4);
+    pickupId = addPickupOn(a);
+    ASSERT_FALSE(pickupId.empty());
 
     std::string onB = launch(b, [&] {
         std::string out = liveRecords();
@@ -211,14 +216,8 @@ std::string cloudPickups() {
 // not reach the cloud before its process ended). B's next start takes the
 // deletion: the pickup is gone on both devices and in the cloud.
 TEST_F(FrostelTwoDeviceTest, ADeletionWinsOverAChangeMadeBeforeItWasSeen) {
-    std::string added = launch(a, [] {
-        auto id = Database::addPickup(platform::Date::now().addingTimeInterval(-300), platform::Date::now());
-        settle();
-        return "id: " + id + "\n";
-    });
-    auto at = added.find("id: ");
-    ASSERT_NE(at, std::string::npos) << added;
-    const std::string id = added.substr(at + 4, added.find('\n', at) - at - 4);
+    const std::string id = addPickupOn(a);
+    ASSERT_FALSE(id.empty());
     ASSERT_NE(launch(b, liveRecords).find(id), std::string::npos);
 
     std::string changed = launch(b, [&] {
