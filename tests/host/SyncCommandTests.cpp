@@ -37,7 +37,10 @@ protected:
 TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
     auto a = root() / "a";
     auto b = root() / "b";
-    ASSERT_EQ(hosttest::runProgram(environment(), a, "demo --now \"2024-05-10 12:00\"").status, 0);
+    ASSERT_EQ(hosttest::runProgram(environment() + " " + hosttest::demoWithoutPictures, a,
+                                   "demo --now \"2024-05-10 12:00\"")
+                  .status,
+              0);
     auto first = hosttest::runProgram(environment(), a, "sync");
     ASSERT_EQ(first.status, 0) << first.output;
     auto second = hosttest::runProgram(environment(), b, "sync");
