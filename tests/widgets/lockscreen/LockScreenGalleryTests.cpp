@@ -193,11 +193,13 @@ TEST_F(LockScreenGalleryTests, ConfiguredWidgetsDrawTheirTagOrFigure) {
                     configured.name + "-" + platform::widgetFamilyName(family) + "-" + version + "-configured";
                 ASSERT_TRUE(rendered.image) << file;
                 EXPECT_FALSE(rendered.image->isBlank()) << file;
-                if (!configured.emoji.empty())
+                if (!configured.emoji.empty()) {
                     EXPECT_GE(drawnTexts(rendered.tree, configured.emoji), 1u)
                         << file << ": " << platform::query::shownText(rendered.tree);
-                if (!configured.iconPrefix.empty())
+                }
+                if (!configured.iconPrefix.empty()) {
                     EXPECT_GE(drawnIcons(rendered.tree, configured.iconPrefix), 1u) << file;
+                }
                 keep(*rendered.image, file);
             }
         }
