@@ -362,7 +362,7 @@ TEST_F(WatchCommandTest, IntentsReachTheWatchsIntentsExtension) {
     EXPECT_NE(start.output.find("resolve\n  tag: "), std::string::npos) << start.output;
     EXPECT_NE(start.output.find("handle: StartToFocusIntentResponse code 2 (continueInApp)"), std::string::npos)
         << start.output;
-    EXPECT_NE(start.output.find("user activity: .startToFocus\n"), std::string::npos) << start.output;
+    EXPECT_NE(start.output.find("user activity: app.dorvane.startToFocus\n"), std::string::npos) << start.output;
     EXPECT_NE(start.output.find("  duration = 1500\n"), std::string::npos) << start.output;
 
     // Routed to the focus-widget handler, which adopts none of the screen-time protocol.
