@@ -26,6 +26,7 @@
 #include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/watch/FrameCodec.hpp"
 
@@ -811,7 +812,10 @@ WCSession& WCSession::defaultSession() {
         std::lock_guard lock(gDefaultMutex);
         auto configuration = gDefaultConfiguration.value_or(std::pair{Role::watch, fs::path()});
         if (configuration.second.empty()) configuration.second = Container::root() / "System" / "WatchLink";
-        return new WCSession(configuration.first, configuration.second);  // lives as long as the process
+        auto* made = new WCSession(configuration.first, configuration.second);  // lives as long as the process
+        // Its readers stop before the process ends: none may run a handler then.
+        ProcessExit::atFinish([made] { made->invalidate(); });
+        return made;
     }();
     return *session;
 }

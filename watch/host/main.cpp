@@ -13,6 +13,7 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/healthkit/WorkoutSession.hpp"
@@ -588,9 +589,7 @@ void applyTestKnobs(platform::WCSession& session) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<std::string> home, pairing, now;
     while (args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing" || args[0] == "--now")) {
@@ -642,4 +641,14 @@ int main(int argc, char** argv) {
     }
     std::cerr << kUsage;
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = run(argc, argv);
+    // No thread may run while static objects (bundles, the clock, the logs) are
+    // destroyed: the link stops, then what the queues hold runs to its end.
+    platform::ProcessExit::finish();
+    return status;
 }
