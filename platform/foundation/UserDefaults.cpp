@@ -245,7 +245,8 @@ sqlite3* UserDefaults::connection() const {
         "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
     sqlite3* db = nullptr;
     std::string failure;
-    if (SqliteFile::open(path_, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, setup, &failure) != SQLITE_OK) {
+    if (SqliteFile::open(path_, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, setup, &failure) !=
+        SQLITE_OK) {
         SystemLog::write(LogLevel::error,
                          "preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure);
         return nullptr;

@@ -98,8 +98,8 @@ sqlite3* database() {
     // several processes start at once.
     sqlite3* db = nullptr;
     std::string message;
-    int result = SqliteFile::open(path, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, openingSql,
-                                  &message);
+    int result =
+        SqliteFile::open(path, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, openingSql, &message);
     if (result != SQLITE_OK) {
         message = "Screen-Time state: open " + path.string() + ": " + message;
         if (isUnreadable(result)) throw Unreadable(message);
@@ -120,7 +120,8 @@ bool stillUnreadable(const std::filesystem::path& path) {
         sqlite3_stmt* check = nullptr;
         result = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
         if (result == SQLITE_OK && (result = sqlite3_step(check)) == SQLITE_ROW)
-            if (const unsigned char* text = sqlite3_column_text(check, 0)) verdict = reinterpret_cast<const char*>(text);
+            if (const unsigned char* text = sqlite3_column_text(check, 0))
+                verdict = reinterpret_cast<const char*>(text);
         sqlite3_finalize(check);
     }
     sqlite3_close_v2(db);
@@ -137,7 +138,8 @@ void moveAside(const std::filesystem::path& path, const std::string& why) {
     FileLock::exclusively(folder / "state.lock", [&] {
         if (!fs::exists(path) || !stillUnreadable(path)) return;
         auto companions = [](const fs::path& file) {
-            return std::vector<fs::path>{file, file.string() + "-wal", file.string() + "-shm", file.string() + "-journal"};
+            return std::vector<fs::path>{file, file.string() + "-wal", file.string() + "-shm",
+                                         file.string() + "-journal"};
         };
         fs::path backup;
         for (int number = 1;; ++number) {

@@ -1,6 +1,7 @@
 // The system's SQLite files as unlucky users meet them: many processes creating one
 // file at the same moment, umasks that would open the files to everyone, and
 // values past SQLite's length limit.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,14 +108,17 @@ TEST_F(SqliteFileTests, OpeningAFileAgainKeepsTheLocksThisProcessHoldsOnIt) {
     sqlite3_close(second);
     EXPECT_TRUE(platform::PrivateFiles::prepareFile(path));
 
-    // Another process must still find the file locked for writing.
+    // Another process must still find the file locked. Asked of the system itself: a
+    // forked child's SQLite would answer from the lock state it inherited.
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        sqlite3* other = nullptr;
-        if (sqlite3_open(path.c_str(), &other) != SQLITE_OK) _exit(2);
-        int result = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        _exit(result == SQLITE_BUSY ? 0 : 1);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0) _exit(2);
+        _exit(probe.l_type != F_UNLCK ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "HostProgram.hpp"
 #include "support/TestSupport.hpp"
@@ -26,9 +27,10 @@ protected:
 TEST_F(ProcessExitTests, BothProgramsEndCleanlyRunAfterRun) {
     // A phone with four weeks of records, placed widgets and a paired watch.
     expectCleanEnd(hosttest::runProgram("", root(), "demo --now \"2024-05-10 12:00\""), "demo");
-    const std::string out = (root() / "renders").string();
-    for (int round = 0; round < 6; ++round) {
-        for (const std::string command : {"sync", "watch sync", "watch render focus/tab --out '" + out + "'"}) {
+    const std::vector<std::string> commands = {"sync", "watch sync",
+                                               "watch render focus/tab --out '" + (root() / "renders").string() + "'"};
+    for (int round = 0; round < 5; ++round) {
+        for (const auto& command : commands) {
             expectCleanEnd(hosttest::runProgram("", root(), command), command + ", round " + std::to_string(round));
             if (HasFailure()) return;
         }

@@ -42,26 +42,14 @@ protected:
         return "schedules add " + name + " --from " + utcClock(-2) + " --to " + utcClock(2) +
                " --apps com.example.mail,com.example.chat";
     }
-    // Starts `count` programs adding groups "<prefix>1" ... at the same moment; the
-    // output of each, in order.
+    // Starts `count` programs adding groups "<prefix>1" ... at the same moment.
     std::vector<ProgramRun> addAtOnce(int count, const std::string& prefix) {
-        const auto folder = root() / ("runs." + prefix);
-        std::filesystem::create_directories(folder);
-        const std::string add = "TZ=UTC LANG=C " + std::string(DORVANE_BINARY) + " --home '" + root().string() +
-                                "' schedules add " + prefix + "$i --from " + utcClock(-2) + " --to " + utcClock(2);
-        hosttest::runCommand("for i in $(seq 1 " + std::to_string(count) + "); do (" + add + " > '" +
-                             folder.string() + "/out.'$i 2>&1; echo $? > '" + folder.string() +
-                             "/status.'$i) & done; wait");
-        std::vector<ProgramRun> runs;
-        for (int i = 1; i <= count; ++i) {
-            auto read = [&](const char* name) {
-                std::ifstream file(folder / (name + std::to_string(i)));
-                return std::string(std::istreambuf_iterator<char>(file), {});
-            };
-            const std::string status = read("status.");
-            runs.push_back({status.empty() ? -1 : std::stoi(status), read("out.")});
-        }
-        return runs;
+        std::vector<std::string> adds;
+        for (int i = 1; i <= count; ++i)
+            adds.push_back("TZ=UTC LANG=C " + std::string(DORVANE_BINARY) + " --home '" + root().string() +
+                           "' schedules add " + prefix + std::to_string(i) + " --from " + utcClock(-2) + " --to " +
+                           utcClock(2));
+        return hosttest::runAtOnce(adds, root() / ("runs." + prefix));
     }
     // The activities the system monitors for groups (the authorisation probe left out).
     static std::size_t monitoredGroupSchedules() {

@@ -57,6 +57,24 @@ TEST_F(SyncCommandTests, AFailedSyncSaysWhyAndExitsNonZero) {
     EXPECT_NE(run.output.find("dorvane sync: failed(reason: \"iCloud sync failed: "), std::string::npos) << run.output;
 }
 
+// Each sync opens the store's file again and again; setting its mode through a
+// descriptor of its own dropped the locks the sync's other connections held on it,
+// and syncs running at once then met "disk I/O error (522)". Small roots, many rounds.
+TEST_F(SyncCommandTests, FourSyncsOfOneRootAtOnceEndWithoutAnError) {
+    const auto home = root() / "a";
+    ASSERT_EQ(hosttest::runProgram(environment(), home, "sync").status, 0);
+    const std::string sync = environment() + " TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" +
+                             home.string() + "' sync";
+    for (int round = 0; round < 40; ++round) {
+        auto runs = hosttest::runAtOnce({sync, sync, sync, sync}, root() / "runs");
+        for (const auto& run : runs) {
+            EXPECT_EQ(run.status, 0) << "round " << round << "\n" << run.output;
+            EXPECT_EQ(run.output.find("error"), std::string::npos) << "round " << round << "\n" << run.output;
+        }
+        if (HasFailure()) return;
+    }
+}
+
 TEST_F(SyncCommandTests, TakesNoArguments) {
     auto run = hosttest::runProgram(environment(), root() / "a", "sync now");
     EXPECT_EQ(run.status, 2);

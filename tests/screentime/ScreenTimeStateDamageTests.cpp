@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
+#include "ScreenTimeTestSupport.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/screentime/ScreenTimeState.hpp"
-#include "ScreenTimeTestSupport.hpp"
 
 namespace {
 
