@@ -70,10 +70,15 @@ void ScheduleCenter::editGroups(const std::function<void()>& body) {
     // Beside the suite that keeps the table; a file of its own, never the database.
     const auto& suite = ScheduleKeys::scheduleGroups().suite();
     platform::PrivateFiles::createFolders(suite->path().parent_path());
-    platform::FileLock::exclusively(suite->path().parent_path() / "Dorvane.scheduleGroups.lock", [&] {
-        loadSchedules();
-        body();
-    });
+    // Every waiter is another add or remove of a few writes: wait for all of them.
+    constexpr double waitSeconds = 300;
+    platform::FileLock::exclusively(
+        suite->path().parent_path() / "Dorvane.scheduleGroups.lock",
+        [&] {
+            loadSchedules();
+            body();
+        },
+        waitSeconds);
 }
 
 void ScheduleCenter::updateGroup(const ScheduleGroup& group) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -268,15 +269,25 @@ void DispatchQueue::quiesceAll() {
     };
     // A queue inherited through fork() has no worker here: nothing of it will run.
     auto ours = [&](const State& state) { return !state.started || state.workerProcess == self; };
+    // A block waiting for something that never comes must not hold the process for
+    // ever: past the bound it is named in the log and left running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto stuck = [&](const State& state) {
+        SystemLog::write(LogLevel::error, "DispatchQueue " + state.label + ": still running as the process ends");
+    };
     // Blocks hand work to other queues: passes until one sees every queue idle and
     // nothing handed in meanwhile.
-    for (;;) {
+    for (bool settled = false; !settled;) {
         const std::uint64_t before = shared.handedIn.load();
         for (const auto& state : live()) {
             std::unique_lock lock(state->mutex);
-            if (ours(*state)) state->idle.wait(lock, [&] { return state->isIdle(); });
+            if (ours(*state) && !state->idle.wait_until(lock, deadline, [&] { return state->isIdle(); })) {
+                stuck(*state);
+                settled = true;
+                break;
+            }
         }
-        if (shared.handedIn.load() == before) break;
+        settled = settled || shared.handedIn.load() == before;
     }
     {
         std::lock_guard lock(shared.mutex);
@@ -288,7 +299,7 @@ void DispatchQueue::quiesceAll() {
         if (!state->started || state->workerProcess != self) continue;
         state->stopping = true;
         state->wake.notify_all();
-        state->idle.wait(lock, [&] { return state->workerEnded; });
+        if (!state->idle.wait_until(lock, deadline, [&] { return state->workerEnded; })) stuck(*state);
     }
 }
 

@@ -90,8 +90,9 @@ public:
     // what every worker queue of this process holds, and what those blocks hand on,
     // until all are idle together, then ends their threads. From then on a block
     // handed to a worker queue is dropped unrun, and sync() runs its block on the
-    // calling thread. Idempotent. REQUIRES: no thread other than the queues' own
-    // still hands blocks in (stop those first); not called from a queue's block.
+    // calling thread. A block still running after a minute is logged and left.
+    // Idempotent. REQUIRES: no thread other than the queues' own still hands blocks
+    // in (stop those first); not called from a queue's block.
     static void quiesceAll();
 
     // Values attached to this queue; an empty optional removes the value.
