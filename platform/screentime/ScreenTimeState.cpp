@@ -153,7 +153,7 @@ void moveAside(const std::filesystem::path& path, const std::string& why) {
         for (std::size_t index = 0; index < from.size(); ++index)
             if (fs::exists(from[index])) fs::rename(from[index], to[index]);
         SystemLog::write(LogLevel::error,
-                         "Screen-Time state: " + why + "; the unreadable file was moved to " + backup.string());
+                         why + "; the unreadable file was moved to " + backup.string());
     });
 }
 
