@@ -152,8 +152,7 @@ void moveAside(const std::filesystem::path& path, const std::string& why) {
         auto to = companions(backup);
         for (std::size_t index = 0; index < from.size(); ++index)
             if (fs::exists(from[index])) fs::rename(from[index], to[index]);
-        SystemLog::write(LogLevel::error,
-                         why + "; the unreadable file was moved to " + backup.string());
+        SystemLog::write(LogLevel::error, why + "; the unreadable file was moved to " + backup.string());
     });
 }
 
