@@ -59,7 +59,8 @@ namespace {
 // Before the plot has a size there is no minimum height.
 double minimumBar(double top, double plotHeight) {
     if (!(plotHeight > 0)) return 0;
-    double value = top * 10 / plotHeight;
+    // Divided first, so a top near the largest number stays finite.
+    double value = top / plotHeight * 10;
     return value <= 1 ? 1 : value;
 }
 }  // namespace
@@ -179,8 +180,13 @@ platform::View WeekChartView<Value>::body(const platform::EnvironmentValues&) co
     }
     if (!(domainTop > 0)) domainTop = 1;
     std::vector<double> axisValues{0};
-    if (scale.step > 0)
-        for (double v = scale.step; v <= domainTop * (1 + 1e-9); v += scale.step) axisValues.push_back(v);
+    // Counted, not summed: a step past what a double adds to its sum (or a top at
+    // infinity) must still end, with no more lines than the chart has room for.
+    constexpr double kMostAxisValues = 12;
+    if (scale.step > 0 && std::isfinite(scale.step) && std::isfinite(domainTop)) {
+        const double count = std::min(std::floor(domainTop * (1 + 1e-9) / scale.step), kMostAxisValues);
+        for (int k = 1; k <= count; ++k) axisValues.push_back(k * scale.step);
+    }
 
     platform::charts::AxisMarks yAxis;
     yAxis.position = platform::charts::AxisMarks::Position::leading;
