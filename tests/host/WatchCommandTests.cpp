@@ -403,9 +403,11 @@ TEST_F(WatchCommandTest, BadWordsAreRefusedBeforeAnythingStarts) {
         EXPECT_NE(run.output.find("dorvane watch: "), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("phone:"), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(fresh / "System" / "WatchLink"));
-        if (std::filesystem::exists(fresh))
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(fresh))
+        if (std::filesystem::exists(fresh)) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(fresh)) {
                 EXPECT_NE(entry.path().extension(), ".sqlite") << entry.path();
+            }
+        }
     }
     auto unknown = watchAlone("finish --tag nobody --progress 60");
     EXPECT_EQ(unknown.status, 2) << unknown.output;
