@@ -64,8 +64,8 @@ std::optional<Date> date(const PropertyList* value) {
 // What a watch can send: no session or goal is longer than a day, a session's dates
 // lie within a year before now (a session may wait on the watch that long) and not
 // past tomorrow, and its id is the UUID the watch made for it.
-constexpr double kDay = 86400;
-constexpr double kYear = 366 * kDay;
+constexpr double kOneDay = 86400;
+constexpr double kOneYear = 366 * kOneDay;
 constexpr std::size_t kMaxNameBytes = 256;
 
 void logRefusal(const std::string& why) {
@@ -82,7 +82,7 @@ bool isSessionId(const std::string& id) {
 }
 
 bool withinDay(double seconds) {
-    return std::isfinite(seconds) && seconds >= 0 && seconds <= kDay;
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= kOneDay;
 }
 
 // Why a focus mode could not have been chosen on a watch, or none.
@@ -223,7 +223,7 @@ std::optional<std::string> WatchPhoneEnd::refusalOf(const PropertyList& element,
     auto end = date(entry(*raw, "end"));
     if (!start || !end) return "a session without its dates";
     if (end->timeIntervalSince(*start) < 0) return "a session that ends before it starts";
-    if (start->timeIntervalSince(now) < -kYear || end->timeIntervalSince(now) > kDay)
+    if (start->timeIntervalSince(now) < -kOneYear || end->timeIntervalSince(now) > kOneDay)
         return "a session dated far from now";
     for (const char* key : {"progress", "goal"}) {
         const PropertyList* value = entry(*raw, key);
@@ -344,7 +344,7 @@ void WatchPhoneEnd::handleMessage(const PlistDictionary& message, const ReplyHan
     }
     if (const auto* pickups = entry(message, "Watch.needsSyncPickupGoal")) {
         // No more than one pickup a second.
-        if (auto goal = pickups->integerValue(); goal && *goal >= 0 && *goal <= static_cast<long long>(kDay)) {
+        if (auto goal = pickups->integerValue(); goal && *goal >= 0 && *goal <= static_cast<long long>(kOneDay)) {
             Settings::setDefaultPickupGoal(*goal);
             out_ << "phone: pickup goal " << *goal << std::endl;
         } else {
