@@ -168,8 +168,8 @@ TEST_F(WatchKitTest, WeekChartMarks) {
     EXPECT_TRUE(platform::query::findAll(countTree, platform::query::identifier("rule.Average")).empty());
 }
 
-// A goal near the largest number (as a damaged store may hold) still draws, with a
-// bounded number of axis lines, once the plot has reported its size.
+// A goal near the largest number (as a damaged store may hold) still draws the chart,
+// without the goal, and with a bounded number of axis lines once the plot has its size.
 TEST_F(WatchKitTest, AHugeGoalStillDrawsTheChart) {
     Color tint = colorFromHex("#3399FF"), highlight = colorFromHex("#FF7121");
     std::vector<WeekChartData<double>> datas{{dayFromToday(-1), 3600}, {dayFromToday(0), 600}};
@@ -183,7 +183,10 @@ TEST_F(WatchKitTest, AHugeGoalStillDrawsTheChart) {
         });
         EXPECT_GE(marks.size(), 1u);
         EXPECT_LE(marks.size(), 13u);
+        EXPECT_TRUE(platform::query::findAll(screen->screen(), platform::query::identifier("rule.Goal")).empty())
+            << "no day reaches it";
     }
+    EXPECT_EQ(timeAxisText(1e308), "2500000000000H");
 }
 
 TEST_F(WatchKitTest, StepperButtonsCrownAndBounds) {

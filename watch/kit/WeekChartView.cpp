@@ -44,7 +44,8 @@ double roundedTimeMaximum(double maximum) {
 
 std::string timeAxisText(double seconds) {
     if (!std::isfinite(seconds)) return "0S";
-    long long whole = static_cast<long long>(seconds);
+    // Within what a whole number holds, whatever the figure.
+    long long whole = static_cast<long long>(std::clamp(seconds, -9e15, 9e15));
     long long hours = whole / 3600;
     long long rest = whole - hours * 3600;
     if (hours != 0) {
@@ -68,7 +69,10 @@ double minimumBar(double top, double plotHeight) {
 WeekChartScale secondsChartScale(const std::vector<WeekChartData<double>>& datas, std::optional<double> goal,
                                  double plotHeight) {
     WeekChartScale scale;
-    scale.goalValue = goal && *goal > 0 ? *goal : std::numeric_limits<double>::infinity();
+    // A goal no day can reach (a damaged store's, say) is no goal: the chart keeps its scale.
+    constexpr double kFarthestGoal = 366 * 86400.0;
+    scale.goalValue =
+        goal && *goal > 0 && *goal <= kFarthestGoal ? *goal : std::numeric_limits<double>::infinity();
     double maximum = 0;
     for (const auto& data : datas) maximum = std::max(maximum, data.value);
     double rounded = roundedTimeMaximum(maximum);
