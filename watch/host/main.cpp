@@ -259,14 +259,15 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
         return 1;
     }
     const bool reachable = db.session().isReachable();
-    auto settled = [&](std::uint64_t applied) {
+    // The phone's data came after `applied` dictionaries, or a send failed after `errors`.
+    auto settled = [&](std::uint64_t applied, std::uint64_t errors) {
         auto activity = db.linkActivity();
-        return activity.dictionariesApplied > applied || activity.sendErrors > 0;
+        return activity.dictionariesApplied > applied || activity.sendErrors > errors;
     };
     if (reachable) {
         // The phone's tags first, so the session runs with the tag's own settings.
         db.sendNeedsRefreshMessage();
-        platform::RunLoop::main().runUntil([&] { return settled(0); }, kPhoneWaitSeconds);
+        platform::RunLoop::main().runUntil([&] { return settled(0, 0); }, kPhoneWaitSeconds);
     }
     // The tag's stored mode when it is of the kind asked for, else that kind's default.
     FocusType type = *mode == AbstractFocusType::pomodoro    ? FocusType::defaultPomodoro()
@@ -290,6 +291,7 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
     // The user brings the app to the front to stop it.
     application.setApplicationState(platform::WatchApplication::State::active);
     const auto applied = db.linkActivity().dictionariesApplied;
+    const auto errors = db.linkActivity().sendErrors;
     session->stop();
 
     out << "watch: focus on " << tagID << " (" << type.debugDescription() << ") for " << seconds(*length)
@@ -303,12 +305,12 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
             << " on \"" << record->deviceName.value_or("") << "\"\n";
         if (reachable) {
             platform::RunLoop::main().runUntil(
-                [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > 0; },
+                [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > errors; },
                 kPhoneWaitSeconds);
             // The reply asks the phone for its data again, which then holds the session:
             // the store printed below is the one the watch keeps.
             if (db.linkActivity().syncReplies > 0)
-                platform::RunLoop::main().runUntil([&] { return settled(applied); }, kPhoneWaitSeconds);
+                platform::RunLoop::main().runUntil([&] { return settled(applied, errors); }, kPhoneWaitSeconds);
         }
     }
     int status = 0;
