@@ -334,14 +334,18 @@ void WatchPhoneEnd::handleMessage(const PlistDictionary& message, const ReplyHan
         logRefusal(std::string("a ") + what + " goal outside a day");
         out_ << "phone: refused a " << what << " goal" << std::endl;
     };
-    if (const auto* value = entry(message, "Watch.needsSyncScreenTimeGoal")) {
+    // A goal of time: a number of seconds within a day.
+    auto applyTimeGoal = [&](const char* key, const char* what, void (*set)(double)) {
+        const auto* value = entry(message, key);
+        if (!value) return;
         if (auto goal = finiteNumber(value); goal && withinDay(*goal)) {
-            Settings::setDefaultScreenTimeGoal(*goal);
-            out_ << "phone: screen-time goal " << *goal << " s" << std::endl;
+            set(*goal);
+            out_ << "phone: " << what << " goal " << *goal << " s" << std::endl;
         } else {
-            goalRefused("screen-time");
+            goalRefused(what);
         }
-    }
+    };
+    applyTimeGoal("Watch.needsSyncScreenTimeGoal", "screen-time", Settings::setDefaultScreenTimeGoal);
     if (const auto* pickups = entry(message, "Watch.needsSyncPickupGoal")) {
         // No more than one pickup a second.
         if (auto goal = pickups->integerValue(); goal && *goal >= 0 && *goal <= static_cast<long long>(kOneDay)) {
@@ -351,14 +355,7 @@ void WatchPhoneEnd::handleMessage(const PlistDictionary& message, const ReplyHan
             goalRefused("pickup");
         }
     }
-    if (const auto* value = entry(message, "Watch.needsSyncSleepTimeGoal")) {
-        if (auto goal = finiteNumber(value); goal && withinDay(*goal)) {
-            Settings::setDefaultSleepTimeGoal(*goal);
-            out_ << "phone: sleep-time goal " << *goal << " s" << std::endl;
-        } else {
-            goalRefused("sleep-time");
-        }
-    }
+    applyTimeGoal("Watch.needsSyncSleepTimeGoal", "sleep-time", Settings::setDefaultSleepTimeGoal);
     if (entry(message, "Watch.NeedsRefreshData")) {
         answer();
         out_ << "phone: refresh requested, sending settings, screen time and focus" << std::endl;
