@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
 #include "schedules/ScheduleKeys.hpp"
@@ -62,6 +64,21 @@ void ScheduleCenter::loadSchedules() {
 
 void ScheduleCenter::reload() {
     objectWillChange_.send();
+}
+
+void ScheduleCenter::editGroups(const std::function<void()>& body) {
+    // Beside the suite that keeps the table; a file of its own, never the database.
+    const auto& suite = ScheduleKeys::scheduleGroups().suite();
+    platform::PrivateFiles::createFolders(suite->path().parent_path());
+    // Every waiter is another add or remove of a few writes: wait for all of them.
+    constexpr double waitSeconds = 300;
+    platform::FileLock::exclusively(
+        suite->path().parent_path() / "Dorvane.scheduleGroups.lock",
+        [&] {
+            loadSchedules();
+            body();
+        },
+        waitSeconds);
 }
 
 void ScheduleCenter::updateGroup(const ScheduleGroup& group) {

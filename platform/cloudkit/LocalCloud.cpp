@@ -12,6 +12,7 @@
 #include "platform/cloudkit/CloudStore.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
 namespace platform {
@@ -60,7 +61,12 @@ void addItemErrors(CKError& error, const CKModifyRecordsOperation& operation, CK
 
 LocalCloud& LocalCloud::shared() {
     // Never destroyed: the cloud's thread may still be finishing work at exit.
-    static auto* cloud = new LocalCloud();
+    static auto* cloud = [] {
+        auto* made = new LocalCloud();
+        // Requests in hand finish before the process ends, and none start after.
+        ProcessExit::atFinish([made] { made->shutDown(); });
+        return made;
+    }();
     return *cloud;
 }
 

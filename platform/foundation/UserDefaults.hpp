@@ -65,6 +65,13 @@ public:
     // The raw stored bytes of a data value, without conversion (for benchmarks).
     std::optional<Data> rawData(const std::string& key) const;
 
+    // For a store that must go on whatever befell its file: when SQLite cannot read the
+    // suite's file as a database (not a database, or damaged), moves it and its
+    // companions aside ("<suite>.damaged-N.sqlite", logged) so the suite starts afresh.
+    // A file that is only locked, missing or unreachable is left alone. Returns the
+    // place the file went to, or none when it was kept.
+    std::optional<std::filesystem::path> setAsideIfUnreadable();
+
     // Lowers SQLite's largest string or blob on this process's connection, so tests can
     // meet an oversized value without making one.
     void setLengthLimitForTesting(int bytes);

@@ -65,6 +65,32 @@ TEST_F(SyncCommandTests, AFailedSyncSaysWhyAndExitsNonZero) {
     EXPECT_NE(run.output.find("dorvane sync: failed(reason: \"iCloud sync failed: "), std::string::npos) << run.output;
 }
 
+// Each sync opens the store's file again and again; setting its mode through a
+// descriptor of its own dropped the locks the sync's other connections held on it,
+// and syncs running at once then met "disk I/O error (522)". Small roots, forty
+// rounds in all, a few to a case so that none runs long.
+class FourSyncsOfOneRootAtOnce : public SyncCommandTests, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr int kRoundsPerCase = 5;
+};
+
+TEST_P(FourSyncsOfOneRootAtOnce, EndWithoutAnError) {
+    const auto home = root() / "a";
+    ASSERT_EQ(hosttest::runProgram(environment(), home, "sync").status, 0);
+    const std::string sync = environment() + " TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" +
+                             home.string() + "' sync";
+    for (int round = GetParam() * kRoundsPerCase; round < (GetParam() + 1) * kRoundsPerCase; ++round) {
+        auto runs = hosttest::runAtOnce({sync, sync, sync, sync}, root() / "runs");
+        for (const auto& run : runs) {
+            EXPECT_EQ(run.status, 0) << "round " << round << "\n" << run.output;
+            EXPECT_EQ(run.output.find("error"), std::string::npos) << "round " << round << "\n" << run.output;
+        }
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, FourSyncsOfOneRootAtOnce, ::testing::Range(0, 8));
+
 // Records put in the cloud as a faulty or hostile client could: written straight
 // into the local cloud's file, each a change of its zone.
 void putCloudRecords(const std::filesystem::path& cloud,
