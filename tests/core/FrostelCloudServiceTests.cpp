@@ -350,7 +350,9 @@ TEST_F(FrostelCloudServiceTest, ARemoteNotificationIsPostedOnlyForTheEnginesSubs
         auto linesBefore = captured->messages().size();
         EXPECT_EQ(CloudService::handleRemoteNotification(c.payload), c.handled);
         ASSERT_EQ(posts.size(), c.posted ? 1u : 0u);
-        if (c.posted) EXPECT_TRUE(posts[0].count("ck")) << "the payload as received";
+        if (c.posted) {
+            EXPECT_TRUE(posts[0].count("ck")) << "the payload as received";
+        }
         auto lines = captured->messages();
         bool logged = std::find(lines.begin() + static_cast<std::ptrdiff_t>(linesBefore), lines.end(),
                                 "☁️ post cloudKitDataDidChangeRemotely notification") != lines.end();
