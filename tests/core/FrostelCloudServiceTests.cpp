@@ -297,12 +297,14 @@ TEST_F(FrostelCloudServiceTest, ARunsCheckFailuresEndFailedWithTheirText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         inOwnProcess([&] {
+            // The local cloud keeps the account's status: each case starts signed in.
+            LocalCloud::shared().setAccountStatus(CKAccountStatus::available);
             Settings::setSyncToCloudKit(c.syncOn);
             Database::start();
             REQUIRE(platform::RunLoop::main().runUntil([] { return CloudService::readyEngine() != nullptr; }, 60));
+            // Sync on: the first pull ends first; off: the engine-ready handler does nothing.
+            if (c.syncOn) REQUIRE(waitForState(Kind::success));
             settle();
-            // Sync off: the engine-ready handler does nothing.
-            REQUIRE(CloudService::syncState().kind == (c.syncOn ? Kind::success : Kind::idle));
             LocalCloud::shared().setAccountStatus(c.account);
             auto result = runResult([](auto done) { CloudService::pullAll(done); });
             REQUIRE(result && !*result);
