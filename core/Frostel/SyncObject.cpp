@@ -683,7 +683,8 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
             if (failedNow.count(name)) return;
             auto print = sentPrints_.find(name);
             if (print == sentPrints_.end()) return;
-            ledger_->set(name, print->second);
+            // Deleted by the cloud while its save was out: removed here, and deleted again.
+            if (!deletedWhileSaving_.count(name)) ledger_->set(name, print->second);
             if (!sending_.count(name)) sentPrints_.erase(print);
         };
         for (const auto& id : saved) note(id.recordName);

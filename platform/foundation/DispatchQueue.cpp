@@ -4,7 +4,11 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/Log.hpp"
@@ -20,6 +24,8 @@ struct DispatchQueue::State {
     std::condition_variable wake;
     std::deque<std::function<void()>> blocks;
     bool started = false;
+    // The process that started the worker (see startWorkerLocked).
+    pid_t workerProcess = 0;
     bool stopping = false;
     // A block runs, on the worker or on a caller's thread (runOrAsync).
     bool running = false;
@@ -27,6 +33,33 @@ struct DispatchQueue::State {
     std::mutex specificsMutex;
     std::map<std::uint64_t, std::any> specifics;
 };
+
+namespace {
+
+// Starts the queue's worker thread unless this process has one: a child made by
+// fork() has only the thread that forked, so it starts its own at its first block
+// (the parent's, and a block it was running, do not exist there). Nothing starts
+// once the queue is stopping. REQUIRES: the state's lock held.
+template <class QueueState, class Work>
+void startWorkerLocked(const std::shared_ptr<QueueState>& state, std::thread& worker, Work work) {
+    pid_t process = getpid();
+    if (state->started && state->workerProcess == process) return;
+    if (state->started) {
+        // No thread answers to the parent's handle here: kept, never joined.
+        static auto* orphans = new std::vector<std::thread>();
+        if (worker.joinable()) orphans->push_back(std::move(worker));
+        state->running = false;
+        // A worker that waited on the condition at the fork counts as its waiter here
+        // for ever (a signal would wait for it): the condition starts afresh.
+        new (&state->wake) std::condition_variable();
+    }
+    state->started = true;
+    state->workerProcess = process;
+    if (state->stopping) return;
+    worker = std::thread(work, state);
+}
+
+}  // namespace
 
 thread_local DispatchQueue::State* DispatchQueue::current_ = nullptr;
 
@@ -53,6 +86,12 @@ DispatchQueue::~DispatchQueue() {
     }
     state_->wake.notify_all();
     if (!worker_.joinable()) return;
+    if (state_->workerProcess != getpid()) {
+        // The worker of the process this one was forked from: there is none to join here.
+        std::lock_guard lock(state_->mutex);
+        startWorkerLocked(state_, worker_, &DispatchQueue::work);
+        return;
+    }
     if (worker_.get_id() == std::this_thread::get_id()) {
         // Released by its own block: the worker drains the queue and ends by itself.
         worker_.detach();
@@ -112,10 +151,7 @@ bool DispatchQueue::runOrAsync(std::function<void()> block) {
         std::lock_guard lock(state_->mutex);
         if (state_->running || !state_->blocks.empty()) {
             state_->blocks.push_back(std::move(block));
-            if (!state_->started) {
-                state_->started = true;
-                worker_ = std::thread(&DispatchQueue::work, state_);
-            }
+            startWorkerLocked(state_, worker_, &DispatchQueue::work);
             state_->wake.notify_one();
             return false;
         }
@@ -146,10 +182,7 @@ void DispatchQueue::async(std::function<void()> block) {
     {
         std::lock_guard lock(state_->mutex);
         state_->blocks.push_back(std::move(block));
-        if (!state_->started) {
-            state_->started = true;
-            worker_ = std::thread(&DispatchQueue::work, state_);
-        }
+        startWorkerLocked(state_, worker_, &DispatchQueue::work);
     }
     state_->wake.notify_one();
 }

@@ -81,6 +81,26 @@ TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
     EXPECT_EQ(onA, onB);
 }
 
+// A run tells each change of the sync state once, in order (the first pull's, then
+// the run's, each with its success); once both homes hold everything, a sync with no
+// change since the last one sends nothing and receives nothing.
+TEST_F(SyncCommandTests, ASyncTellsEachStateOnceAndSendsNothingWithoutAChange) {
+    auto a = root() / "a";
+    auto b = root() / "b";
+    for (const auto* home : {&a, &b, &a, &b}) {
+        auto run = hosttest::runProgram(environment(), *home, "sync");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(printedStates(run.output), (std::vector<std::string>{"syncing", "success", "syncing", "success"}))
+            << run.output;
+    }
+    for (const auto* home : {&a, &b}) {
+        auto run = hosttest::runProgram(environment(), *home, "sync");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(count(run.output, ": sent 0 records and 0 deletions"), 5u) << run.output;
+        EXPECT_EQ(count(run.output, " received 0 records and 0 deletions"), 5u) << run.output;
+    }
+}
+
 TEST_F(SyncCommandTests, AFailedSyncSaysWhyAndExitsNonZero) {
     auto run = hosttest::runProgram(environment() + " DORVANE_CLOUD_FAULTS=networkUnavailable=1", root() / "a", "sync");
     EXPECT_EQ(run.status, 1) << run.output;
