@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include "FrostelTestSupport.hpp"
 #include "core/Frostel/BackgroundWorker.hpp"
@@ -154,15 +153,15 @@ TEST_F(FrostelSyncObjectTest, AChangeCostsWhatItChangedNotTheSizeOfItsClass) {
             }
         });
     };
-    auto costOfOneChange = [&] {
+    auto costOfOneChange = [&](double newEnd) {
         pickups->registerLocalDatabase();
         double best = 1e9;
         for (int round = 0; round < 7; ++round) {
             auto object = store->objects("Pickup").at(static_cast<std::size_t>(round));
             std::size_t before = savedNames().size();
-            StoreWrites::editPickup(*store, object, clock->now().addingTimeInterval(round + 1));
+            StoreWrites::editPickup(*store, object, clock->now().addingTimeInterval(newEnd + round));
             auto started = std::chrono::steady_clock::now();
-            while (savedNames().size() == before) std::this_thread::yield();
+            if (!platform::RunLoop::main().runUntil([&] { return savedNames().size() > before; }, 30)) return -1.0;
             best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
             settle();
         }
@@ -170,9 +169,11 @@ TEST_F(FrostelSyncObjectTest, AChangeCostsWhatItChangedNotTheSizeOfItsClass) {
         return best;
     };
     addPickups(200);
-    double few = costOfOneChange();
+    double few = costOfOneChange(10);
+    ASSERT_GE(few, 0) << "the change was not handed over";
     addPickups(19800);
-    double many = costOfOneChange();
+    double many = costOfOneChange(20);
+    ASSERT_GE(many, 0) << "the change was not handed over";
     EXPECT_LT(many, 3 * few + 0.02) << "one change among 200: " << few * 1000 << " ms, among 20,000: " << many * 1000
                                      << " ms";
 }
