@@ -64,6 +64,15 @@ std::optional<bool> runResult(const std::function<void(std::function<void(bool)>
     return result;
 }
 
+// Starts the store, lets its first pull end and goes to the background.
+bool startThenGoToTheBackground() {
+    Database::start();
+    if (!waitForState(Kind::success)) return false;
+    settle();
+    CloudService::enterBackground();
+    return waitForState(Kind::background);
+}
+
 class FrostelCloudServiceTest : public frosteltest::FrostelTest {
 protected:
     // Runs the body in a child process; it returns what went wrong, or nothing.
@@ -137,11 +146,7 @@ TEST_F(FrostelCloudServiceTest, AnOfflinePullEndsFailedInsteadOfSyncingForever) 
 
 TEST_F(FrostelCloudServiceTest, EverythingChangedInTheBackgroundIsSentOnReturn) {
     inOwnProcess([this] {
-        Database::start();
-        REQUIRE(waitForState(Kind::success));
-        settle();
-        CloudService::enterBackground();
-        REQUIRE(waitForState(Kind::background));
+        REQUIRE(startThenGoToTheBackground());
         LocalCloud::shared().clearRequests();
 
         // A pickup of this device long before the background started, and a tag.
@@ -165,11 +170,7 @@ TEST_F(FrostelCloudServiceTest, EverythingChangedInTheBackgroundIsSentOnReturn) 
 
 TEST_F(FrostelCloudServiceTest, AReturnLiftsThePauseEvenWhenALateRunReplacedTheState) {
     inOwnProcess([this] {
-        Database::start();
-        REQUIRE(waitForState(Kind::success));
-        settle();
-        CloudService::enterBackground();
-        REQUIRE(waitForState(Kind::background));
+        REQUIRE(startThenGoToTheBackground());
         clock->advance(1);
         auto result = runResult([](auto done) { CloudService::pullAll(done); });
         REQUIRE(result && *result);
@@ -257,11 +258,7 @@ TEST_F(FrostelCloudServiceTest, TurningSyncOffWhileAnUploadFailsSendsNothingUnti
 // but the pause is lifted all the same, so later changes go as soon as it is back.
 TEST_F(FrostelCloudServiceTest, AFailedForegroundRunLeavesNothingPaused) {
     inOwnProcess([this] {
-        Database::start();
-        REQUIRE(waitForState(Kind::success));
-        settle();
-        CloudService::enterBackground();
-        REQUIRE(waitForState(Kind::background));
+        REQUIRE(startThenGoToTheBackground());
         LocalCloud::shared().setAccountStatus(CKAccountStatus::noAccount);
         clock->advance(600);
         CloudService::enterForeground();
