@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -40,6 +41,7 @@ struct DispatchQueue::State {
     std::mutex specificsMutex;
     std::map<std::uint64_t, std::any> specifics;
 };
+
 
 thread_local DispatchQueue::State* DispatchQueue::current_ = nullptr;
 
@@ -89,6 +91,13 @@ DispatchQueue::~DispatchQueue() {
     }
     state_->wake.notify_all();
     if (!worker_.joinable()) return;
+    if (state_->workerProcess != getpid()) {
+        // The worker of the process this one was forked from: there is none to join here
+        // (kept aside; nothing new starts, the queue is stopping).
+        std::lock_guard lock(state_->mutex);
+        startWorker();
+        return;
+    }
     if (worker_.get_id() == std::this_thread::get_id()) {
         // Released by its own block: the worker drains the queue and ends by itself.
         worker_.detach();
@@ -181,10 +190,25 @@ bool DispatchQueue::runOrAsync(std::function<void()> block) {
 }
 
 // REQUIRES: state_->mutex held.
+// Starts the queue's worker thread unless this process has one: a child made by
+// fork() has only the thread that forked, so it starts its own at its first block
+// (the parent's, and a block it was running, do not exist there). Nothing starts
+// once the queue is stopping.
 void DispatchQueue::startWorker() {
-    if (state_->started) return;
+    const pid_t process = ::getpid();
+    if (state_->started && state_->workerProcess == process) return;
+    if (state_->started) {
+        // No thread answers to the parent's handle here: kept, never joined.
+        static auto* orphans = new std::vector<std::thread>();
+        if (worker_.joinable()) orphans->push_back(std::move(worker_));
+        state_->running = false;
+        // A worker that waited on the condition at the fork counts as its waiter here
+        // for ever (a signal would wait for it): the condition starts afresh.
+        new (&state_->wake) std::condition_variable();
+    }
     state_->started = true;
-    state_->workerProcess = ::getpid();
+    state_->workerProcess = process;
+    if (state_->stopping) return;
     worker_ = std::thread(&DispatchQueue::work, state_);
 }
 

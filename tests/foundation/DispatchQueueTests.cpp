@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/ProcessExit.hpp"
@@ -390,6 +392,31 @@ TEST_F(DispatchQueueTests, AtTheProgramsEndQueuesFinishWhatTheyHoldAndThenRunNot
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits)";
+}
+
+}  // namespace
+
+namespace {
+
+// A child made by fork() while the queue's worker waited for blocks has no such
+// thread: the queue starts one of its own there, and its blocks run.
+TEST_F(DispatchQueueTests, AForkedChildRunsTheBlocksOfAQueueWhoseWorkerItHasNot) {
+    auto queue = platform::DispatchQueue::make("test.forked", platform::DispatchQoS::utility);
+    queue->async([] {});
+    queue->sync([] {});  // the worker runs, then waits on its condition
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        alarm(20);  // a hang ends the child, and the case fails
+        int ran = queue->sync([] { return 7; });
+        std::atomic<int> later{0};
+        queue->async([&] { later = 1; });
+        queue->sync([] {});
+        _exit(ran == 7 && later == 1 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace
