@@ -494,11 +494,11 @@ int printWidgets(std::ostream& out, std::ostream& err) {
                              out, err);
 }
 
-// A test knob, not a setting: the host's interrupted-run cases run the demo dozens
-// of times under the sanitizers and look only at the store, so they leave out the
-// pictures of the widgets, the gallery and the watch, most of a run's time (the
-// watch is still paired and runs its focus). The cases that look at the pictures
-// run the demo as people do.
+// A test knob, not a setting: the host's cases that look only at the store, the
+// records or the summary (the interrupted-run cases run the demo dozens of times
+// under the sanitizers) leave out the pictures of the widgets, the gallery and the
+// watch, most of a run's time (the watch is still paired and runs its focus). The
+// cases that look at the pictures run the demo as people do.
 constexpr const char* widgetsTestKnob = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS";
 
 bool widgetsLeftOutForTests() {

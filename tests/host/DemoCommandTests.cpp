@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -20,6 +21,7 @@
 
 #include "HostProgram.hpp"
 #include "core/Modules/Database/Database.hpp"
+#include "platform/foundation/Container.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 #include "platform/widgetkit/WidgetCenter.hpp"
@@ -29,14 +31,36 @@ namespace {
 
 using hosttest::ProgramRun;
 
+constexpr const char* demoAtEvening = "demo --now '2024-05-01 18:30'";
+// The demo without its pictures, for the cases that look at the records and the summary.
+constexpr const char* withoutPictures = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS=1 ";
+
 class DemoCommandTests : public testsupport::PlatformTest {
 protected:
-    // Runs the real program against this test's container root, in UTC.
-    ProgramRun runHost(const std::string& arguments) {
-        std::string command =
-            "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments;
+    // Runs the real program against the case's container root, in UTC.
+    ProgramRun runHost(const std::string& arguments, const std::string& prefix = "") {
+        std::string command = prefix + "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" +
+                              home().string() + "' " + arguments;
         return hosttest::runCommand(command);
     }
+
+    // The evening demo as people run it, pictures and all, which the cases that only
+    // read what it printed and left share: run once per process (under ctest's one
+    // process per case, once per case), in a root of its own that becomes the case's.
+    const ProgramRun& eveningDemo() {
+        static std::unique_ptr<testsupport::TemporaryDirectory> folder;
+        static ProgramRun run;
+        if (!folder) {
+            folder = std::make_unique<testsupport::TemporaryDirectory>();
+            run = hosttest::runProgram("", folder->path(), demoAtEvening);
+        }
+        home_ = folder->path();
+        platform::Container::setRoot(home_);
+        return run;
+    }
+
+    // The case's container root: its own, or the shared demo's.
+    std::filesystem::path home() const { return home_.empty() ? root() : home_; }
 
     nlohmann::json record(const std::string& key) {
         auto run = runHost("defaults read group.app.dorvane " + key);
@@ -89,14 +113,15 @@ protected:
         if (!std::regex_search(text, match, std::regex("\\n  " + label + " +" + pattern))) return std::nullopt;
         return match[1].str();
     }
-};
 
-constexpr const char* demoAtEvening = "demo --now '2024-05-01 18:30'";
+private:
+    std::filesystem::path home_;
+};
 
 }  // namespace
 
 TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
-    auto first = runHost(demoAtEvening);
+    auto first = runHost(demoAtEvening, withoutPictures);
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find("added 28 days of records"), std::string::npos) << first.output;
     auto counts = storeCounts();
@@ -117,7 +142,7 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     // The figures count it: it ended at the demo's now.
     EXPECT_NE(first.output.find("Work 2h41m; 1 given up"), std::string::npos) << first.output;
 
-    auto second = runHost(demoAtEvening);
+    auto second = runHost(demoAtEvening, withoutPictures);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("nothing added"), std::string::npos) << second.output;
     EXPECT_NE(
@@ -144,12 +169,12 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
 }
 
 TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAndComplications) {
-    auto run = runHost(demoAtEvening);
+    const auto& run = eveningDemo();
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\nWidgets ("), std::string::npos) << run.output;
     for (const char* picture : {"ScreenTimeLargerWidget-small-1.png", "FocusTimeOfDaysWidget-extraLarge-1.png",
                                 "Quellane.Widget-medium-1.png", "LockScreen.StartFocusWidget-accessoryInline-1.png"}) {
-        EXPECT_TRUE(std::filesystem::exists(root() / "widgets" / picture)) << picture;
+        EXPECT_TRUE(std::filesystem::exists(home() / "widgets" / picture)) << picture;
         EXPECT_NE(run.output.find(picture), std::string::npos) << picture;
     }
 
@@ -159,7 +184,7 @@ TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAn
         (std::filesystem::path(DORVANE_BINARY).parent_path() / "dorvane-watch").string() + " render --list");
     const auto count = [&](const std::string& folder) {
         return std::count_if(pictures.begin(), pictures.end(), [&](const std::string& path) {
-            return path.rfind((root() / folder).string() + "/", 0) == 0;
+            return path.rfind((home() / folder).string() + "/", 0) == 0;
         });
     };
     EXPECT_EQ(count("watch-screens"), std::count(pages.output.begin(), pages.output.end(), '\n')) << run.output;
@@ -174,17 +199,17 @@ TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAn
     }
     // The watch's own screen-time tab at the demo's moment, and the last focus the phone sent
     // back: the watch's minute, which ended at the demo's now.
-    auto tab = platform::Image::fromPNGFile(root() / "watch-screens" / "screentime" / "tab.0-small-os10.png");
+    auto tab = platform::Image::fromPNGFile(home() / "watch-screens" / "screentime" / "tab.0-small-os10.png");
     ASSERT_TRUE(tab);
     EXPECT_EQ(tab->pixelWidth(), 352);
-    std::ifstream recent(root() / "watch-complications" / "recentFocus.graphicRectangular.json");
+    std::ifstream recent(home() / "watch-complications" / "recentFocus.graphicRectangular.json");
     auto texts = nlohmann::json::parse(recent).at("texts");
     EXPECT_EQ(texts.at("body1TextProvider").at("shown"), "Work · 1m");
     EXPECT_EQ(texts.at("body2TextProvider").at("shown"), "6:29PM-6:30PM");
 }
 
 TEST_F(DemoCommandTests, TheWidgetRecordsHoldTheFiguresOfTheSummary) {
-    auto run = runHost(demoAtEvening);
+    const auto& run = eveningDemo();
     ASSERT_EQ(run.status, 0) << run.output;
 
     auto today = record("WidgetDatabase.ScreenTimeToday");
@@ -243,7 +268,7 @@ TEST_F(DemoCommandTests, BadArgumentsFailWithTheUsage) {
 }
 
 TEST_F(DemoCommandTests, TheDemoTakesABreakFromTheWidgetAndTheMonitorEndsIt) {
-    auto run = runHost(demoAtEvening);
+    const auto& run = eveningDemo();
     ASSERT_EQ(run.status, 0) << run.output;
     auto road = run.output.substr(run.output.find("A break taken from the Quellane widget"));
     EXPECT_NE(road.find("in force until 20:00; shield standing over 2 app(s)"), std::string::npos) << road;
@@ -256,7 +281,7 @@ TEST_F(DemoCommandTests, TheDemoTakesABreakFromTheWidgetAndTheMonitorEndsIt) {
 }
 
 TEST_F(DemoCommandTests, ThePhoneSideStoresTheLastUnlockAndLockAndReloadsTheLockedForWidget) {
-    auto run = runHost(demoAtEvening);
+    const auto& run = eveningDemo();
     ASSERT_EQ(run.status, 0) << run.output;
     // 2024-05-01 18:30 UTC in seconds since 2001.
     const double now = 736214400.0 + 18.5 * 3600;

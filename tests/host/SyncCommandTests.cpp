@@ -32,7 +32,11 @@ protected:
 TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
     auto a = root() / "a";
     auto b = root() / "b";
-    ASSERT_EQ(hosttest::runProgram(environment(), a, "demo --now \"2024-05-10 12:00\"").status, 0);
+    // The demo's records are what this case syncs; its pictures are left out.
+    ASSERT_EQ(hosttest::runProgram(environment() + " DORVANE_TEST_DEMO_WITHOUT_WIDGETS=1", a,
+                                   "demo --now \"2024-05-10 12:00\"")
+                  .status,
+              0);
     auto first = hosttest::runProgram(environment(), a, "sync");
     ASSERT_EQ(first.status, 0) << first.output;
     auto second = hosttest::runProgram(environment(), b, "sync");
