@@ -9,9 +9,8 @@ bash scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 # Line tables only (-g1): the sanitizers' reports still name files and lines, and
 # the build spends a tenth less time writing debug information.
-# One ctest test per test program (or part of one): its cases run in one process.
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DDORVANE_SANITIZE=ON \
-  -DDORVANE_WERROR=ON -DDORVANE_BUILD_BENCH=OFF -DDORVANE_TESTS_PER_PROGRAM=ON
+  -DDORVANE_WERROR=ON -DDORVANE_BUILD_BENCH=OFF
 cmake --build build-test -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
