@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 
 namespace platform {
@@ -245,6 +246,14 @@ struct Registry {
 
 Registry& registry() {
     static Registry instance;
+    // A fresh process runs as the host until a program names its main bundle; the
+    // bundles registered by identifier stay, as their owners register them once.
+    [[maybe_unused]] static const bool resettable = (ProcessReset::add([] {
+                                                         std::lock_guard lock(instance.mutex);
+                                                         instance.mains.emplace_back("app.dorvane.host",
+                                                                                     std::filesystem::path());
+                                                     }),
+                                                     true);
     return instance;
 }
 
