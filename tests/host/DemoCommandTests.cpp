@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -21,7 +20,6 @@
 
 #include "HostProgram.hpp"
 #include "core/Modules/Database/Database.hpp"
-#include "platform/foundation/Container.hpp"
 #include "platform/graphics/Image.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 #include "platform/widgetkit/WidgetCenter.hpp"
@@ -31,36 +29,15 @@ namespace {
 
 using hosttest::ProgramRun;
 
-constexpr const char* demoAtEvening = "demo --now '2024-05-01 18:30'";
-// The demo without its pictures, for the cases that look at the records and the summary.
-constexpr const char* withoutPictures = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS=1 ";
-
 class DemoCommandTests : public testsupport::PlatformTest {
 protected:
-    // Runs the real program against the case's container root, in UTC.
+    // Runs the real program against this test's container root, in UTC, with the
+    // environment given before it.
     ProgramRun runHost(const std::string& arguments, const std::string& prefix = "") {
         std::string command = prefix + "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" +
-                              home().string() + "' " + arguments;
+                              root().string() + "' " + arguments;
         return hosttest::runCommand(command);
     }
-
-    // The evening demo as people run it, pictures and all, which the cases that only
-    // read what it printed and left share: run once per process (under ctest's one
-    // process per case, once per case), in a root of its own that becomes the case's.
-    const ProgramRun& eveningDemo() {
-        static std::unique_ptr<testsupport::TemporaryDirectory> folder;
-        static ProgramRun run;
-        if (!folder) {
-            folder = std::make_unique<testsupport::TemporaryDirectory>();
-            run = hosttest::runProgram("", folder->path(), demoAtEvening);
-        }
-        home_ = folder->path();
-        platform::Container::setRoot(home_);
-        return run;
-    }
-
-    // The case's container root: its own, or the shared demo's.
-    std::filesystem::path home() const { return home_.empty() ? root() : home_; }
 
     nlohmann::json record(const std::string& key) {
         auto run = runHost("defaults read group.app.dorvane " + key);
@@ -113,15 +90,14 @@ protected:
         if (!std::regex_search(text, match, std::regex("\\n  " + label + " +" + pattern))) return std::nullopt;
         return match[1].str();
     }
-
-private:
-    std::filesystem::path home_;
 };
+
+constexpr const char* demoAtEvening = "demo --now '2024-05-01 18:30'";
 
 }  // namespace
 
 TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
-    auto first = runHost(demoAtEvening, withoutPictures);
+    auto first = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find("added 28 days of records"), std::string::npos) << first.output;
     auto counts = storeCounts();
@@ -142,7 +118,7 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     // The figures count it: it ended at the demo's now.
     EXPECT_NE(first.output.find("Work 2h41m; 1 given up"), std::string::npos) << first.output;
 
-    auto second = runHost(demoAtEvening, withoutPictures);
+    auto second = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("nothing added"), std::string::npos) << second.output;
     EXPECT_NE(
@@ -169,12 +145,15 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
 }
 
 TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAndComplications) {
-    const auto& run = eveningDemo();
+    auto run = runHost(demoAtEvening);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\nWidgets ("), std::string::npos) << run.output;
+    // The gallery of the bundle on the running system, with its index page.
+    EXPECT_TRUE(std::filesystem::exists(root() / "gallery" / "index.html")) << run.output;
+    EXPECT_NE(run.output.find("\nWidget gallery\n  gallery: "), std::string::npos) << run.output;
     for (const char* picture : {"ScreenTimeLargerWidget-small-1.png", "FocusTimeOfDaysWidget-extraLarge-1.png",
                                 "Quellane.Widget-medium-1.png", "LockScreen.StartFocusWidget-accessoryInline-1.png"}) {
-        EXPECT_TRUE(std::filesystem::exists(home() / "widgets" / picture)) << picture;
+        EXPECT_TRUE(std::filesystem::exists(root() / "widgets" / picture)) << picture;
         EXPECT_NE(run.output.find(picture), std::string::npos) << picture;
     }
 
@@ -184,7 +163,7 @@ TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAn
         (std::filesystem::path(DORVANE_BINARY).parent_path() / "dorvane-watch").string() + " render --list");
     const auto count = [&](const std::string& folder) {
         return std::count_if(pictures.begin(), pictures.end(), [&](const std::string& path) {
-            return path.rfind((home() / folder).string() + "/", 0) == 0;
+            return path.rfind((root() / folder).string() + "/", 0) == 0;
         });
     };
     EXPECT_EQ(count("watch-screens"), std::count(pages.output.begin(), pages.output.end(), '\n')) << run.output;
@@ -199,17 +178,17 @@ TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAn
     }
     // The watch's own screen-time tab at the demo's moment, and the last focus the phone sent
     // back: the watch's minute, which ended at the demo's now.
-    auto tab = platform::Image::fromPNGFile(home() / "watch-screens" / "screentime" / "tab.0-small-os10.png");
+    auto tab = platform::Image::fromPNGFile(root() / "watch-screens" / "screentime" / "tab.0-small-os10.png");
     ASSERT_TRUE(tab);
     EXPECT_EQ(tab->pixelWidth(), 352);
-    std::ifstream recent(home() / "watch-complications" / "recentFocus.graphicRectangular.json");
+    std::ifstream recent(root() / "watch-complications" / "recentFocus.graphicRectangular.json");
     auto texts = nlohmann::json::parse(recent).at("texts");
     EXPECT_EQ(texts.at("body1TextProvider").at("shown"), "Work · 1m");
     EXPECT_EQ(texts.at("body2TextProvider").at("shown"), "6:29PM-6:30PM");
 }
 
 TEST_F(DemoCommandTests, TheWidgetRecordsHoldTheFiguresOfTheSummary) {
-    const auto& run = eveningDemo();
+    auto run = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(run.status, 0) << run.output;
 
     auto today = record("WidgetDatabase.ScreenTimeToday");
@@ -268,7 +247,7 @@ TEST_F(DemoCommandTests, BadArgumentsFailWithTheUsage) {
 }
 
 TEST_F(DemoCommandTests, TheDemoTakesABreakFromTheWidgetAndTheMonitorEndsIt) {
-    const auto& run = eveningDemo();
+    auto run = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(run.status, 0) << run.output;
     auto road = run.output.substr(run.output.find("A break taken from the Quellane widget"));
     EXPECT_NE(road.find("in force until 20:00; shield standing over 2 app(s)"), std::string::npos) << road;
@@ -281,7 +260,7 @@ TEST_F(DemoCommandTests, TheDemoTakesABreakFromTheWidgetAndTheMonitorEndsIt) {
 }
 
 TEST_F(DemoCommandTests, ThePhoneSideStoresTheLastUnlockAndLockAndReloadsTheLockedForWidget) {
-    const auto& run = eveningDemo();
+    auto run = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(run.status, 0) << run.output;
     // 2024-05-01 18:30 UTC in seconds since 2001.
     const double now = 736214400.0 + 18.5 * 3600;
