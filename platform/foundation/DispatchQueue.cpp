@@ -1,10 +1,13 @@
 #include "platform/foundation/DispatchQueue.hpp"
 
+#include <unistd.h>
+
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/Log.hpp"
@@ -47,6 +50,7 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main() {
 }
 
 DispatchQueue::~DispatchQueue() {
+    adoptAfterFork();
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
@@ -58,6 +62,37 @@ DispatchQueue::~DispatchQueue() {
         worker_.detach();
     } else {
         worker_.join();
+    }
+}
+
+void DispatchQueue::startWorker() {
+    if (state_->started) return;
+    state_->started = true;
+    workerProcess_ = static_cast<int>(getpid());
+    worker_ = std::thread(&DispatchQueue::work, state_);
+}
+
+void DispatchQueue::adoptAfterFork() {
+    const int owner = workerProcess_.load();
+    if (owner == 0 || owner == static_cast<int>(getpid())) return;
+    // A child made by fork() has none of the parent's threads, so this queue's worker
+    // is not here, and its lock and condition may be left as the parent's worker had
+    // them. The queue starts afresh with a state of its own and keeps the blocks not
+    // yet run; the parent's thread handle and state are kept, never joined or freed.
+    static std::mutex adopting;
+    std::lock_guard lock(adopting);
+    if (workerProcess_.load() != owner) return;
+    auto fresh = std::make_shared<State>();
+    fresh->label = label_;
+    fresh->blocks = std::move(state_->blocks);
+    fresh->specifics = std::move(state_->specifics);
+    static auto* leftBehind = new std::vector<std::pair<std::thread, std::shared_ptr<State>>>;
+    leftBehind->emplace_back(std::move(worker_), std::move(state_));
+    state_ = std::move(fresh);
+    workerProcess_ = 0;
+    if (!state_->blocks.empty()) {
+        std::lock_guard stateLock(state_->mutex);
+        startWorker();
     }
 }
 
@@ -108,14 +143,12 @@ bool DispatchQueue::runOrAsync(std::function<void()> block) {
         async(std::move(block));
         return false;
     }
+    adoptAfterFork();
     {
         std::lock_guard lock(state_->mutex);
         if (state_->running || !state_->blocks.empty()) {
             state_->blocks.push_back(std::move(block));
-            if (!state_->started) {
-                state_->started = true;
-                worker_ = std::thread(&DispatchQueue::work, state_);
-            }
+            startWorker();
             state_->wake.notify_one();
             return false;
         }
@@ -143,13 +176,11 @@ void DispatchQueue::async(std::function<void()> block) {
         RunLoop::instance().perform(std::move(block));
         return;
     }
+    adoptAfterFork();
     {
         std::lock_guard lock(state_->mutex);
         state_->blocks.push_back(std::move(block));
-        if (!state_->started) {
-            state_->started = true;
-            worker_ = std::thread(&DispatchQueue::work, state_);
-        }
+        startWorker();
     }
     state_->wake.notify_one();
 }

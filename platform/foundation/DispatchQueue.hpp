@@ -109,6 +109,9 @@ private:
 
     DispatchQueue(std::string label, DispatchQoS qos, bool isMain);
     static void work(std::shared_ptr<State> state);
+    // REQUIRES: state_'s lock held.
+    void startWorker();
+    void adoptAfterFork();
 
     void syncBlock(const std::function<void()>& block);
     void setSpecificValue(std::uint64_t key, std::any value);
@@ -125,6 +128,8 @@ private:
     const bool isMain_;
     std::shared_ptr<State> state_;
     std::thread worker_;  // started under state_'s lock
+    // The process the worker runs in; none before the first block.
+    std::atomic<int> workerProcess_{0};
 };
 
 template <class F>
