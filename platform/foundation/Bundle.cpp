@@ -246,10 +246,12 @@ struct Registry {
 
 Registry& registry() {
     static Registry instance;
-    // A fresh process runs as the host until a program names its main bundle; the
-    // bundles registered by identifier stay, as their owners register them once.
+    // A fresh process runs as the host until a program names its main bundle, and
+    // has no bundle registered by identifier (their owners register them again on
+    // their next use).
     [[maybe_unused]] static const bool resettable = (ProcessReset::add([] {
                                                          std::lock_guard lock(instance.mutex);
+                                                         instance.bundles.clear();
                                                          instance.mains.emplace_back("app.dorvane.host",
                                                                                      std::filesystem::path());
                                                      }),

@@ -16,13 +16,13 @@ const std::string& WidgetAssets::bundleIdentifier() {
 }
 
 const platform::Bundle& WidgetAssets::bundle() {
-    static const platform::Bundle bundle = [] {
+    static auto* bundle = new platform::PerProcess<platform::Bundle>([] {
         if (auto registered = platform::Bundle::forIdentifier(bundleIdentifier())) return *registered;
         platform::Bundle shipped(bundleIdentifier(), platform::Bundle::shippedResourcePath(bundleIdentifier()));
         platform::Bundle::registerBundle(shipped);
         return shipped;
-    }();
-    return bundle;
+    });
+    return bundle->get();
 }
 
 std::string WidgetAssets::themeSuffix(WidgetTheme theme) {
