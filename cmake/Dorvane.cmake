@@ -83,13 +83,15 @@ option(DORVANE_TESTS_PER_PROGRAM "Register one ctest test per test program (or p
 set(DORVANE_PROGRAM_TIMEOUT 300 CACHE STRING "Seconds a test program (or a shard) may take under ctest")
 
 # dorvane_test(NAME target DIR dir LINKS libs... [DEFINES defs...] [SOURCES files...] [TIMEOUT seconds]
-#              [SHARDS parts])
+#              [SHARDS parts] [PER_CASE])
 # The program's sources are DIR's *.cpp, or SOURCES when given. An OBJECT library
 # made with dorvane_test_objects may be among LINKS: its compiled sources join the
 # program. Each case may take TIMEOUT seconds (120 unless given). With
-# DORVANE_TESTS_PER_PROGRAM the program is one test, or SHARDS tests when given.
+# DORVANE_TESTS_PER_PROGRAM the program is one test, or SHARDS tests when given,
+# unless PER_CASE keeps it at one test per case (a program whose cases mostly run
+# other programs, or one whose cases do not yet all pass in one process).
 function(dorvane_test)
-  cmake_parse_arguments(T "" "NAME;DIR;TIMEOUT;SHARDS" "LINKS;DEFINES;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "NAME;DIR;TIMEOUT;SHARDS" "LINKS;DEFINES;SOURCES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -115,7 +117,7 @@ function(dorvane_test)
     # anonymous namespaces as if they were in a header.
     target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
   endif()
-  if(NOT DORVANE_TESTS_PER_PROGRAM)
+  if(NOT DORVANE_TESTS_PER_PROGRAM OR T_PER_CASE)
     gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
   elseif(T_SHARDS EQUAL 1)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
