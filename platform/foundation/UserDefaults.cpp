@@ -198,16 +198,48 @@ std::filesystem::path UserDefaults::pathForSuite(const std::string& suiteName) {
     return Container::root() / suiteName / "Library" / "Preferences" / (suiteName + ".sqlite");
 }
 
+namespace {
+// The suites in use by file, so that one process shares one object per file.
+std::mutex openSuitesMutex;
+std::map<std::filesystem::path, std::weak_ptr<UserDefaults>>& openSuites() {
+    static auto* suites = new std::map<std::filesystem::path, std::weak_ptr<UserDefaults>>;  // outlives the suites
+    return *suites;
+}
+}  // namespace
+
 std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) {
     if (!Container::isPlainName(suiteName) || suiteName == "NSGlobalDomain") return nullptr;
-    static std::mutex registryMutex;
-    static std::map<std::filesystem::path, std::weak_ptr<UserDefaults>> registry;
     auto path = pathForSuite(suiteName);
-    std::lock_guard lock(registryMutex);
-    if (auto existing = registry[path].lock()) return existing;
+    std::lock_guard lock(openSuitesMutex);
+    auto& suites = openSuites();
+    if (auto existing = suites[path].lock()) return existing;
     std::shared_ptr<UserDefaults> suite(new UserDefaults(suiteName, path));
-    registry[path] = suite;
+    suites[path] = suite;
     return suite;
+}
+
+void UserDefaults::rootDidChange() {
+    // Objects kept by their users (a key made once per process holds its suite)
+    // would otherwise go on reading and writing the file under the old root.
+    std::lock_guard lock(openSuitesMutex);
+    std::map<std::filesystem::path, std::weak_ptr<UserDefaults>> moved;
+    for (const auto& [oldPath, weak] : openSuites()) {
+        auto suite = weak.lock();
+        if (!suite) continue;
+        auto path = pathForSuite(suite->suiteName_);
+        {
+            std::lock_guard suiteLock(suite->mutex_);
+            suite->closeConnection();
+            suite->path_ = path;
+        }
+        moved[path] = suite;
+    }
+    openSuites() = std::move(moved);
+}
+
+std::filesystem::path UserDefaults::path() const {
+    std::lock_guard lock(mutex_);
+    return path_;
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() { return suite(Bundle::main().identifier()); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/cloudkit/CKSubscription.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/StringFormat.hpp"
 #include "shared/Localization.hpp"
 
@@ -41,10 +43,34 @@ struct State {
     std::vector<std::unique_ptr<platform::ObservationToken>> observers;
     std::map<std::uint64_t, std::function<void(const CloudService::SyncState&)>> stateListeners;
     std::uint64_t nextStateListener = 0;
+    std::uint64_t generation = 0;  // bumped by a process reset: an older engine's answers are dropped
 };
 
 State& state() {
-    static State* shared = new State();  // never released: completions may outlive main()
+    static State* shared = [] {
+        auto* made = new State();  // never released: completions may outlive main()
+        // As a fresh process: not started. The engine worked on the store of the
+        // root it was started on; it stops watching it, and what it still answers
+        // is dropped.
+        platform::ProcessReset::add([made] {
+            std::shared_ptr<SyncEngine> engine;
+            std::vector<std::unique_ptr<platform::ObservationToken>> observers;
+            {
+                std::lock_guard lock(made->mutex);
+                engine = made->readyEngine;
+                observers.swap(made->observers);
+                made->accountStatus = CKAccountStatus::couldNotDetermine;
+                made->syncState = CloudService::SyncState();
+                made->started = false;
+                made->engine.reset();
+                made->readyEngine.reset();
+                made->engineWaiters.clear();
+                ++made->generation;
+            }
+            if (engine) engine->stopObservingLocalAndRemoteChanges();
+        });
+        return made;
+    }();
     return *shared;
 }
 
@@ -71,11 +97,11 @@ void whenEngineReady(EngineWaiter waiter) {
     onMain([waiter = std::move(waiter), ready] { waiter(ready); });
 }
 
-void fulfilEngineReady(const std::shared_ptr<SyncEngine>& engine) {
+void fulfilEngineReady(const std::shared_ptr<SyncEngine>& engine, std::uint64_t generation) {
     std::vector<EngineWaiter> waiters;
     {
         std::lock_guard lock(state().mutex);
-        if (state().readyEngine) return;
+        if (state().readyEngine || state().generation != generation) return;
         state().readyEngine = engine;
         waiters.swap(state().engineWaiters);
     }
@@ -305,10 +331,12 @@ const std::string& CloudService::containerIdentifier() {
 }
 
 void CloudService::start() {
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(state().mutex);
         if (state().started) return;
         state().started = true;
+        generation = state().generation;
     }
     auto configuration = Database::storeConfiguration();
     std::vector<std::shared_ptr<Syncable>> objects;
@@ -330,7 +358,9 @@ void CloudService::start() {
         objects.push_back(std::move(object));
     }
     auto engine = SyncEngine::make(std::move(objects), platform::CKDatabaseScope::private_, container(),
-                                   [](const std::shared_ptr<SyncEngine>& ready) { fulfilEngineReady(ready); });
+                                   [generation](const std::shared_ptr<SyncEngine>& ready) {
+                                       fulfilEngineReady(ready, generation);
+                                   });
     {
         std::lock_guard lock(state().mutex);
         state().engine = engine;
