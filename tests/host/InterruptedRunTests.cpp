@@ -47,10 +47,11 @@ protected:
 
 // A morning demo: the first start, the focus goals and one transaction per earlier
 // day, a few dozen commits in all. Each case kills two of them, so that ctest runs
-// the cases side by side; the last case runs on until a run has no commit left.
+// the cases side by side; the last case runs on until a run has no commit left (a
+// dawn run has 34, so that case kills two as the others do).
 class EveryCommitTests : public InterruptedRunTests, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int lastCase = 31;
+    static constexpr int lastCase = 33;
 };
 
 }  // namespace
