@@ -1,5 +1,8 @@
 #include "watch/store/WatchDatabase.hpp"
 
+#include <mutex>
+
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/watch/ComplicationServer.hpp"
 #include "watch/store/PropertyValues.hpp"
 
@@ -117,7 +120,17 @@ bool WatchDatabase::FocusModule::saveModuleData(const platform::PlistDictionary&
 }
 
 WatchDatabase& WatchDatabase::shared() {
-    static WatchDatabase* database = new WatchDatabase();  // never released, as the system has it
+    // Never released, as the system has it. A process reset starts a fresh one on the
+    // session then made (the earlier one is left to what may still name it).
+    static std::mutex mutex;
+    static WatchDatabase* database = nullptr;
+    [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] {
+                                                         std::lock_guard lock(mutex);
+                                                         database = nullptr;
+                                                     }),
+                                                     true);
+    std::lock_guard lock(mutex);
+    if (!database) database = new WatchDatabase();
     return *database;
 }
 
