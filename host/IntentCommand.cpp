@@ -412,19 +412,10 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
 
     // The parameters given, checked against the definition; every value is checked
     // before anything is printed, options are looked up later.
-    std::map<std::string, std::string> given;
-    try {
-        given = assignments(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
-                            namesOf(binding.parameters), {intentName, "PARAM=VALUE", "it takes none"});
-        checkedValues(binding.parameters, given);
-    } catch (const AssignmentRefused& refused) {
-        err << "dorvane intent: " << refused.what() << "\n";
-        if (refused.reason == AssignmentRefused::Reason::notAnAssignment) err << usage;
-        return 2;
-    } catch (const BadInput& bad) {
-        err << "dorvane intent: " << bad.what() << "\n";
-        return 2;
-    }
+    auto checked = givenValues(std::vector<std::string>(arguments.begin() + 1, arguments.end()), binding.parameters,
+                               {intentName, "PARAM=VALUE", "it takes none"}, "dorvane intent", usage, err);
+    if (!checked) return 2;
+    const auto& given = *checked;
 
     out << intentName << " -> " << (binding.handlerClass.empty() ? std::string("no handler") : binding.handlerClass)
         << " (container " << platform::Container::root().string() << ")\n";

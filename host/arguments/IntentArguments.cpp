@@ -134,6 +134,10 @@ std::optional<IntentParameterValue> checkedValue(const ParameterSyntax& paramete
     return parseValue(parameter, text, std::nullopt, notes);
 }
 
+void reportRefusal(std::ostream& err, std::string_view command, std::string_view why, std::string_view usage) {
+    err << command << ": " << why << "\n" << usage;
+}
+
 void printOptions(std::ostream& out, const std::string& name, const std::optional<std::vector<INObject>>& options) {
     if (!options) {
         out << "  " << name << ": none\n";

@@ -103,6 +103,32 @@ std::map<std::string, platform::IntentParameterValue> checkedValues(const std::v
     return values;
 }
 
+// "<command>: <why>", then the usage when one is given.
+void reportRefusal(std::ostream& err, std::string_view command, std::string_view why, std::string_view usage);
+
+// The words after an intent's name, read and checked as a command does before it
+// asks anything: the values given by parameter name, or none when a word is refused,
+// which is then written to `err` as "<command>: <why>" (and the usage after a word
+// that is no assignment).
+template <class Parameter>
+std::optional<std::map<std::string, std::string>> givenValues(const std::vector<std::string>& words,
+                                                              const std::vector<Parameter>& parameters,
+                                                              const AssignmentWording& wording,
+                                                              std::string_view command, std::string_view usage,
+                                                              std::ostream& err) {
+    try {
+        auto given = assignments(words, namesOf(parameters), wording);
+        checkedValues(parameters, given);
+        return given;
+    } catch (const AssignmentRefused& refused) {
+        reportRefusal(err, command, refused.what(),
+                      refused.reason == AssignmentRefused::Reason::notAnAssignment ? usage : std::string_view());
+    } catch (const BadInput& bad) {
+        reportRefusal(err, command, bad.what(), {});
+    }
+    return std::nullopt;
+}
+
 // The options offered for one parameter, as the commands list them.
 void printOptions(std::ostream& out, const std::string& name,
                   const std::optional<std::vector<platform::INObject>>& options);

@@ -197,19 +197,11 @@ int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostrea
     auto intent = definition.make();
 
     // The parameters given, checked against the definition before anything is asked.
-    std::map<std::string, std::string> given;
-    try {
-        given = assignments(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
-                            namesOf(definition.parameters), {intentName, "PARAM=VALUE", "it takes none here"});
-        checkedValues(definition.parameters, given);
-    } catch (const AssignmentRefused& refused) {
-        err << "dorvane-watch intent: " << refused.what() << "\n";
-        if (refused.reason == AssignmentRefused::Reason::notAnAssignment) err << usage;
-        return 2;
-    } catch (const BadInput& bad) {
-        err << "dorvane-watch intent: " << bad.what() << "\n";
-        return 2;
-    }
+    auto checked = givenValues(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
+                               definition.parameters, {intentName, "PARAM=VALUE", "it takes none here"},
+                               "dorvane-watch intent", usage, err);
+    if (!checked) return 2;
+    const auto& given = *checked;
 
     // The watch's system hands every intent to its one intents extension.
     std::shared_ptr<platform::INHandler> handler;
