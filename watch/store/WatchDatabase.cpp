@@ -1,6 +1,8 @@
 #include "watch/store/WatchDatabase.hpp"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/ProcessReset.hpp"
 #include "platform/watch/ComplicationServer.hpp"
@@ -121,17 +123,19 @@ bool WatchDatabase::FocusModule::saveModuleData(const platform::PlistDictionary&
 
 WatchDatabase& WatchDatabase::shared() {
     // Never released, as the system has it. A process reset starts a fresh one on the
-    // session then made (the earlier one is left to what may still name it).
+    // session then made; the earlier ones are kept for what may still name them.
     static std::mutex mutex;
-    static WatchDatabase* database = nullptr;
+    static WatchDatabase* current = nullptr;
+    static auto* earlier = new std::vector<WatchDatabase*>;
     [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] {
                                                          std::lock_guard lock(mutex);
-                                                         database = nullptr;
+                                                         if (current)
+                                                             earlier->push_back(std::exchange(current, nullptr));
                                                      }),
                                                      true);
     std::lock_guard lock(mutex);
-    if (!database) database = new WatchDatabase();
-    return *database;
+    if (!current) current = new WatchDatabase();
+    return *current;
 }
 
 WatchDatabase::WatchDatabase() : session_(platform::WCSession::defaultSession()) {
