@@ -1,12 +1,16 @@
 #include "watch/app/ContentViewRouter.hpp"
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 
 std::shared_ptr<ContentViewRouter> ContentViewRouter::shared() {
-    static const std::shared_ptr<ContentViewRouter> router = std::make_shared<ContentViewRouter>();
-    return router;
+    // One per run of the app: a process reset starts on a fresh router (page, tag
+    // list and pending launches of its own).
+    static auto* router = new platform::PerProcess<std::shared_ptr<ContentViewRouter>>(
+        [] { return std::make_shared<ContentViewRouter>(); });
+    return router->get();
 }
 
 ContentViewRouter::ContentViewRouter()
