@@ -18,6 +18,8 @@ protected:
     void SetUp() override {
         CloudTest::SetUp();
         ASSERT_FALSE(createZones(privateDB(), {"PickupsZone"}));
+        // The zones' request is logged after its completion returned here: let it land first.
+        LocalCloud::shared().waitForCloudThread();
         LocalCloud::shared().clearRequests();
     }
 };

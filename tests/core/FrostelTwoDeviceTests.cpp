@@ -293,67 +293,33 @@ TEST_F(FrostelTwoDeviceTest, AnEditMadeElsewhereBetweenAPullAndAPushSurvivesOnBo
     launch(a);
     launch(b);
     launch(a);
-    int pulled[2], goOn[2], report[2];
-    ASSERT_EQ(pipe(pulled), 0);
-    ASSERT_EQ(pipe(goOn), 0);
-    ASSERT_EQ(pipe(report), 0);
-    pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        close(pulled[0]);
-        close(goOn[1]);
-        close(report[0]);
-        std::string out =
-            launchBody(a,
-                       [&] {
-                           // A has pulled; B's launch runs now.
-                           char byte = 'p';
-                           if (write(pulled[1], &byte, 1) != 1) return std::string("cannot signal");
-                           if (read(goOn[0], &byte, 1) != 1) return std::string("no signal to go on");
-                           LocalCloud::shared().clearRequests();
-                           std::optional<bool> pushed;
-                           CloudService::pushAll([&](bool success) { pushed = success; });
-                           platform::RunLoop::main().runUntil([&] { return pushed.has_value(); }, 60);
-                           settle();
-                           std::string sent = "sent by the push: " + std::to_string(sentItems()) + "\n";
-                           std::optional<bool> pulledAgain;
-                           CloudService::pullAll([&](bool success) { pulledAgain = success; });
-                           platform::RunLoop::main().runUntil([&] { return pulledAgain.has_value(); }, 60);
-                           settle();
-                           return sent + liveRecords();
-                       },
-                       {});
-        const char* data = out.data();
-        std::size_t left = out.size();
-        while (left > 0) {
-            ssize_t written = write(report[1], data, left);
-            if (written <= 0) _exit(2);
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-        _exit(0);
-    }
-    close(pulled[1]);
-    close(goOn[0]);
-    close(report[1]);
-    char byte = 0;
-    ASSERT_EQ(read(pulled[0], &byte, 1), 1) << "A's launch did not get to its pull";
-    std::string onB = launch(b, [] {
-        Database::editTag("studying", std::string("Thesis"), std::nullopt, std::nullopt, std::nullopt, {}, {},
-                          std::nullopt, std::nullopt);
-        settle();
-        return liveRecords();
-    });
+    std::string onB;
+    std::string onA = launchAround(
+        a,
+        [&] {
+            // A has pulled; B's launch runs now.
+            onB = launch(b, [] {
+                Database::editTag("studying", std::string("Thesis"), std::nullopt, std::nullopt, std::nullopt, {}, {},
+                                  std::nullopt, std::nullopt);
+                settle();
+                return liveRecords();
+            });
+        },
+        [] {
+            LocalCloud::shared().clearRequests();
+            std::optional<bool> pushed;
+            CloudService::pushAll([&](bool success) { pushed = success; });
+            platform::RunLoop::main().runUntil([&] { return pushed.has_value(); }, 60);
+            settle();
+            std::string sent = "sent by the push: " + std::to_string(sentItems()) + "\n";
+            std::optional<bool> pulledAgain;
+            CloudService::pullAll([&](bool success) { pulledAgain = success; });
+            platform::RunLoop::main().runUntil([&] { return pulledAgain.has_value(); }, 60);
+            settle();
+            return sent + liveRecords();
+        });
     EXPECT_NE(onB.find("studying=Thesis"), std::string::npos) << onB;
-    ASSERT_EQ(write(goOn[1], &byte, 1), 1);
-    std::string onA;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(report[0], buffer, sizeof buffer)) > 0) onA.append(buffer, static_cast<std::size_t>(got));
-    int status = 0;
-    waitpid(child, &status, 0);
-    for (int fd : {pulled[0], goOn[1], report[0]}) close(fd);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << onA;
+    EXPECT_EQ(onA.find("the launch"), std::string::npos) << onA;
     EXPECT_NE(onA.find("sent by the push: 0\n"), std::string::npos) << onA;
     EXPECT_NE(onA.find("studying=Thesis"), std::string::npos) << "A's copy went over B's rename\n" << onA;
     std::string later = launch(b, liveRecords);
