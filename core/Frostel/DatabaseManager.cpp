@@ -307,7 +307,13 @@ void DatabaseManager::stopObservingRemoteChangeNotification() {
 
 void DatabaseManager::excuteQueryOperation(const std::shared_ptr<platform::CKQueryOperation>& queryOperation,
                                            const std::shared_ptr<Syncable>& syncObject, Completion callback) {
-    queryOperation->recordFetchedBlock = [syncObject](const CKRecord& record) { syncObject->add(record); };
+    queryOperation->recordFetchedBlock = [syncObject](const CKRecord& record) {
+        try {
+            syncObject->addFetched(record);
+        } catch (const std::exception& error) {
+            log().error(std::string("☁️ Writing queried records failed: ") + error.what());
+        }
+    };
     std::weak_ptr<DatabaseManager> weak = weak_from_this();
     auto query = queryOperation->query;
     auto cursor = queryOperation->cursor;
@@ -315,6 +321,12 @@ void DatabaseManager::excuteQueryOperation(const std::shared_ptr<platform::CKQue
     queryOperation->queryCompletionBlock = [weak, syncObject, callback, query, cursor, limit](
                                                const std::optional<platform::CKQueryCursor>& next,
                                                const std::optional<CKError>& error) {
+        // What the page brought is written before the next page, the retry or the end.
+        try {
+            syncObject->writeFetched();
+        } catch (const std::exception& failure) {
+            log().error(std::string("☁️ Writing queried records failed: ") + failure.what());
+        }
         auto self = weak.lock();
         if (!self) return;
         if (next) {

@@ -72,7 +72,8 @@ public:
     void observeRemoteChangeNotification();
     void stopObservingRemoteChangeNotification();
     // Runs the query for the sync object page by page; each record goes to its
-    // add(). The callback (main queue) is called once after the last page, on
+    // addFetched(), and each page is written (writeFetched) when it ends; a failed
+    // write is logged. The callback (main queue) is called once after the last page, on
     // success only; a retryable failure runs the same query or cursor again.
     void excuteQueryOperation(const std::shared_ptr<platform::CKQueryOperation>& queryOperation,
                               const std::shared_ptr<Syncable>& syncObject, Completion callback);

@@ -68,6 +68,19 @@ struct ZoneFetchState {
     }
 };
 
+// Writes what the zone's fetch handed over and is still waiting; a failure keeps
+// the zone's old token. Returns whether it was written.
+bool writeFetched(Syncable& object, const CKRecordZoneID& zone, ZoneFetchState& state) {
+    try {
+        object.writeFetched();
+        return true;
+    } catch (const std::exception& error) {
+        state.writeFailed(zone, error.what());
+        log().error(std::string("☁️ Writing fetched records failed: ") + error.what());
+        return false;
+    }
+}
+
 }  // namespace
 
 PrivateDatabaseManager::PrivateDatabaseManager(std::vector<std::shared_ptr<Syncable>> objects,
@@ -140,7 +153,9 @@ void PrivateDatabaseManager::fetchChangesInZones(Completion callback) {
             auto self = lockSelf();
             if (!self) return;
             auto object = self->syncObject(zoneID);
-            if (object && !state->hasFailed(zoneID)) object->setZoneChangesToken(token);
+            if (!object || state->hasFailed(zoneID)) return;
+            // Past the records it covers only once they are written.
+            if (writeFetched(*object, zoneID, *state)) object->setZoneChangesToken(token);
         };
     operation->recordChangedBlock = [lockSelf, state](const platform::CKRecord& record) {
         auto self = lockSelf();
@@ -148,7 +163,7 @@ void PrivateDatabaseManager::fetchChangesInZones(Completion callback) {
         for (const auto& object : self->syncObjects_) {
             if (object->recordType() != record.recordType()) continue;
             try {
-                object->add(record);
+                object->addFetched(record);
             } catch (const std::exception& error) {
                 state->writeFailed(record.recordID().zoneID, error.what());
                 log().error(std::string("☁️ Writing a fetched record failed: ") + error.what());
@@ -163,7 +178,7 @@ void PrivateDatabaseManager::fetchChangesInZones(Completion callback) {
         auto object = self->syncObject(recordID.zoneID);
         if (!object) return;
         try {
-            object->deleteRecord(recordID);
+            object->deleteFetched(recordID);
         } catch (const std::exception& error) {
             state->writeFailed(recordID.zoneID, error.what());
             log().error(std::string("☁️ Removing a record deleted in the cloud failed: ") + error.what());
@@ -176,6 +191,9 @@ void PrivateDatabaseManager::fetchChangesInZones(Completion callback) {
         auto self = lockSelf();
         if (!self) return;
         auto object = self->syncObject(zoneID);
+        // What the zone brought is written whatever its end: a retry or a fetch from
+        // the start then finds nothing of this one still waiting.
+        if (object) writeFetched(*object, zoneID, *state);
         auto outcome = ErrorHandler::outcome(error);
         switch (outcome.kind()) {
             case Kind::success:
@@ -212,6 +230,8 @@ void PrivateDatabaseManager::fetchChangesInZones(Completion callback) {
                                                         callback](const std::optional<CKError>& error) {
         auto self = lockSelf();
         if (!self) return;
+        // Every zone's records are written before the lists waiting for them are linked.
+        for (const auto& object : self->syncObjects_) writeFetched(*object, object->zoneID(), *state);
         for (const auto& object : self->syncObjects_) object->resolvePendingRelationships();
         std::optional<CKError> result;
         {

@@ -1,5 +1,6 @@
 #include "core/Frostel/SyncObject.hpp"
 
+#include <exception>
 #include <tuple>
 
 #include "core/Frostel/BackgroundWorker.hpp"
@@ -37,6 +38,16 @@ std::string fingerprint(const Object& object, const std::set<std::string>& leftO
         text += '\x1f';
     }
     return text;
+}
+
+// Whether the two objects of one class hold the same values, every property counted.
+bool holdsSameValues(const Object& stored, const Object& object) {
+    const auto& properties = stored.objectSchema().properties();
+    if (properties.size() != object.objectSchema().properties().size()) return false;
+    for (std::size_t index = 0; index < properties.size(); ++index) {
+        if (!(stored.value(index) == object.value(index))) return false;
+    }
+    return true;
 }
 
 // What came from outside and was left alone, in the app's log and the system's.
@@ -396,60 +407,162 @@ bool SyncObject::hasUnsentChangeLocked(const std::string& name) const {
 }
 
 void SyncObject::add(const CKRecord& record) {
-    const std::string& name = record.recordID().recordName;
-    bool written = false;
     BackgroundWorker::shared().run([&] {
-        {
-            // Checked on the worker, where the changes are handed over: a change seen
-            // before this is pending by now, and one after this is sent after it.
-            std::lock_guard lock(mutex_);
-            if (hasUnsentChangeLocked(name)) return;
-        }
-        // Outside data: a record that cannot stand for an object is left out, and the
-        // stored object it names (if any) stays as it is.
-        if (auto refusal = CloudRecordRecoverable::refusal(record, *schema_)) {
-            logSkipped("Skipped the " + recordType() + " record \"" + shortName(name) + "\" from the cloud: " +
-                       *refusal);
-            return;
-        }
-        if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
-        auto& store = *workerStore_;
-        store.refresh();
-        // Checked before its list elements are parked: only an object that is kept waits for them.
-        Object object = CloudRecordRecoverable::recoveredObject(record, schema_, store, {nullptr, nullptr, nullptr});
-        if (auto refusal = CloudRecordRecoverable::objectRefusal(object)) {
-            logSkipped("Skipped the " + recordType() + " record \"" + shortName(name) + "\" from the cloud: " +
-                       *refusal);
-            return;
-        }
-        if (pendingWorkers_[0] || pendingWorkers_[1] || pendingWorkers_[2]) {
-            CloudRecordRecoverable::PendingWorkers workers{pendingWorkers_[0].get(), pendingWorkers_[1].get(),
-                                                           pendingWorkers_[2].get()};
-            object = CloudRecordRecoverable::recoveredObject(record, schema_, store, workers);
-        }
-        for (const auto& worker : pendingWorkers_) {
-            if (worker) worker->setStore(workerStore_);
-        }
-        platform::CommitOptions options;
-        if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
-        store.write([&] { store.add(object, ObjectStore::UpdatePolicy::modified); }, options);
-        if (auto stored = store.object(schema_->className(),
-                                       *CloudRecordRecoverable::primaryKeyValue(record.recordID(), *schema_))) {
-            auto print = fingerprint(*stored, bookkeeping_);
-            // The cloud holds this state: a push of everything leaves it out until it changes here.
-            ledger_->set(name, CloudLedger::digest(print));
-            if (notificationToken_) known_[name] = std::move(print);
-        }
-        written = true;
+        fetched_.push_back({record, {}});
+        writeWaitingFetched();
     });
-    // A record kept for its local change is not taken from the cloud: it is sent next.
-    if (!written) return;
-    std::lock_guard lock(mutex_);
-    ++traffic_.receivedRecords;
 }
 
 void SyncObject::deleteRecord(const CKRecordID& recordID) {
-    BackgroundWorker::shared().run([&] { removeDeletedInCloud(recordID); });
+    BackgroundWorker::shared().run([&] {
+        fetched_.push_back({std::nullopt, recordID});
+        writeWaitingFetched();
+    });
+}
+
+void SyncObject::addFetched(const CKRecord& record) {
+    BackgroundWorker::shared().run([&] {
+        fetched_.push_back({record, {}});
+        if (fetched_.size() >= fetchedBatchSize) writeWaitingFetched();
+    });
+}
+
+void SyncObject::deleteFetched(const CKRecordID& recordID) {
+    BackgroundWorker::shared().run([&] {
+        fetched_.push_back({std::nullopt, recordID});
+        if (fetched_.size() >= fetchedBatchSize) writeWaitingFetched();
+    });
+}
+
+void SyncObject::writeFetched() {
+    BackgroundWorker::shared().run([&] { writeWaitingFetched(); });
+}
+
+void SyncObject::writeWaitingFetched() {
+    if (fetched_.empty()) return;
+    // Taken out first: whatever happens below, nothing of it waits any more (a
+    // failure is the caller's to account for).
+    std::vector<Fetched> batch;
+    batch.swap(fetched_);
+    std::vector<std::string> skipped;
+    try {
+        writeFetchedBatch(batch, skipped);
+        for (const auto& what : skipped) logSkipped(what);
+        return;
+    } catch (const std::exception& error) {
+        if (batch.size() == 1) {
+            for (const auto& what : skipped) logSkipped(what);
+            throw;
+        }
+        log().error("☁️ Writing " + std::to_string(batch.size()) + " fetched " + recordType() +
+                    " changes together failed, so each goes alone: " + error.what());
+    }
+    // One at a time, in order, so that only what cannot be written is left out.
+    std::exception_ptr failure;
+    for (const auto& change : batch) {
+        try {
+            writeFetchedBatch({change}, skipped);
+        } catch (const std::exception&) {
+            if (!failure) failure = std::current_exception();
+        }
+        for (const auto& what : skipped) logSkipped(what);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void SyncObject::writeFetchedBatch(const std::vector<Fetched>& batch, std::vector<std::string>& skipped) {
+    if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
+    auto& store = *workerStore_;
+    for (const auto& worker : pendingWorkers_) {
+        if (worker) worker->setStore(workerStore_);
+    }
+    struct Taken {
+        const Fetched* change;
+        std::optional<std::string> print;
+    };
+    std::vector<Taken> taken;
+    platform::CommitOptions options;
+    if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
+    store.write(
+        [&] {
+            taken.clear();
+            skipped.clear();
+            for (const auto& change : batch) {
+                if (change.record) {
+                    std::optional<std::string> print;
+                    if (takeFetched(store, *change.record, skipped, print)) taken.push_back({&change, std::move(print)});
+                    continue;
+                }
+                auto key = CloudRecordRecoverable::primaryKeyValue(change.deletion, *schema_);
+                if (!key) continue;
+                auto object = store.object(schema_->className(), *key);
+                if (!object) continue;
+                store.remove(*object);
+                taken.push_back({&change, std::nullopt});
+            }
+        },
+        options);
+    // Committed: noted in the order the cloud sent them, so that a deletion after a
+    // change of the same record is what remains.
+    for (auto& item : taken) {
+        if (item.change->record) {
+            noteTaken(item.change->record->recordID().recordName, std::move(item.print));
+        } else {
+            noteRemoved(item.change->deletion);
+        }
+    }
+}
+
+bool SyncObject::takeFetched(ObjectStore& store, const CKRecord& record, std::vector<std::string>& skipped,
+                             std::optional<std::string>& print) {
+    const std::string& name = record.recordID().recordName;
+    {
+        // Checked on the worker, where the changes are handed over: a change seen
+        // before this is pending by now, and one after this is sent after it.
+        std::lock_guard lock(mutex_);
+        // A record kept for its local change is not taken from the cloud: it is sent next.
+        if (hasUnsentChangeLocked(name)) return false;
+    }
+    // Outside data: a record that cannot stand for an object is left out, and the
+    // stored object it names (if any) stays as it is.
+    if (auto refusal = CloudRecordRecoverable::refusal(record, *schema_)) {
+        skipped.push_back("Skipped the " + recordType() + " record \"" + shortName(name) + "\" from the cloud: " +
+                          *refusal);
+        return false;
+    }
+    // Checked before its list elements are parked: only an object that is kept waits for them.
+    Object object = CloudRecordRecoverable::recoveredObject(record, schema_, store, {nullptr, nullptr, nullptr});
+    if (auto refusal = CloudRecordRecoverable::objectRefusal(object)) {
+        skipped.push_back("Skipped the " + recordType() + " record \"" + shortName(name) + "\" from the cloud: " +
+                          *refusal);
+        return false;
+    }
+    if (pendingWorkers_[0] || pendingWorkers_[1] || pendingWorkers_[2]) {
+        CloudRecordRecoverable::PendingWorkers workers{pendingWorkers_[0].get(), pendingWorkers_[1].get(),
+                                                       pendingWorkers_[2].get()};
+        object = CloudRecordRecoverable::recoveredObject(record, schema_, store, workers);
+    }
+    auto key = CloudRecordRecoverable::primaryKeyValue(record.recordID(), *schema_);
+    std::optional<Object> stored;
+    if (key) stored = store.object(schema_->className(), *key);
+    // What the store holds already needs no write (its own records coming back, a
+    // fetch repeated after a failure): it is only confirmed.
+    if (!stored || !holdsSameValues(*stored, object)) {
+        store.add(object, ObjectStore::UpdatePolicy::modified);
+        if (key) stored = store.object(schema_->className(), *key);
+    }
+    if (stored) print = fingerprint(*stored, bookkeeping_);
+    return true;
+}
+
+void SyncObject::noteTaken(const std::string& name, std::optional<std::string> print) {
+    if (print) {
+        // The cloud holds this state: a push of everything leaves it out until it changes here.
+        ledger_->set(name, CloudLedger::digest(*print));
+        if (notificationToken_) known_[name] = std::move(*print);
+    }
+    std::lock_guard lock(mutex_);
+    ++traffic_.receivedRecords;
 }
 
 void SyncObject::removeDeletedInCloud(const CKRecordID& recordID) {
@@ -459,12 +572,16 @@ void SyncObject::removeDeletedInCloud(const CKRecordID& recordID) {
     if (!key) return;
     auto object = store.object(schema_->className(), *key);
     if (!object) return;
-    std::vector<std::string> assetProperties;
-    for (const auto& property : schema_->properties()) assetProperties.push_back(property.name());
-    FrostelAsset::deleteFrostelAssetFile(recordID.recordName, assetProperties);
     platform::CommitOptions options;
     if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
     store.write([&] { store.remove(*object); }, options);
+    noteRemoved(recordID);
+}
+
+void SyncObject::noteRemoved(const CKRecordID& recordID) {
+    std::vector<std::string> assetProperties;
+    for (const auto& property : schema_->properties()) assetProperties.push_back(property.name());
+    FrostelAsset::deleteFrostelAssetFile(recordID.recordName, assetProperties);
     known_.erase(recordID.recordName);
     ledger_->erase(recordID.recordName);
     std::lock_guard lock(mutex_);

@@ -21,8 +21,12 @@
 // pending of it is dropped, and a save of it under way meanwhile is followed by
 // the deletion again. A save the cloud refuses because it deleted the record
 // after this device last fetched (unknownItem) removes the record here too.
-// A write of a fetched record that fails throws, so that the caller does not
-// advance its change token past it. A fetched record that cannot stand for an
+// A fetch's records and deletions are written in their order, a bounded number
+// (fetchedBatchSize) in one transaction, so that a fetch costs a few commits and
+// not one per record; a record whose stored object already holds what it brings
+// is confirmed without a write. A batch whose write fails is written again record
+// by record, so that only what cannot be written is left out, and the failure
+// is thrown, so that the caller does not advance its change token past it. A fetched record that cannot stand for an
 // object (see CloudRecordRecoverable::refusal) is skipped and logged; rows
 // without an id, left by an earlier fault, are removed when the observation starts.
 //
@@ -50,7 +54,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "core/Frostel/CloudLedger.hpp"
 #include "core/Frostel/PendingRelationshipsWorker.hpp"
@@ -86,7 +93,12 @@ public:
     void cleanUp() override;
     void add(const platform::CKRecord& record) override;
     void deleteRecord(const platform::CKRecordID& recordID) override;
+    void addFetched(const platform::CKRecord& record) override;
+    void deleteFetched(const platform::CKRecordID& recordID) override;
+    void writeFetched() override;
     void resolvePendingRelationships() override;
+    // The most fetched records and deletions written in one transaction.
+    static constexpr std::size_t fetchedBatchSize = 300;
     void pushLocalObjectsToCloudKit() override;
     void pause() override;
     void resume() override;
@@ -171,6 +183,25 @@ private:
     // Removes a record the cloud deleted, with its asset files, and drops what was
     // pending of it. Worker thread.
     void removeDeletedInCloud(const platform::CKRecordID& recordID);
+    // A fetched record, or the id of a fetched deletion.
+    struct Fetched {
+        std::optional<platform::CKRecord> record;
+        platform::CKRecordID deletion;
+    };
+    // Writes what waits in fetched_ (worker thread); throws when some could not be written.
+    void writeWaitingFetched();
+    // Writes the changes in one transaction, then notes what it took; the reasons
+    // records were skipped go to `skipped`. Throws when the write failed (nothing of
+    // it is noted then). Worker thread.
+    void writeFetchedBatch(const std::vector<Fetched>& batch, std::vector<std::string>& skipped);
+    // Inside the write: stores the fetched record unless a local change of it is
+    // pending, it is refused, or the store holds it already. Returns whether it was
+    // taken, with the fingerprint of what is stored now.
+    bool takeFetched(platform::ObjectStore& store, const platform::CKRecord& record, std::vector<std::string>& skipped,
+                     std::optional<std::string>& print);
+    // Once committed: what the cloud holds of a record taken from it, and of one it deleted.
+    void noteTaken(const std::string& name, std::optional<std::string> print);
+    void noteRemoved(const platform::CKRecordID& recordID);
     // Writes localChanges_ to the user defaults when it differs from what was
     // written last. REQUIRES: mutex_ held (so that writes keep their order).
     void storeLocalChangesLocked();
@@ -209,6 +240,7 @@ private:
     std::optional<platform::Results> observed_;
     std::unique_ptr<platform::NotificationToken> notificationToken_;
     std::map<std::string, std::string> known_;  // record name → what it held when last seen
+    std::vector<Fetched> fetched_;              // handed over by a fetch, not written yet
 };
 
 }  // namespace dorvane

@@ -32,6 +32,16 @@ public:
     virtual void cleanUp() = 0;
     virtual void add(const platform::CKRecord& record) = 0;
     virtual void deleteRecord(const platform::CKRecordID& recordID) = 0;
+    // A fetch's records and deletions, in the order the cloud sent them. They may
+    // wait to be written together (a bounded number at a time) until
+    // writeFetched(); a call that writes what waited throws when that write failed,
+    // as writeFetched() does. Unless overridden, each is written at once.
+    virtual void addFetched(const platform::CKRecord& record) { add(record); }
+    virtual void deleteFetched(const platform::CKRecordID& recordID) { deleteRecord(recordID); }
+    // Writes what the fetch handed over and is still waiting; throws when some of it
+    // could not be written (the caller keeps the zone's old token, so that the next
+    // fetch brings it again). Nothing waits afterwards, written or not.
+    virtual void writeFetched() {}
     virtual void resolvePendingRelationships() = 0;
     virtual void pushLocalObjectsToCloudKit() = 0;
     virtual void pause() = 0;

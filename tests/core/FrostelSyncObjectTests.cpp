@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +186,44 @@ TEST_F(FrostelSyncObjectTest, TheTokenAndZoneFlagAreKeptUnderTheClassKeys) {
     EXPECT_TRUE(platform::UserDefaults::standard()->object("Pickupfrostel.keys.hasCustomZoneCreatedKey"));
     EXPECT_TRUE(pickups->isCustomZoneCreated());
     EXPECT_EQ(pickups->zoneID().zoneName, "PickupsZone");
+}
+
+// A fetch's change and deletion of one record are applied in the cloud's order,
+// even when both wait to be written together: the later one is what remains.
+TEST_F(FrostelSyncObjectTest, AFetchsChangesAndDeletionsKeepTheirOrder) {
+    struct Case {
+        const char* what;
+        bool deletionLast;
+    };
+    for (const Case& c : {Case{"a change, then the deletion", true}, Case{"a deletion, then the change", false}}) {
+        SCOPED_TRACE(c.what);
+        std::string id = addPickup();
+        Pickup theirs = *store->object<Pickup>(id);
+        theirs.deviceId = "DEVICE-B";
+        auto record = CloudRecordConvertible::record(theirs.toObject());
+        Pickup other(clock->now().addingTimeInterval(-900), clock->now().addingTimeInterval(-800));
+        auto before = pickups->traffic();
+        if (c.deletionLast) {
+            pickups->addFetched(record);
+            pickups->deleteFetched(record.recordID());
+        } else {
+            pickups->deleteFetched(record.recordID());
+            pickups->addFetched(record);
+        }
+        pickups->addFetched(CloudRecordConvertible::record(other.toObject()));
+        pickups->writeFetched();
+        store->refresh();
+        auto stored = store->object<Pickup>(id);
+        if (c.deletionLast) {
+            EXPECT_FALSE(stored);
+        } else {
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->deviceId, "DEVICE-B");
+        }
+        EXPECT_TRUE(store->object<Pickup>(*other.id));
+        EXPECT_EQ(pickups->traffic().receivedRecords - before.receivedRecords, 2u);
+        EXPECT_EQ(pickups->traffic().receivedDeletions - before.receivedDeletions, 1u);
+    }
 }
 
 // Through the private manager and the local cloud.
@@ -555,6 +594,107 @@ TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutWhatTheCloudConfirmed) {
     pushAll();
     EXPECT_EQ(cloudWrites().first, std::vector<std::string>{id});
     engine.reset();
+}
+
+// Another device's records, more than two batches of them, reach the cloud.
+class FrostelFetchTest : public FrostelUploadTest {
+protected:
+    static constexpr std::size_t count = 2 * SyncObject::fetchedBatchSize + 50;
+    void SetUp() override {
+        FrostelUploadTest::SetUp();
+        std::vector<platform::CKRecord> records;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto start = clock->now().addingTimeInterval(-static_cast<double>(i + 1) * 120);
+            Pickup pickup(start, start.addingTimeInterval(60));
+            pickup.deviceId = "DEVICE-B";
+            ids.push_back(*pickup.id);
+            records.push_back(CloudRecordConvertible::record(pickup.toObject()));
+        }
+        std::atomic<bool> done{false};
+        manager->syncRecordsToCloudKit(records, {}, [&](const auto&) { done = true; });
+        ASSERT_TRUE(waitFor([&] { return done.load(); }));
+        LocalCloud::shared().waitForCloudThread();
+        LocalCloud::shared().clearRequests();
+        // Every commit that changes the pickups, seen from the test's own handle.
+        observation = store->objects("Pickup").observe([this](const platform::ResultsChange& change) {
+            if (change.kind == platform::ResultsChange::Kind::update) ++commits;
+        });
+        platform::RunLoop::main().runUntilIdle();
+    }
+    void TearDown() override {
+        observation.reset();
+        FrostelUploadTest::TearDown();
+    }
+    std::optional<platform::CKError> pull() {
+        std::optional<std::optional<platform::CKError>> result;
+        manager->fetchChangesInDatabase([&](const std::optional<platform::CKError>& error) { result = error; });
+        EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+        settle();
+        store->refresh();
+        return result ? *result : std::nullopt;
+    }
+    std::size_t storedCount() {
+        std::size_t stored = 0;
+        for (const auto& id : ids) stored += store->object("Pickup", id) ? 1 : 0;
+        return stored;
+    }
+    // Makes the store's database refuse to insert the pickup `id`, as a full disk
+    // would refuse a write; none: it takes every pickup again.
+    void refuseInserts(const std::optional<std::string>& id) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store->configuration().fileURL.c_str(), &db), SQLITE_OK);
+        std::string sql = "DROP TRIGGER IF EXISTS refuse;";
+        if (id)
+            sql += "CREATE TRIGGER refuse BEFORE INSERT ON \"class_Pickup\" WHEN NEW.\"id\" = '" + *id +
+                   "' BEGIN SELECT RAISE(ABORT, 'the disk is full'); END;";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+
+    std::vector<std::string> ids;
+    std::size_t commits = 0;
+    std::unique_ptr<platform::NotificationToken> observation;
+};
+
+// A fetch writes its records a few hundred at a time, not one commit each; fetched
+// again from the start (its token gone), what the store already holds is confirmed
+// without a write, and nothing of it goes back to the cloud.
+TEST_F(FrostelFetchTest, AFetchWritesItsRecordsInAFewCommits) {
+    ASSERT_FALSE(pull());
+    EXPECT_EQ(storedCount(), count);
+    EXPECT_EQ(pickups->traffic().receivedRecords, count);
+    EXPECT_LE(commits, count / SyncObject::fetchedBatchSize + 1);
+    EXPECT_GE(commits, 1u);
+
+    pickups->setZoneChangesToken(std::nullopt);
+    commits = 0;
+    ASSERT_FALSE(pull());
+    EXPECT_EQ(commits, 0u) << "the store held every record already";
+    EXPECT_EQ(pickups->traffic().receivedRecords, 2 * count);
+    for (const auto& id : {ids.front(), ids.back()}) EXPECT_TRUE(pickups->ledger().confirmed(id)) << id;
+    EXPECT_TRUE(cloudWrites().first.empty());
+}
+
+// One record of the second batch cannot be written: the rest are, the pull reports
+// the failure, the zone keeps its old token, and the next fetch brings everything
+// again, the record that failed included.
+TEST_F(FrostelFetchTest, AWriteThatFailsMidwayKeepsTheZonesTokenSoTheNextFetchBringsItAll) {
+    auto before = pickups->zoneChangesToken();
+    const std::string refused = ids[SyncObject::fetchedBatchSize + 10];
+    refuseInserts(refused);
+    EXPECT_TRUE(pull()) << "the failed write is reported";
+    EXPECT_EQ(pickups->zoneChangesToken(), before) << "not moved past the record that was not written";
+    EXPECT_FALSE(store->object("Pickup", refused));
+    EXPECT_EQ(storedCount(), count - 1) << "the others of its batch are written";
+    EXPECT_EQ(pickups->traffic().receivedRecords, count - 1);
+
+    refuseInserts(std::nullopt);
+    EXPECT_FALSE(pull());
+    EXPECT_TRUE(store->object("Pickup", refused));
+    EXPECT_EQ(storedCount(), count);
+    EXPECT_EQ(pickups->traffic().receivedRecords, 2 * count - 1) << "fetched again, all of it";
+    EXPECT_NE(pickups->zoneChangesToken(), before);
+    EXPECT_TRUE(cloudWrites().first.empty());
 }
 
 TEST_F(FrostelUploadTest, OnlyDeletionsTheCloudConfirmedArePurged) {
