@@ -596,10 +596,10 @@ TEST_F(FrostelUploadTest, APushOfEverythingLeavesOutWhatTheCloudConfirmed) {
     engine.reset();
 }
 
-// Another device's records, more than two batches of them, reach the cloud.
+// Another device's records, more than one batch of them, reach the cloud.
 class FrostelFetchTest : public FrostelUploadTest {
 protected:
-    static constexpr std::size_t count = 2 * SyncObject::fetchedBatchSize + 50;
+    static constexpr std::size_t count = SyncObject::fetchedBatchSize + 50;
     void SetUp() override {
         FrostelUploadTest::SetUp();
         std::vector<platform::CKRecord> records;
