@@ -2,7 +2,9 @@
 // records (the process ends right after the n-th commit of the store, as a kill
 // would end it), then started again: the default tags are all there and the store
 // holds exactly what a run that was never interrupted leaves.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -45,6 +47,62 @@ protected:
     }
 };
 
+constexpr const char* demoAtDawn = "demo --now '2024-05-02 06:00'";
+
+// What a dawn run that is never interrupted leaves: the same for every case. Under
+// ctest the cases run side by side in processes of their own, so one set-up case
+// runs it and writes the counts to the file DORVANE_CLEAN_COUNTS names, and each case
+// reads them there; run whole, the program runs it once.
+class CleanDawnRun : public InterruptedRunTests {
+public:
+    using Counts = std::map<std::string, std::size_t>;
+
+    static Counts run() {
+        testsupport::TemporaryDirectory home;
+        auto clean = runProgram(withoutWidgets, home.path(), demoAtDawn);
+        EXPECT_EQ(clean.status, 0) << clean.output;
+        return clean.status == 0 ? storeCounts(home.path()) : Counts{};
+    }
+
+    static const char* sharedFile() { return std::getenv("DORVANE_CLEAN_COUNTS"); }
+
+    // One "<kind> <count>" line each; empty when the file is absent or unreadable.
+    static Counts read(const std::filesystem::path& file) {
+        Counts counts;
+        std::ifstream in(file);
+        std::string kind;
+        std::size_t count = 0;
+        while (std::getline(in, kind, '\t') && in >> count) {
+            counts[kind] = count;
+            in.ignore(1);
+        }
+        return counts;
+    }
+
+    // Written whole under another name, then moved in place: a case never reads half a file.
+    static void write(const std::filesystem::path& file, const Counts& counts) {
+        auto partial = file;
+        partial += ".partial";
+        {
+            std::ofstream out(partial, std::ios::trunc);
+            for (const auto& [kind, count] : counts) out << kind << '\t' << count << '\n';
+            ASSERT_TRUE(out.good()) << partial;
+        }
+        std::filesystem::rename(partial, file);
+    }
+
+    static const Counts& counts() {
+        static const Counts once = [] {
+            if (const char* file = sharedFile()) {
+                auto shared = read(file);
+                if (!shared.empty()) return shared;
+            }
+            return run();
+        }();
+        return once;
+    }
+};
+
 // A morning demo: the first start, the focus goals and one transaction per earlier
 // day, a few dozen commits in all. Each case kills two of them, so that ctest runs
 // the cases side by side; the last case runs on until a run has no commit left (a
@@ -56,18 +114,24 @@ public:
 
 }  // namespace
 
+// The set-up case of the interrupted runs under ctest (and a check of its own when
+// run whole): the uninterrupted run ends well and leaves the demo's records.
+TEST_F(CleanDawnRun, LeavesTheDemosRecords) {
+    // An earlier run's counts never stand in for this build's.
+    if (const char* file = sharedFile()) std::filesystem::remove(file);
+    auto counts = run();
+    ASSERT_FALSE(counts.empty()) << "the uninterrupted run failed";
+    EXPECT_EQ(counts.at("live tag working"), 1u);
+    EXPECT_GT(counts.at("Pickup"), 27u * 30);
+    if (const char* file = sharedFile()) {
+        write(file, counts);
+        EXPECT_EQ(read(file), counts);
+    }
+}
+
 TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
-    constexpr const char* demoAtDawn = "demo --now '2024-05-02 06:00'";
-    // What a run that is never interrupted leaves: the same for every case, so run
-    // once per process (under ctest's one process per case, once per case).
-    static const auto cleanCounts = [&] {
-        testsupport::TemporaryDirectory home;
-        auto clean = runProgram(withoutWidgets, home.path(), demoAtDawn);
-        EXPECT_EQ(clean.status, 0) << clean.output;
-        return clean.status == 0 ? storeCounts(home.path()) : std::map<std::string, std::size_t>{};
-    }();
-    ASSERT_FALSE(cleanCounts.empty()) << "the uninterrupted run failed";
-    const auto& expected = cleanCounts;
+    const auto& expected = CleanDawnRun::counts();
+    ASSERT_FALSE(expected.empty()) << "the uninterrupted run failed";
     ASSERT_EQ(expected.at("live tag working"), 1u);
     ASSERT_GT(expected.at("Pickup"), 27u * 30);
 
