@@ -74,6 +74,8 @@ struct FocusTimeToday {
     using TagTimeVisitor = std::function<void(const std::string& tagId, const std::string& tagName,
                                               const std::string& tagColorHex, double totalTime)>;
     static bool readTagTimesOfDays(std::string_view json, const TagTimeVisitor& take);
+    // (focustagtimes::walkTagTimes in FocusTagTimesWalk.hpp is the same walk handing
+    // views, for a merge that needs no copies.)
 };
 
 class FocusTimeOfDays {

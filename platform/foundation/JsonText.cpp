@@ -18,23 +18,7 @@ JsonTextError::JsonTextError(const std::string& message, std::size_t offset, boo
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence starting at p (strict: no overlong forms,
-// no surrogates, nothing past U+10FFFF), or 0 when it is not one.
-std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
-    unsigned char c = p[0];
-    if (c < 0x80) return 1;
-    auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return p + i < end && p[i] >= low && p[i] <= high;
-    };
-    if (c >= 0xC2 && c <= 0xDF) return continuation(1) ? 2 : 0;
-    if (c == 0xE0) return continuation(1, 0xA0) && continuation(2) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return continuation(1) && continuation(2) ? 3 : 0;
-    if (c == 0xED) return continuation(1, 0x80, 0x9F) && continuation(2) ? 3 : 0;
-    if (c == 0xF0) return continuation(1, 0x90) && continuation(2) && continuation(3) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3) return continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
-    if (c == 0xF4) return continuation(1, 0x80, 0x8F) && continuation(2) && continuation(3) ? 4 : 0;
-    return 0;
-}
+using jsondetail::utf8SequenceLength;
 
 void appendUtf8(std::string& out, std::uint32_t codepoint) {
     if (codepoint < 0x80) {
@@ -300,15 +284,6 @@ void JsonCursor::finish() {
     if (p_ != end_ && *p_ != 0) fail("unexpected text after the value");
 }
 
-double JsonCursor::Number::asDouble() const {
-    switch (kind) {
-        case Kind::integer: return static_cast<double>(integer);
-        case Kind::unsignedInteger: return static_cast<double>(unsignedInteger);
-        case Kind::real: return real;
-    }
-    return real;
-}
-
 std::uint32_t JsonCursor::readHex4() {
     if (end_ - p_ < 4) fail("incomplete \\u escape");
     std::uint32_t value = 0;
@@ -378,7 +353,7 @@ void JsonCursor::readString(std::string& out) {
     }
 }
 
-std::string_view JsonCursor::readStringView(std::string& scratch) {
+std::string_view JsonCursor::readStringViewSlowly(std::string& scratch) {
     skipSpace();
     if (p_ == end_ || *p_ != '"') fail("expected a string");
     const unsigned char* start = p_ + 1;
@@ -404,7 +379,7 @@ std::string_view JsonCursor::readStringView(std::string& scratch) {
     return scratch;
 }
 
-JsonCursor::Number JsonCursor::readNumber() {
+JsonCursor::Number JsonCursor::readNumberSlowly() {
     skipSpace();
     if (p_ == end_) fail("invalid number");
     const unsigned char* start = p_;
@@ -414,20 +389,28 @@ JsonCursor::Number JsonCursor::readNumber() {
         ++p_;
     }
     if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
+    // The digits are added up on the way (wrapping past 64 bits: only a short run of
+    // them is used), for the integers and short decimals most texts hold.
+    std::uint64_t digits = 0;
+    int count = 0;
     if (*p_ == '0') {
         ++p_;
+        count = 1;
     } else {
-        while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        for (; p_ != end_ && *p_ >= '0' && *p_ <= '9'; ++p_, ++count) digits = digits * 10 + (*p_ - '0');
     }
     bool integral = true;
+    int decimals = 0;
     if (p_ != end_ && *p_ == '.') {
         integral = false;
         ++p_;
         if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
-        while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+        for (; p_ != end_ && *p_ >= '0' && *p_ <= '9'; ++p_, ++decimals) digits = digits * 10 + (*p_ - '0');
     }
+    bool exponent = false;
     if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
         integral = false;
+        exponent = true;
         ++p_;
         if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
         if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
@@ -436,6 +419,11 @@ JsonCursor::Number JsonCursor::readNumber() {
     const char* first = reinterpret_cast<const char*>(start);
     const char* last = reinterpret_cast<const char*>(p_);
     if (integral) {
+        // Up to 18 digits fit either way.
+        if (count <= 18) {
+            if (negative) return Number{Number::Kind::integer, -static_cast<std::int64_t>(digits), 0, 0};
+            return Number{Number::Kind::unsignedInteger, 0, digits, 0};
+        }
         // Integers that do not fit read as reals, as the usual parser reads them.
         if (negative) {
             std::int64_t value = 0;
@@ -446,6 +434,11 @@ JsonCursor::Number JsonCursor::readNumber() {
             auto [end, error] = std::from_chars(first, last, value);
             if (error == std::errc() && end == last) return Number{Number::Kind::unsignedInteger, 0, value, 0};
         }
+    } else if (!exponent && count + decimals <= 15) {
+        // A short decimal is its digits over a power of ten: both exact in a double,
+        // so the one division rounds correctly, as from_chars does.
+        const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+        return Number{Number::Kind::real, 0, 0, negative ? -value : value};
     }
     double value = 0;
     auto [end, error] = std::from_chars(first, last, value);

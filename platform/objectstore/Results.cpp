@@ -132,6 +132,74 @@ std::vector<PropertyValue> Results::values(std::string_view property) const {
     return values;
 }
 
+void Results::forEachRow(const std::vector<std::string_view>& properties,
+                         const std::function<void(const RowReader&)>& take) const {
+    store_->requireThread();
+    std::vector<const Property*> columns;
+    std::string sql = "SELECT ";
+    for (std::string_view name : properties) {
+        const Property& target = schema_->properties()[schema_->requireIndex(name)];
+        sql += (columns.empty() ? "" : ", ") + columnName(target.name());
+        columns.push_back(&target);
+    }
+    if (columns.empty()) sql += "\"_seq\"";
+    const auto& table = store_->classTable(schema_->className());
+    sqlite3_stmt* query = store_->statement(sql + " FROM \"" + table.table + "\"" + whereClause() + orderClause(false));
+    StatementScope scope(query);
+    store_->bindAll(query, bindings_);
+    const RowReader row(query, columns);
+    int result;
+    while ((result = sqlite3_step(query)) == SQLITE_ROW) take(row);
+    if (result != SQLITE_DONE) throwError(store_->db_, result, "read " + schema_->className());
+}
+
+const Property& RowReader::property(std::size_t index, bool (*matches)(const Property&)) const {
+    const Property& target = *properties_.at(index);
+    if (target.isList() || !matches(target))
+        throw ObjectUsageError(Kind::typeMismatch,
+                               target.name() + " is " + target.typeDescription() + ", not the kind read");
+    return target;
+}
+
+bool RowReader::isNull(std::size_t index) const {
+    return sqlite3_column_type(statement_, static_cast<int>(index)) == SQLITE_NULL;
+}
+
+std::optional<Date> RowReader::date(std::size_t index) const {
+    const Property& target = property(index, [](const Property& p) { return p.type() == PropertyType::date; });
+    if (isNull(index)) return target.isOptional() ? std::nullopt : std::optional<Date>(Date());
+    return Date(sqlite3_column_double(statement_, static_cast<int>(index)));
+}
+
+std::optional<std::string_view> RowReader::text(std::size_t index) const {
+    const Property& target = property(index, [](const Property& p) { return p.type() == PropertyType::string; });
+    if (isNull(index)) return target.isOptional() ? std::nullopt : std::optional<std::string_view>(std::string_view());
+    // Text first, then its length, as SQLite asks.
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, static_cast<int>(index)));
+    auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement_, static_cast<int>(index)));
+    return text ? std::string_view(text, length) : std::string_view();
+}
+
+std::optional<bool> RowReader::boolean(std::size_t index) const {
+    const Property& target = property(index, [](const Property& p) { return p.type() == PropertyType::boolean; });
+    if (isNull(index)) return target.isOptional() ? std::nullopt : std::optional<bool>(false);
+    return sqlite3_column_int64(statement_, static_cast<int>(index)) != 0;
+}
+
+std::optional<double> RowReader::number(std::size_t index) const {
+    const Property& target = property(
+        index, [](const Property& p) { return p.type() == PropertyType::real || p.type() == PropertyType::integer; });
+    if (isNull(index)) return target.isOptional() ? std::nullopt : std::optional<double>(0.0);
+    if (target.type() == PropertyType::integer)
+        return static_cast<double>(
+            static_cast<std::int64_t>(sqlite3_column_int64(statement_, static_cast<int>(index))));
+    return sqlite3_column_double(statement_, static_cast<int>(index));
+}
+
+PropertyValue RowReader::value(std::size_t index) const {
+    return readValue(statement_, static_cast<int>(index), *properties_.at(index));
+}
+
 Results::Iterator Results::begin() const {
     snapshot_ = std::make_shared<const std::vector<Object>>(objects());
     return Iterator(snapshot_, 0);

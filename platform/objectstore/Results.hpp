@@ -19,9 +19,40 @@
 #include "platform/objectstore/Observation.hpp"
 #include "platform/objectstore/Predicate.hpp"
 
+struct sqlite3_stmt;
+
 namespace platform {
 
 class ObjectStore;
+
+// One row of a read of chosen properties (Results::forEachRow). Each accessor reads
+// the value as objects() would (a missing required value as its type's empty
+// value; absent only for an optional property) without making an Object. Throws
+// ObjectUsageError (typeMismatch) when the property is not of the kind asked for.
+// Valid only during the call it is handed to.
+class RowReader {
+public:
+    // A date property.
+    std::optional<Date> date(std::size_t index) const;
+    // A string property; the view lasts until the call returns.
+    std::optional<std::string_view> text(std::size_t index) const;
+    // A boolean property.
+    std::optional<bool> boolean(std::size_t index) const;
+    // An integer or double property, as Object::get<double> reads it.
+    std::optional<double> number(std::size_t index) const;
+    // Any property, as Object::value gives it.
+    PropertyValue value(std::size_t index) const;
+
+private:
+    friend class Results;
+    RowReader(sqlite3_stmt* statement, const std::vector<const Property*>& properties)
+        : statement_(statement), properties_(properties) {}
+    const Property& property(std::size_t index, bool (*matches)(const Property&)) const;
+    bool isNull(std::size_t index) const;
+
+    sqlite3_stmt* statement_;
+    const std::vector<const Property*>& properties_;
+};
 
 class Results {
 public:
@@ -52,6 +83,12 @@ public:
     std::vector<Object> objects() const;
     // One property of every matching object, in order (cheaper than objects()).
     std::vector<PropertyValue> values(std::string_view property) const;
+    // Some properties of every matching object, in order, one row at a time, read
+    // straight from the query: for many rows of which a few fields are needed. The
+    // reader's index is the position in `properties`. Throws ObjectUsageError for
+    // an unknown property; an error of the file may come after some rows.
+    void forEachRow(const std::vector<std::string_view>& properties,
+                    const std::function<void(const RowReader&)>& take) const;
     template <ObjectRecord T>
     std::vector<T> records() const {
         std::vector<T> records;

@@ -336,3 +336,35 @@ TEST_F(StatisticsEventsOfDaysTests, ARunsDaysAreTheDaysReadOneByOne) {
         EXPECT_EQ(item->bestBreak(), alone.bestBreak());
     }
 }
+
+// A run reads only the fields the days need and works out each record's interval
+// by its kind's own rule (a focus lasts its progress when that is longer than its
+// dates; a walk needs a length; a record without an id is left out): each day must
+// still be the day read from the store on its own.
+TEST_F(StatisticsEventsOfDaysTests, ARunWorksOutEachKindsIntervalsAsItsRecordsDo) {
+    pickup("2024-05-02 10:00", "2024-05-02 10:30");
+    focus("2024-05-02 12:00", "2024-05-02 12:10", "TAG", 3600.0);
+    focus("2024-05-02 14:00", "2024-05-02 15:00", "TAG", 0.0);
+    focus("2024-05-02 16:00", "2024-05-02 16:00", "TAG", -5.0);
+    walk("2024-05-02 10:05", "2024-05-02 10:05");
+    walk("2024-05-02 10:10", "2024-05-02 10:20");
+    alive("2024-05-01 00:00", "2024-05-04 00:00");
+    {
+        auto handle = store();
+        dorvane::Walk nameless(at("2024-05-02 10:12"), at("2024-05-02 10:18"));
+        nameless.id = std::nullopt;
+        handle->write([&] { handle->add(nameless); });
+    }
+
+    EventsOfDays run(at("2024-05-01 00:00"), 3);
+    ASSERT_EQ(run.eventsOfDays().size(), 3u);
+    for (const auto& item : run.eventsOfDays()) {
+        const auto& fromRun = static_cast<const dorvane::EventsOfDayFigures&>(*item).day();
+        dorvane::EventsOfDay alone(fromRun.startOfDay(), std::nullopt);
+        SCOPED_TRACE(text(alone.startOfDay()));
+        EXPECT_EQ(fromRun.eventsOfInterval, alone.eventsOfInterval);
+        EXPECT_EQ(item->walkingLife(), alone.walkingLife());
+        EXPECT_EQ(item->screenTime(), alone.screenTime());
+    }
+    EXPECT_EQ(run.eventsOfDays()[1]->walkingLife(), 600);
+}

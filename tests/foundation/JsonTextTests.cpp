@@ -98,6 +98,28 @@ TEST(JsonTextTests, ReadsWhatTheUsualParserReads) {
     expectReadsAsTheUsualParser(kRecord);
 }
 
+// A short decimal without exponent is read by a way of its own (its digits over a
+// power of ten); every one must read bit for bit as the usual parser reads it, up
+// to the longest that way takes and past it.
+TEST(JsonTextTests, ShortDecimalsReadAsTheUsualParserReadsThem) {
+    std::mt19937_64 random(2025);
+    std::string list = "[0.1,-0.0,0.30000000000000004,123456789012345.6,12345678901234.5,999999999999999.9,"
+                       "0.000000000000001,9007199254740993.0,1799.999999999999,4.35,-1234.5678";
+    for (int count = 0; count < 20000; ++count) {
+        const int digits = 2 + static_cast<int>(random() % 17);  // 2 to 18 digits
+        const int whole = 1 + static_cast<int>(random() % static_cast<unsigned>(digits - 1));
+        std::string number = random() % 4 == 0 ? "-" : "";
+        for (int i = 0; i < digits; ++i) {
+            if (i == whole) number += '.';
+            // No leading zero before more digits, as JSON asks.
+            const bool leading = i == 0 && whole > 1;
+            number += static_cast<char>('0' + (leading ? 1 + random() % 9 : random() % 10));
+        }
+        list += "," + number;
+    }
+    expectReadsAsTheUsualParser(list + "]");
+}
+
 TEST(JsonTextTests, AgreesWithTheUsualParserOnDamagedRecords) {
     // Every one-byte change and every cut of a record: the same verdict and the same value.
     const std::string record = kRecord;

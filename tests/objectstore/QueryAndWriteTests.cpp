@@ -145,6 +145,40 @@ TEST_F(QueryAndWriteTests, CountMaxAndMinOverTheMatchingObjects) {
     EXPECT_THROW((void)store->objects("Session").max("tagId"), ObjectUsageError);
 }
 
+// Rows of chosen properties are read straight from the query; each value must be
+// what the objects of the same results hold: stored values, an absent optional
+// value, a required value the file lacks, an integer read as a double. The kind
+// asked for is checked.
+TEST_F(QueryAndWriteTests, RowsOfChosenPropertiesReadAsTheObjectsDo) {
+    addAll(*store, {tag("a", 3), tag("b", -7, true), tag("c", 12)});
+    rawSql("UPDATE \"class_Tag\" SET \"title\" = 'T\u00e9', \"created\" = 757382400.5 WHERE \"id\" = 'a'");
+    rawSql("UPDATE \"class_Tag\" SET \"isDefault\" = NULL, \"colorHex\" = NULL, \"sort\" = NULL WHERE \"id\" = 'b'");
+    rawSql("UPDATE \"class_Tag\" SET \"id\" = NULL WHERE \"id\" = 'c'");
+    const auto tags = store->objects("Tag").sorted("sort");
+    const std::vector<std::string_view> names{"id", "title", "created", "isDefault", "sort", "colorHex"};
+    const std::vector<Object> objects = tags.objects();
+    std::size_t row = 0;
+    tags.forEachRow(names, [&](const platform::RowReader& reader) {
+        ASSERT_LT(row, objects.size());
+        const Object& object = objects[row++];
+        EXPECT_EQ(reader.text(0), object.get<std::optional<std::string>>("id"));
+        EXPECT_EQ(reader.text(1), object.get<std::optional<std::string>>("title"));
+        EXPECT_EQ(reader.date(2), object.get<std::optional<Date>>("created"));
+        EXPECT_EQ(reader.boolean(3), object.get<bool>("isDefault"));
+        EXPECT_EQ(reader.number(4), object.get<double>("sort"));
+        EXPECT_EQ(reader.text(5), object.get<std::string>("colorHex"));
+        for (std::size_t index = 0; index < names.size(); ++index)
+            EXPECT_EQ(reader.value(index), object.value(names[index])) << names[index];
+        EXPECT_THROW((void)reader.date(0), ObjectUsageError);
+        EXPECT_THROW((void)reader.number(1), ObjectUsageError);
+        EXPECT_THROW((void)reader.text(3), ObjectUsageError);
+    });
+    EXPECT_EQ(row, 3u);
+    EXPECT_EQ(ids(objects), (Ids{"b", "a", "-"}));
+    EXPECT_EQ(objects[0].get<std::string>("colorHex"), "");  // the stored null, as every read gives it
+    EXPECT_THROW(tags.forEachRow({"nothing"}, [](const platform::RowReader&) {}), ObjectUsageError);
+}
+
 TEST_F(QueryAndWriteTests, SettingAndRemovingThroughObjectsAndResults) {
     addAll(*store, {pickup("a", "A", at(1), at(2)), pickup("b", "A", at(3), at(4)), pickup("c", "B", at(5), at(6))});
     auto ofA = store->objects("Pickup").filter("isDeleted != true && deviceId == %@", "A");

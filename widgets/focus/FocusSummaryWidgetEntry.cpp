@@ -9,6 +9,7 @@
 #include "core/Extensions/Colors.hpp"
 #include "platform/foundation/StringComparison.hpp"
 #include "shared/AppGroupKeys.hpp"
+#include "shared/FocusTagTimesWalk.hpp"
 #include "shared/WidgetDatabase.hpp"
 
 namespace dorvane {
@@ -21,17 +22,27 @@ using FocusOfTagData = FocusSummaryWidgetEntry::FocusOfTagData;
 // colour win), then given their icons, sorted and shared out.
 class FocusTagMerge {
 public:
-    void add(const std::string& tagId, const std::string& tagName, const std::string& tagColorHex, double time) {
+    void add(std::string_view tagId, std::string_view tagName, std::string_view tagColorHex, double time) {
         // Also skips not-a-number and infinite times (a damaged record), which
         // would make every share not-a-number.
         if (!(time > 0) || !std::isfinite(time)) return;
+        // Days list their tags in much the same order: the tag after the one met
+        // last (the first after the last) is tried before the index.
+        const std::size_t guess = next_ < tags_.size() ? next_ : 0;
+        if (guess < tags_.size() && tags_[guess].tagId == tagId) {
+            tags_[guess].totalDuration += time;
+            next_ = guess + 1;
+            return;
+        }
         auto found = indexOfTag_.find(tagId);
         if (found != indexOfTag_.end()) {
             tags_[found->second].totalDuration += time;
+            next_ = found->second + 1;
             return;
         }
         indexOfTag_.emplace(tagId, tags_.size());
-        tags_.push_back({tagId, std::nullopt, tagName, colorFromHex(tagColorHex), time, 0});
+        tags_.push_back({std::string(tagId), std::nullopt, std::string(tagName), colorFromHex(tagColorHex), time, 0});
+        next_ = tags_.size();
     }
 
     std::vector<FocusOfTagData> finish() {
@@ -65,8 +76,15 @@ private:
         }
     }
 
+    // Looks up a view without making a string of it.
+    struct TagIdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const { return std::hash<std::string_view>()(id); }
+    };
+
     std::vector<FocusOfTagData> tags_;
-    std::unordered_map<std::string, std::size_t> indexOfTag_;
+    std::unordered_map<std::string, std::size_t, TagIdHash, std::equal_to<>> indexOfTag_;
+    std::size_t next_ = 0;  // where the next tag is looked for first
 };
 
 // The stored list of days a period reads; none for today's single record.
@@ -88,8 +106,8 @@ std::vector<FocusOfTagData> focusOfTagsOfPeriod(RicherDateRange dateRange) {
         if (auto bytes = key->suite()->rawData(key->name())) {
             FocusTagMerge merge;
             std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-            if (FocusTimeToday::readTagTimesOfDays(
-                    text, [&](const std::string& tagId, const std::string& tagName, const std::string& tagColorHex,
+            if (focustagtimes::walkTagTimes(
+                    text, [&](std::string_view tagId, std::string_view tagName, std::string_view tagColorHex,
                               double totalTime) { merge.add(tagId, tagName, tagColorHex, totalTime); }))
                 return merge.finish();
         }

@@ -251,3 +251,53 @@ TEST_F(FocusSummaryWidgetEntryTests, AStoredListReadsAsItsFullDecodeWhateverItsF
         }
     }
 }
+
+// The merge tries each day's tags in the order the day before listed them, and the
+// walk tries the keys of a record as the writer puts them: tags in another order
+// from day to day, keys in another order or escaped, and times of many digits must
+// still come out as the full decode makes them.
+TEST_F(FocusSummaryWidgetEntryTests, AStoredListInAnyOrderReadsAsItsFullDecode) {
+    auto entryOf = [](const char* id, const char* time) {
+        return std::string(R"({"tagId":")") + id + R"(","tagName":")" + id + R"(","totalTime":)" + time +
+               R"(,"tagColorHex":"#3CE0C5"})";
+    };
+    auto dayOf = [](const std::string& times) {
+        return R"({"date":788400000.0,"focusTimes":[)" + times + R"(],"failedCount":0,"lastFocusTime":0.0})";
+    };
+    const std::string a = entryOf("a", "0.1"), b = entryOf("b", "1799.999999999999"), c = entryOf("c", "4.35");
+    struct Case {
+        const char* form;
+        std::string text;
+        std::size_t tags;
+    };
+    const Case cases[] = {
+        {"tags in another order each day",
+         "[" + dayOf(a + "," + b + "," + c) + "," + dayOf(c + "," + a) + "," + dayOf(b + "," + c + "," + a) + "," +
+             dayOf(a + "," + a) + "]",
+         3},
+        {"keys in another order and escaped",
+         "[" + dayOf(R"({"tagColorHex":"#FF7E35","totalTime":12345678901234.56,"goal":0.3,"tagName":"B",)"
+                     R"("t\u0061gId":"b"})") +
+             R"(,{"lastFocusTime":1.5,"failedCount":3,"focusTimes":[)" + a + R"(],"date":1}])",
+         2},
+        {"a key that begins as a known one", "[" + dayOf(R"({"tagIdx":"a","tagId":"a","tagName":"A",)"
+                                                          R"("totalTime":1,"tagColorHex":"#3CE0C5"})") + "]",
+         1},
+    };
+    const auto& key = AppGroupKeys::focusTimeThisYear();
+    for (const auto& c : cases) {
+        key.suite()->set(key.name(), platform::PropertyList(platform::dataFromString(c.text)));
+        const auto expected = FocusSummaryWidgetEntry::mergedFocusOfTags(FocusSummaryWidgetEntry::series(
+            RicherDateRange::thisYear));
+        const auto built = entry(RicherDateRange::thisYear).focusOfTags;
+        ASSERT_EQ(built.size(), c.tags) << c.form;
+        ASSERT_EQ(expected.size(), c.tags) << c.form;
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            EXPECT_EQ(built[i].tagId, expected[i].tagId) << c.form;
+            EXPECT_EQ(built[i].tagName, expected[i].tagName) << c.form;
+            EXPECT_EQ(built[i].tagColor, expected[i].tagColor) << c.form;
+            EXPECT_EQ(built[i].totalDuration, expected[i].totalDuration) << c.form;
+            EXPECT_EQ(built[i].percentage, expected[i].percentage) << c.form;
+        }
+    }
+}
