@@ -21,7 +21,7 @@ constexpr const char* usage =
     "usage: dorvane widgets render [KIND] [--family small|medium|large|extraLarge|accessoryCircular|"
     "accessoryRectangular|accessoryInline] [--scheme light|dark] [--mode fullColor|accented|vibrant] "
     "[--system VERSION] [--standby] [--redacted] [--out DIR] [--tree]\n"
-    "       dorvane widgets gallery [--out DIR] [--system VERSION]...\n";
+    "       dorvane widgets gallery [--out DIR] [--system VERSION]... [--tree]\n";
 
 struct Options {
     std::optional<std::string> kind;

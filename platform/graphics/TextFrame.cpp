@@ -1,6 +1,10 @@
 #include "platform/graphics/TextFrame.hpp"
 
+#include <pango/pangofc-font.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/graphics/TextBackend.hpp"
 
@@ -56,6 +60,38 @@ TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFram
         metrics.lineHeight = line.height / double(PANGO_SCALE);
     }
     return metrics;
+}
+
+TextFrameContent drawnTextFrame(const AttributedString& string, const TextFrameOptions& options) {
+    TextFrameContent content;
+    if (string.empty()) return content;
+    auto context = tb::makeContext();
+    auto layout = tb::makeFrameLayout(context.get(), string, options);
+    content.truncated = pango_layout_is_ellipsized(layout.get());
+    const char* text = pango_layout_get_text(layout.get());
+    for (GSList* lines = pango_layout_get_lines_readonly(layout.get()); lines; lines = lines->next) {
+        auto* line = static_cast<PangoLayoutLine*>(lines->data);
+        // Runs come in visual order; the text reads in logical order.
+        std::vector<PangoGlyphItem*> runs;
+        for (GSList* run = line->runs; run; run = run->next) runs.push_back(static_cast<PangoGlyphItem*>(run->data));
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](PangoGlyphItem* a, PangoGlyphItem* b) { return a->item->offset < b->item->offset; });
+        for (PangoGlyphItem* run : runs) {
+            const PangoItem* item = run->item;
+            if (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                content.shown += "…";
+            else
+                content.shown.append(text + item->offset, static_cast<std::size_t>(item->length));
+            if (!item->analysis.font || !PANGO_IS_FC_FONT(item->analysis.font)) continue;
+            FcChar8* file = nullptr;
+            FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(item->analysis.font));
+            if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+            auto name = std::filesystem::path(reinterpret_cast<const char*>(file)).filename().string();
+            if (std::find(content.faceFiles.begin(), content.faceFiles.end(), name) == content.faceFiles.end())
+                content.faceFiles.push_back(name);
+        }
+    }
+    return content;
 }
 
 }  // namespace platform

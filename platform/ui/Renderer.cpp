@@ -57,13 +57,9 @@ bool redacts(const ResolvedNode& node) {
 }
 
 void drawText(ImageContext& ctx, const ResolvedNode& node) {
-    const auto& setting = node.textSetting;
-    AttributedString string = ts::attributed(node, setting.scale, false);
+    AttributedString string = ts::attributed(node, node.textSetting.scale, false);
     if (string.empty()) return;
-    TextFrameOptions options;
-    options.alignment = node.env->text.multilineTextAlignment;
-    options.maximumLines = setting.maximumLines;
-    if (setting.wrapWidth > 0) options.width = std::max(node.frame.width(), setting.wrapWidth > 0 ? 1.0 : 0.0) + 0.5;
+    TextFrameOptions options = ts::drawOptions(node);
     if (redacts(node)) {
         // Grey bars where the lines would be.
         auto metrics = measureTextFrame(string, options);

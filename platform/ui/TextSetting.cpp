@@ -1,5 +1,6 @@
 #include "platform/ui/TextSetting.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -72,6 +73,15 @@ Color effectiveColor(const ResolvedNode& node) {
     const Text* text = textOf(node);
     if (!text || text->runs().empty()) return colorFor({}, *node.env);
     return colorFor(text->runs().front().style, *node.env);
+}
+
+TextFrameOptions drawOptions(const ResolvedNode& node) {
+    const auto& setting = node.textSetting;
+    TextFrameOptions options;
+    options.alignment = node.env->text.multilineTextAlignment;
+    options.maximumLines = setting.maximumLines;
+    if (setting.wrapWidth > 0) options.width = std::max(node.frame.width(), 1.0) + 0.5;
+    return options;
 }
 
 Size fit(ResolvedNode& node, ProposedSize proposal) {
