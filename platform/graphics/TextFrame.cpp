@@ -42,6 +42,36 @@ GObjectPtr<PangoLayout> makeFrameLayout(PangoContext* context, const AttributedS
 
 }  // namespace text_backend
 
+namespace {
+
+// Letter spacing counts for more when pango breaks a line than in the line's
+// extent, so a frame as wide as the measured text would cut it short when drawn
+// (a row of spaced emoji before a time). Widens the measure until a frame of that
+// width sets the same lines uncut.
+void widenToWhatIsDrawn(PangoContext* context, const AttributedString& string, const TextFrameOptions& options,
+                        TextFrameMetrics& metrics) {
+    bool wraps = options.width > 0 && std::isfinite(options.width);
+    if (!wraps || metrics.truncated) return;
+    double spacing = 0;
+    for (const auto& run : string.runs())
+        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning))
+            spacing += std::abs(*run.attributes.kerning) * static_cast<double>(run.length);
+    if (spacing == 0) return;
+    // The renderer draws into the frame's width and half a point more.
+    for (double extra = 0; extra <= spacing + 1; extra += 0.5) {
+        TextFrameOptions drawn = options;
+        drawn.width = metrics.size.width + extra + 0.5;
+        if (drawn.width >= options.width) break;
+        auto layout = tb::makeFrameLayout(context, string, drawn);
+        if (!pango_layout_is_ellipsized(layout.get()) && pango_layout_get_line_count(layout.get()) == metrics.lineCount) {
+            metrics.size.width += extra;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFrameOptions& options) {
     TextFrameMetrics metrics;
     if (string.empty()) return metrics;
@@ -59,6 +89,7 @@ TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFram
         pango_layout_line_get_extents(first, nullptr, &line);
         metrics.lineHeight = line.height / double(PANGO_SCALE);
     }
+    widenToWhatIsDrawn(context.get(), string, options, metrics);
     return metrics;
 }
 

@@ -26,7 +26,8 @@ View Toggle(const std::string& titleKey, Binding<bool> isOn) {
                         .foregroundStyle(Paint(DynamicColor(on ? Color::rgb(0.2, 0.78, 0.35) : Color::white(1, 0.25))))
                         .frame(44, 26),
                     knob});
-    View row = ui::HStack(VerticalAlignment::center, 8, {Key(titleKey).view(), ui::Spacer(0), track});
+    // The label has the row but the switch; the spacer only pushes the switch to the trailing edge.
+    View row = ui::HStack(VerticalAlignment::center, 8, {Key(titleKey).view().layoutPriority(1), ui::Spacer(0), track});
     interactions::Toggle spec;
     spec.isOn = std::move(isOn);
     return detail::interactive(row, "Toggle", std::move(spec));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/AttributedString.hpp"
+#include "platform/graphics/TextFrame.hpp"
 
 using platform::AttributedString;
 using platform::Color;
@@ -101,4 +102,30 @@ TEST(AttributedStringTests, RunsFollowAppendedStrings) {
     AttributedString mixed("ab", red);
     mixed.append(AttributedString("cd", {Font::systemFont(40), std::nullopt}));
     EXPECT_GT(mixed.size().height, AttributedString("abcd", red).size().height * 2);
+}
+
+// A text framed as wide as it measures is drawn whole, spaced emoji and all, and
+// the drawn text says what it shows.
+TEST(AttributedStringTests, AFrameAsWideAsTheMeasureDrawsTheTextUncut) {
+    platform::Font font = platform::Font::systemFont(12, platform::Font::Weight::medium);
+    platform::TextAttributes spaced{font, platform::Color::black()};
+    spaced.kerning = 1;
+    platform::AttributedString line("🍅🍅🍅", spaced);
+    line.append(platform::AttributedString(" · Total 1:10:00", {font, platform::Color::black()}));
+    platform::TextFrameOptions options;
+    options.width = 300;
+    options.maximumLines = 1;
+    auto measured = platform::measureTextFrame(line, options);
+    ASSERT_FALSE(measured.truncated);
+    options.width = measured.size.width + 0.5;  // as the renderer draws a text into its frame
+    auto drawn = platform::drawnTextFrame(line, options);
+    EXPECT_FALSE(drawn.truncated);
+    EXPECT_EQ(drawn.shown, "🍅🍅🍅 · Total 1:10:00");
+    EXPECT_EQ(drawn.faceFiles, (std::vector<std::string>{"NotoColorEmoji.ttf", "DorvaneSans-Medium.ttf"}));
+
+    options.width = measured.size.width / 2;
+    auto cut = platform::drawnTextFrame(line, options);
+    EXPECT_TRUE(cut.truncated);
+    EXPECT_TRUE(cut.shown.ends_with("…")) << cut.shown;
+    EXPECT_LT(cut.shown.size(), drawn.shown.size());
 }

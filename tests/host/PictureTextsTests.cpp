@@ -1,0 +1,88 @@
+// What the pictures of `widgets gallery` and `watch render all` show of their texts,
+// read from the trees written beside them: no figure, time or duration is cut.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "HostProgram.hpp"
+#include "support/TestSupport.hpp"
+
+namespace {
+
+class PictureTextsTests : public testsupport::PlatformTest {
+protected:
+    hosttest::ProgramRun run(const std::string& arguments) { return hosttest::runProgram("", root(), arguments); }
+};
+
+bool holdsDigit(const std::string& text) {
+    return text.find_first_of("0123456789") != std::string::npos;
+}
+
+// Every text of the tree that is cut although it holds a digit: "<file>: <text> shown as <shown>".
+void collectCutFigures(const nlohmann::json& node, const std::string& file, std::vector<std::string>& cut,
+                       int& texts) {
+    if (node.contains("shown")) {
+        ++texts;
+        const std::string text = node.value("text", "");
+        if (holdsDigit(text) && node.value("truncated", false))
+            cut.push_back(file + ": \"" + text + "\" shown as \"" + node.value("shown", "") + "\"");
+    }
+    if (node.contains("children"))
+        for (const auto& child : node["children"]) collectCutFigures(child, file, cut, texts);
+}
+
+// Reads every tree under `folder`; fails for a tree without the text fields.
+std::vector<std::string> cutFiguresIn(const std::filesystem::path& folder, int& trees, int& texts) {
+    std::vector<std::string> cut;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        ++trees;
+        std::ifstream in(entry.path());
+        auto tree = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_FALSE(tree.is_discarded()) << entry.path();
+        if (!tree.is_discarded()) collectCutFigures(tree, entry.path().filename().string(), cut, texts);
+    }
+    return cut;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST_F(PictureTextsTests, NoFigureIsCutInAnyGalleryPicture) {
+    auto demo = run("demo --now '2024-05-01 20:30'");
+    ASSERT_EQ(demo.status, 0) << demo.output;
+    const auto folder = root() / "trees";
+    auto gallery = run("widgets gallery --tree --out '" + folder.string() + "'");
+    ASSERT_EQ(gallery.status, 0) << gallery.output;
+    int trees = 0, texts = 0;
+    auto cut = cutFiguresIn(folder, trees, texts);
+    EXPECT_GT(trees, 100);
+    EXPECT_GT(texts, 1000);
+    EXPECT_TRUE(cut.empty()) << cut.size() << " cut:\n" << joined(cut);
+}
+
+TEST_F(PictureTextsTests, NoFigureIsCutInAnyWatchPicture) {
+    auto demo = run("demo --now '2024-05-01 20:30'");
+    ASSERT_EQ(demo.status, 0) << demo.output;
+    const auto folder = root() / "watch-trees";
+    for (const char* size : {"small", "large"})
+        for (const char* system : {"9", "10"}) {
+            auto render = run(std::string("watch render all --tree --size ") + size + " --system " + system +
+                              " --out '" + folder.string() + "'");
+            ASSERT_EQ(render.status, 0) << render.output;
+        }
+    int trees = 0, texts = 0;
+    auto cut = cutFiguresIn(folder, trees, texts);
+    EXPECT_GT(trees, 40);
+    EXPECT_GT(texts, 200);
+    EXPECT_TRUE(cut.empty()) << cut.size() << " cut:\n" << joined(cut);
+}
