@@ -1,7 +1,10 @@
 // What the pictures of `widgets gallery` and `watch render all` show of their texts,
-// read from the trees written beside them: no figure, time or duration is cut.
+// read from the trees written beside them: no figure, time or duration is cut; and
+// the faces installed on a machine beside ours change no picture.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -85,4 +88,60 @@ TEST_F(PictureTextsTests, NoFigureIsCutInAnyWatchPicture) {
     EXPECT_GT(trees, 40);
     EXPECT_GT(texts, 200);
     EXPECT_TRUE(cut.empty()) << cut.size() << " cut:\n" << joined(cut);
+}
+
+namespace {
+
+// A machine's font folders under `root` (as FONTCONFIG_SYSROOT reads them): the
+// files our drawings use and, with `extras`, every other face this machine has
+// beside them.
+void layFontFolders(const std::filesystem::path& root, bool extras) {
+    const std::filesystem::path machine = "/usr/share/fonts/truetype";
+    const auto noto = root / "usr/share/fonts/truetype/noto", dejavu = root / "usr/share/fonts/truetype/dejavu";
+    std::filesystem::create_directories(noto);
+    std::filesystem::create_directories(dejavu);
+    std::filesystem::create_symlink(machine / "noto/NotoColorEmoji.ttf", noto / "NotoColorEmoji.ttf");
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                             "DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf"})
+        std::filesystem::create_symlink(machine / "dejavu" / name, dejavu / name);
+    if (!extras) return;
+    // Faces with other weights, widths and slants of the same families and of
+    // Roboto (whose shapes our own faces have), in both folders.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(machine)) {
+        if (entry.path().extension() != ".ttf") continue;
+        for (const auto& folder : {noto, dejavu}) {
+            auto link = folder / entry.path().filename();
+            if (!std::filesystem::exists(link))
+                std::filesystem::create_symlink(entry.path(), folder / ("extra-" + entry.path().filename().string()));
+        }
+    }
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST_F(PictureTextsTests, FacesInstalledBesideOursChangeNoPicture) {
+    std::map<bool, std::filesystem::path> outputs;
+    for (bool extras : {false, true}) {
+        const auto fonts = root() / (extras ? "fonts-extra" : "fonts");
+        layFontFolders(fonts, extras);
+        outputs[extras] = root() / (extras ? "pictures-extra" : "pictures");
+        auto render =
+            hosttest::runProgram("FONTCONFIG_SYSROOT='" + fonts.string() + "'", root(),
+                                 "widgets render --system 18.0 --tree --out '" + outputs[extras].string() + "'");
+        ASSERT_EQ(render.status, 0) << render.output;
+    }
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(outputs[false])) {
+        SCOPED_TRACE(entry.path().filename().string());
+        auto other = outputs[true] / entry.path().filename();
+        ASSERT_TRUE(std::filesystem::exists(other));
+        EXPECT_TRUE(fileText(entry.path()) == fileText(other));
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
 }
