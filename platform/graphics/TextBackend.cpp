@@ -43,9 +43,6 @@ struct Registry {
         std::error_code error;
         if (!file.empty() && std::filesystem::exists(file, error)) {
             FcConfig* own = FcConfigCreate();
-            // fontconfig's own variable: the machine's files are looked up under it.
-            if (const char* root = std::getenv("FONTCONFIG_SYSROOT"); root && *root)
-                FcConfigSetSysRoot(own, reinterpret_cast<const FcChar8*>(root));
             if (FcConfigParseAndLoad(own, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) &&
                 FcConfigBuildFonts(own)) {
                 addNamedFaces(own, resources);
@@ -72,7 +69,8 @@ struct Registry {
             "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",     "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
         };
         for (const char* name : shipped) addFace(config, resources / name);
-        const char* root = reinterpret_cast<const char*>(FcConfigGetSysRoot(config));
+        // Under FONTCONFIG_SYSROOT when it is set, as fontconfig reads a machine's folders.
+        const char* root = std::getenv("FONTCONFIG_SYSROOT");
         for (const char* path : machine)
             addFace(config, root && *root ? std::filesystem::path(root) / (path + 1) : std::filesystem::path(path));
     }
