@@ -212,7 +212,13 @@ FontDescriptionPtr describe(const Font& font) {
     // listed emoji family would also claim digits and '#'.
     pango_font_description_set_family(description.get(), font.familyName().c_str());
     pango_font_description_set_absolute_size(description.get(), font.pointSize() * PANGO_SCALE);
-    pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(pangoWeight(font.weight())));
+    // Dorvane Sans has no heavy face, and bold and black are equally near to it:
+    // the black one serves.
+    Font::Weight weight = font.weight();
+    if (font.isSystemFont() && weight == Font::Weight::heavy && font.design() != Font::Design::serif &&
+        font.design() != Font::Design::monospaced)
+        weight = Font::Weight::black;
+    pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(pangoWeight(weight)));
     pango_font_description_set_style(description.get(), font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     PangoStretch stretch = font.width() == Font::Width::condensed  ? PANGO_STRETCH_CONDENSED
                            : font.width() == Font::Width::expanded ? PANGO_STRETCH_EXPANDED
