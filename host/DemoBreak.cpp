@@ -71,8 +71,12 @@ bool ensureGroup(std::ostream& out, Date now) {
 }
 
 // Both Quellane widgets, every family, drawn as the system would at this moment
-// into <root>/widgets/quellane-<moment>.
-void drawQuellaneWidgets(std::ostream& out, const std::string& moment) {
+// into <root>/widgets/quellane-<moment>, unless the run leaves pictures out.
+void drawQuellaneWidgets(std::ostream& out, const std::string& moment, bool draw) {
+    if (!draw) {
+        out << "  the Quellane widgets " << moment << ": left out\n";
+        return;
+    }
     const auto folder = platform::Container::root() / "widgets" / ("quellane-" + moment);
     int pictures = 0;
     for (const char* kind : {"Quellane.Widget", "LockScreen.Quellane"}) {
@@ -89,7 +93,7 @@ void drawQuellaneWidgets(std::ostream& out, const std::string& moment) {
 
 }  // namespace
 
-void showBreakFromTheWidget(std::ostream& out) {
+void showBreakFromTheWidget(std::ostream& out, bool drawWidgets) {
     out << "\nA break taken from the Quellane widget\n";
     // The rest of the road is driven on a clock of its own, from now.
     const Date now = Date::now();
@@ -115,7 +119,7 @@ void showBreakFromTheWidget(std::ostream& out) {
         return 0;
     });
 
-    drawQuellaneWidgets(out, "before-the-break");
+    drawQuellaneWidgets(out, "before-the-break", drawWidgets);
     runInExtensionProcess("app.dorvane.Parlowen", [] {
         QuellaneAppIntent(true).perform();
         return 0;
@@ -129,7 +133,7 @@ void showBreakFromTheWidget(std::ostream& out) {
     out << "  the break button (QuellaneAppIntent start=true, in the widget extension's process) started a break"
         << " from " << clock(running->start()) << " to " << clock(running->end()) << "; shield " << shieldText()
         << "\n";
-    drawQuellaneWidgets(out, "during-the-break");
+    drawQuellaneWidgets(out, "during-the-break", drawWidgets);
 
     // The clock passes the break's end; the system wakes the monitor extension.
     virtualClock->set(running->end());
@@ -142,7 +146,7 @@ void showBreakFromTheWidget(std::ostream& out) {
     center.loadSchedules();
     out << "  the monitor " << (center.isBreaking() ? "left the break running" : "ended the break") << " after "
         << std::max(0.0, center.breakWillEndAt() - center.breakDidStartAt()) << " s; shield " << shieldText() << "\n";
-    drawQuellaneWidgets(out, "after-the-break");
+    drawQuellaneWidgets(out, "after-the-break", drawWidgets);
 }
 
 }  // namespace dorvane::host

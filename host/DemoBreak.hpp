@@ -9,7 +9,8 @@
 
 namespace dorvane::host {
 
-// Prints the steps; the same text on every run at the same --now.
-void showBreakFromTheWidget(std::ostream& out);
+// Prints the steps; the same text on every run at the same --now. Without
+// `drawWidgets` the Quellane pictures are left out (the demo's test knob).
+void showBreakFromTheWidget(std::ostream& out, bool drawWidgets);
 
 }  // namespace dorvane::host

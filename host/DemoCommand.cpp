@@ -494,11 +494,11 @@ int printWidgets(std::ostream& out, std::ostream& err) {
                              out, err);
 }
 
-// A test knob, not a setting: the host's interrupted-run cases run the demo dozens
-// of times under the sanitizers and look only at the store, so they leave out the
-// pictures of the widgets, the gallery and the watch, most of a run's time (the
-// watch is still paired and runs its focus). The cases that look at the pictures
-// run the demo as people do.
+// A test knob, not a setting: most host cases run the demo under the sanitizers to
+// look at its store, records and steps (the interrupted-run cases dozens of times),
+// so they leave out the pictures of the widgets, the gallery and the watch, most of
+// a run's time (the watch is still paired and runs its focus, the break is still
+// taken). The cases that look at the pictures run the demo as people do.
 constexpr const char* widgetsTestKnob = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS";
 
 bool widgetsLeftOutForTests() {
@@ -564,7 +564,7 @@ int runDemoCommand(const std::vector<std::string>& arguments, std::ostream& out,
     printStreaks(out, now);
     printResources(out);
     printFiles(out);
-    showBreakFromTheWidget(out);
+    showBreakFromTheWidget(out, !widgetsLeftOutForTests());
     if (widgetsLeftOutForTests()) {
         out << "\nWidgets\n  left out: " << widgetsTestKnob << " is set\n";
         out << "\nWatch screens and complications\n  left out: " << widgetsTestKnob << " is set\n";

@@ -1,5 +1,6 @@
 #include "host/IntentCommand.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -441,7 +442,103 @@ void printResponse(std::ostream& out, const INIntentResponse& response) {
         out << "  " << key << " = " << describeUserInfoValue(value) << "\n";
 }
 
+// The handler the system gets for the intent from the extension that serves it:
+// the widget-configuration extension for a configuration intent, else the Siri
+// extension. Throws ExtensionStopped when the extension stops instead.
+std::shared_ptr<platform::INHandler> handlerFromExtension(const IntentBinding& binding, const INIntent& intent) {
+    auto previous = platform::setFatalErrorHandler([](const platform::FatalErrorReport& report) {
+        throw ExtensionStopped(report.message);
+    });
+    try {
+        auto handler = binding.isConfiguration ? thissel::IntentHandler().handler(intent)
+                                               : venkarra::IntentHandler().handler(intent);
+        platform::setFatalErrorHandler(previous);
+        return handler;
+    } catch (...) {
+        platform::setFatalErrorHandler(previous);
+        throw;
+    }
+}
+
 }  // namespace
+
+platform::PlistDictionary widgetConfiguration(const std::string& intentClass,
+                                              const std::vector<std::string>& assignments) {
+    auto bindings = intentBindings();
+    auto found = bindings.find(intentClass);
+    if (found == bindings.end() || !found->second.isConfiguration)
+        throw ConfigurationRefused("the widget's configuration intent " + intentClass + " cannot be set here");
+    const IntentBinding& binding = found->second;
+    auto intent = binding.make();
+
+    std::map<std::string, std::string> given;
+    for (const auto& assignment : assignments) {
+        auto equals = assignment.find('=');
+        if (equals == std::string::npos || equals == 0)
+            throw ConfigurationRefused("\"" + assignment + "\" is not NAME=VALUE");
+        std::string name = assignment.substr(0, equals);
+        auto parameter = std::find_if(binding.parameters.begin(), binding.parameters.end(),
+                                      [&](const ParameterBinding& p) { return p.name == name; });
+        if (parameter == binding.parameters.end()) {
+            std::vector<std::string> names;
+            for (const auto& p : binding.parameters) names.push_back(p.name);
+            throw ConfigurationRefused(intentClass + " has no parameter \"" + name + "\"; " +
+                                       (names.empty() ? std::string("it takes none") : "its parameters are: " + joined(names)));
+        }
+        if (!given.emplace(name, assignment.substr(equals + 1)).second)
+            throw ConfigurationRefused(name + " is given twice");
+    }
+    // The values are checked before the extension is asked for any option.
+    std::vector<std::string> notes;
+    try {
+        for (const auto& parameter : binding.parameters)
+            if (auto value = given.find(parameter.name); value != given.end()) {
+                if (parameter.type == ParameterType::object || parameter.type == ParameterType::objects)
+                    identifiersIn(parameter, value->second);
+                else
+                    intent->setValue(parameter.name, parseValue(parameter, value->second, std::nullopt, notes));
+            }
+    } catch (const BadInput& bad) {
+        throw ConfigurationRefused(bad.what());
+    }
+
+    // Options, as the configuration screen lists them: only what the extension offers.
+    std::shared_ptr<platform::INHandler> handler;
+    for (const auto& parameter : binding.parameters) {
+        auto value = given.find(parameter.name);
+        if (value == given.end() || !parameter.makeObject) continue;
+        if (!handler) {
+            try {
+                handler = handlerFromExtension(binding, *intent);
+            } catch (const ExtensionStopped& stopped) {
+                throw std::runtime_error("the Thissel extension stopped: " + intentClass + " is not routed" +
+                                         (stopped.message.empty() ? "" : " (" + stopped.message + ")"));
+            }
+        }
+        routedHandler() = handler;
+        struct Release {
+            ~Release() { routedHandler().reset(); }
+        } release;
+        auto offered = parameter.options ? parameter.options(*intent) : std::nullopt;
+        std::vector<std::string> offeredIdentifiers;
+        if (offered)
+            for (const auto& option : *offered) offeredIdentifiers.push_back(option.identifier().value_or(""));
+        std::vector<INObject> chosen;
+        for (const auto& identifier : identifiersIn(parameter, value->second)) {
+            auto option = std::find(offeredIdentifiers.begin(), offeredIdentifiers.end(), identifier);
+            if (option == offeredIdentifiers.end())
+                throw ConfigurationRefused(parameter.name + ": \"" + identifier + "\" is not among the options offered" +
+                                           (offeredIdentifiers.empty() ? std::string(" (none are)")
+                                                                       : " (" + joined(offeredIdentifiers) + ")"));
+            chosen.push_back((*offered)[static_cast<std::size_t>(option - offeredIdentifiers.begin())]);
+        }
+        if (parameter.type == ParameterType::object)
+            intent->setValue(parameter.name, chosen.front());
+        else
+            intent->setValue(parameter.name, chosen);
+    }
+    return intent->archive();
+}
 
 int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     auto bindings = intentBindings();
@@ -511,17 +608,7 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
     // and every other intent to the Siri extension, and talks to the handler it gets.
     std::shared_ptr<platform::INHandler> handler;
     try {
-        auto previous = platform::setFatalErrorHandler([](const platform::FatalErrorReport& report) {
-            throw ExtensionStopped(report.message);
-        });
-        try {
-            handler = binding.isConfiguration ? thissel::IntentHandler().handler(*intent)
-                                              : venkarra::IntentHandler().handler(*intent);
-        } catch (...) {
-            platform::setFatalErrorHandler(previous);
-            throw;
-        }
-        platform::setFatalErrorHandler(previous);
+        handler = handlerFromExtension(binding, *intent);
     } catch (const ExtensionStopped& stopped) {
         err << "dorvane intent: the " << (binding.isConfiguration ? "Thissel" : "Venkarra")
             << " extension stopped: the intent is not routed" << (stopped.message.empty() ? "" : " (" + stopped.message + ")")

@@ -11,10 +11,28 @@
 // raw value, a number of seconds as a number, a date as "YYYY-MM-DD HH:MM" in
 // local time.
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/PropertyList.hpp"
+
 namespace dorvane::host {
+
+// Why a widget's configuration was refused: a parameter its intent lacks, a
+// value that does not fit, an option not offered.
+struct ConfigurationRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The configuration of a widget whose configuration intent is `intentClass`, from
+// PARAM=VALUE texts named and written as `dorvane intent` takes them; an option
+// must be one the widget-configuration extension offers for it, as the
+// configuration screen offers no other. Unset parameters stay unset. Returns the
+// archived intent, as WidgetKit hands it to the provider; throws
+// ConfigurationRefused, and std::runtime_error when the extension cannot answer.
+platform::PlistDictionary widgetConfiguration(const std::string& intentClass,
+                                              const std::vector<std::string>& assignments);
 
 // Runs the command with the words after "intent". Returns 0 when the intent was
 // handled with continueInApp or only configured, 1 when a resolution stops the

@@ -246,9 +246,7 @@ platform::WidgetConfiguration sampleWidgetConfiguration() {
 }
 
 std::vector<platform::WidgetBundleItem> HostWidgetBundle::body() const {
-    auto items = dorvane::extensionBundle().body();
-    items.push_back(sampleWidgetConfiguration());
-    return items;
+    return dorvane::extensionBundle().body();
 }
 
 }  // namespace dorvane::host

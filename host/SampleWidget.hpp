@@ -1,6 +1,6 @@
 #pragma once
-// The widget host's own sample widget, drawn until the widget extension brings
-// real ones: a focus session in progress (countdown, progress ring and bar, the
+// The widget host's own sample widget, drawn when named (the widget extension
+// brings the real ones): a focus session in progress (countdown, progress ring and bar, the
 // week's sessions as a chart) in every home-screen and accessory family. It reads
 // nothing from the container; its entries follow the clock.
 #include <memory>
@@ -34,8 +34,8 @@ platform::View sampleWidgetView(const SampleEntry& entry);
 // "DorvaneSampleWidget": the sample in the home-screen and accessory families.
 platform::WidgetConfiguration sampleWidgetConfiguration();
 
-// The host's bundle: the widget extension's bundle for the running system, then
-// the sample widget.
+// The host's bundle: the widget extension's bundle for the running system. The
+// sample widget is not in it: `widgets render` draws it only when named.
 class HostWidgetBundle : public platform::WidgetBundle {
 public:
     std::vector<platform::WidgetBundleItem> body() const override;

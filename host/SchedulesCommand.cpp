@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "host/ShieldCommand.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/Log.hpp"
@@ -25,11 +26,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: dorvane schedules\n"
-    "       dorvane schedules add NAME --from HH:MM --to HH:MM [--days 1,2,...,7] [--apps BUNDLE_ID,...]\n"
+    "       dorvane schedules add NAME --from HH:MM --to HH:MM [--days 1,2,...,7] [--apps [APP_NAME=]BUNDLE_ID,...]\n"
     "       dorvane schedules remove NAME\n"
     "       dorvane schedules break start SECONDS\n"
     "       dorvane schedules break stop\n"
-    "days: 1 = Sunday ... 7 = Saturday (every day when left out)\n";
+    "days: 1 = Sunday ... 7 = Saturday (every day when left out)\n"
+    "apps: each app's bundle identifier, after the name its shields show and an '=' (Chat=com.example.chat);\n"
+    "      without a name, the identifier's last component (chat)\n";
 
 int usage(std::ostream& err, const std::string& problem = {}) {
     if (!problem.empty()) err << "dorvane schedules: " << problem << "\n";
@@ -99,10 +102,24 @@ std::string daysText(const std::vector<RepeatingDays>& days) {
     return text;
 }
 
+// One app of --apps, "BUNDLE_ID" or "APP_NAME=BUNDLE_ID", as the system's picker hands it
+// out: an opaque token, the bundle identifier and the name the app shows (without
+// one given, the identifier's last component).
+std::optional<platform::Application> parseApp(const std::string& item) {
+    const auto equals = item.find('=');
+    std::string name = equals == std::string::npos ? std::string() : item.substr(0, equals);
+    const std::string bundleId = equals == std::string::npos ? item : item.substr(equals + 1);
+    if (bundleId.empty() || bundleId.find('=') != std::string::npos) return std::nullopt;
+    if (equals != std::string::npos && name.empty()) return std::nullopt;
+    if (name.empty()) name = appNameFromBundleIdentifier(bundleId);
+    if (name.empty()) return std::nullopt;
+    return platform::Application{platform::ApplicationToken("app:" + bundleId), bundleId, name};
+}
+
 // The name of an app as the person picked it.
 std::string appText(const platform::Application& app) {
-    if (app.localizedDisplayName) return *app.localizedDisplayName;
-    if (app.bundleIdentifier) return *app.bundleIdentifier;
+    if (app.localizedDisplayName && !app.localizedDisplayName->empty()) return *app.localizedDisplayName;
+    if (app.bundleIdentifier) return appNameFromBundleIdentifier(*app.bundleIdentifier);
     return app.token ? app.token->opaque() : "?";
 }
 
@@ -232,10 +249,12 @@ int add(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 return usage(err, "--days takes weekday numbers 1 to 7 separated by commas, not '" + value + "'");
             days = *parsed;
         } else if (option == "--apps") {
-            for (const auto& bundleId : splitCommas(value)) {
-                if (bundleId.empty()) return usage(err, "--apps takes bundle identifiers separated by commas");
-                // The system's picker hands out one opaque token per app.
-                selection.applications.insert({platform::ApplicationToken("app:" + bundleId), bundleId, std::nullopt});
+            for (const auto& item : splitCommas(value)) {
+                auto app = parseApp(item);
+                if (!app)
+                    return usage(err, "--apps takes bundle identifiers, each as BUNDLE_ID or APP_NAME=BUNDLE_ID, "
+                                      "separated by commas, not '" + value + "'");
+                selection.applications.insert(*app);
             }
         } else {
             return usage(err, "unknown option " + option);

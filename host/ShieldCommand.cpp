@@ -67,8 +67,16 @@ platform::Application findApplication(const std::string& bundleId) {
     for (const auto& group : center.scheduleGroups()) selections.push_back(&group.selection);
     for (const auto* selection : selections)
         for (const auto& app : selection->applications)
-            if (app.bundleIdentifier == bundleId) return app;
-    return {std::nullopt, bundleId, std::nullopt};
+            if (app.bundleIdentifier == bundleId) {
+                // Selections stored before apps were named still get a name on their shield.
+                if (!app.localizedDisplayName || app.localizedDisplayName->empty()) {
+                    auto named = app;
+                    named.localizedDisplayName = appNameFromBundleIdentifier(bundleId);
+                    return named;
+                }
+                return app;
+            }
+    return {std::nullopt, bundleId, appNameFromBundleIdentifier(bundleId)};
 }
 
 platform::WebDomain findWebDomain(const std::string& domain) {
@@ -81,6 +89,12 @@ platform::WebDomain findWebDomain(const std::string& domain) {
 }
 
 }  // namespace
+
+std::string appNameFromBundleIdentifier(const std::string& bundleIdentifier) {
+    const auto dot = bundleIdentifier.find_last_of('.');
+    if (dot == std::string::npos || dot + 1 == bundleIdentifier.size()) return bundleIdentifier;
+    return bundleIdentifier.substr(dot + 1);
+}
 
 int runShieldCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     if (arguments.size() != 2 && arguments.size() != 4) {

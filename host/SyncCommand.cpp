@@ -43,12 +43,23 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
         CloudService::NotificationName::syncStateDidChange(), nullptr,
         [&](const platform::Notification&) { out << "  state " << CloudService::syncState().description() << "\n"; });
 
+    // Asked of the container itself, so that a cloud that cannot be read says why.
     std::optional<CKAccountStatus> status;
-    CloudService::getAccountStatus([&](CKAccountStatus received) {
-        platform::DispatchQueue::main()->async([&status, received] { status = received; });
-    });
+    std::optional<platform::CKError> accountError;
+    platform::CKContainer(CloudService::containerIdentifier())
+        .accountStatus([&](CKAccountStatus received, const std::optional<platform::CKError>& error) {
+            platform::DispatchQueue::main()->async([&status, &accountError, received, error] {
+                accountError = error;
+                status = received;
+            });
+        });
     if (!loop.runUntil([&] { return status.has_value(); }, runTimeoutSeconds)) {
         err << "dorvane sync: the cloud did not answer\n";
+        return 1;
+    }
+    if (accountError) {
+        err << "dorvane sync: the cloud at " << platform::LocalCloud::folder().string() << " cannot be used: "
+            << (accountError->message().empty() ? accountError->description() : accountError->message()) << "\n";
         return 1;
     }
     out << "  account " << platform::ckAccountStatusName(*status) << "\n";

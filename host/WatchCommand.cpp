@@ -20,6 +20,7 @@ constexpr const char* usage =
     "       dorvane watch launch complication IDENTIFIER | launch activity TYPE [TAG]\n"
     "       dorvane watch complications [--at UNIX-SECONDS] [--out DIR]\n"
     "       dorvane watch notify daily|weekly [--size small|large] [--out DIR]\n"
+    "       dorvane watch intent NAME [PARAM=VALUE ...]\n"
     "       (the watch app runs as dorvane-watch with its root at <root>/Watch)\n";
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "host/ControlTiles.hpp"
+#include "host/IntentCommand.hpp"
 #include "host/SampleWidget.hpp"
 #include "host/WidgetGallery.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
@@ -20,8 +21,11 @@ namespace {
 constexpr const char* usage =
     "usage: dorvane widgets render [KIND] [--family small|medium|large|extraLarge|accessoryCircular|"
     "accessoryRectangular|accessoryInline] [--scheme light|dark] [--mode fullColor|accented|vibrant] "
-    "[--system VERSION] [--standby] [--redacted] [--out DIR] [--tree]\n"
-    "       dorvane widgets gallery [--out DIR] [--system VERSION]... [--tree]\n";
+    "[--system VERSION] [--standby] [--redacted] [--config NAME=VALUE]... [--out DIR] [--tree]\n"
+    "       dorvane widgets gallery [--out DIR] [--system VERSION]... [--tree]\n"
+    "--config sets a parameter of the configuration intent of the widget KIND names, as `dorvane intent`\n"
+    "names and writes it (an option by its identifier, a list as identifiers separated by commas, an\n"
+    "enumeration by its raw value); unset parameters are as on a widget just placed\n";
 
 struct Options {
     std::optional<std::string> kind;
@@ -33,6 +37,7 @@ struct Options {
     bool tree = false;
     bool standBy = false;   // drawn without the container background, on black
     bool redacted = false;  // private data hidden, as on a locked device
+    std::vector<std::string> config;  // NAME=VALUE of the widget's configuration intent
 };
 
 std::optional<platform::WidgetFamily> familyNamed(const std::string& name) {
@@ -90,6 +95,11 @@ std::optional<std::string> parse(const std::vector<std::string>& words, Options&
             } catch (const std::exception&) {
                 return "not a system version: " + *text;
             }
+        } else if (word == "--config") {
+            auto assignment = value();
+            if (!assignment || assignment->find('=') == std::string::npos || assignment->front() == '=')
+                return "--config takes NAME=VALUE";
+            options.config.push_back(*assignment);
         } else if (word == "--out") {
             auto dir = value();
             if (!dir) return "--out needs a folder";
@@ -117,11 +127,12 @@ std::optional<T> await(const std::function<void(std::function<void(T)>)>& ask) {
 }  // namespace
 
 int runWidgetsCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    return runWidgetsCommand(HostWidgetBundle(), arguments, out, err);
+    return runWidgetsCommand(HostWidgetBundle(), arguments, out, err, {sampleWidgetConfiguration()});
 }
 
 int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<std::string>& arguments,
-                      std::ostream& out, std::ostream& err) {
+                      std::ostream& out, std::ostream& err,
+                      const std::vector<platform::WidgetConfiguration>& drawnWhenNamed) {
     if (!arguments.empty() && arguments[0] == "gallery")
         return runWidgetGallery(bundle, std::vector<std::string>(arguments.begin() + 1, arguments.end()), out, err);
     if (arguments.empty() || arguments[0] != "render") {
@@ -139,6 +150,33 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
     for (const auto& item : bundle.body())
         if (const auto* widget = std::get_if<platform::WidgetConfiguration>(&item))
             if (!options.kind || widget->kind() == *options.kind) widgets.push_back(*widget);
+    if (options.kind)
+        for (const auto& widget : drawnWhenNamed)
+            if (widget.kind() == *options.kind) widgets.push_back(widget);
+
+    // The person's configuration of the one widget named, checked before anything is drawn.
+    std::optional<platform::PlistDictionary> configuration;
+    if (!options.config.empty()) {
+        if (!options.kind) {
+            err << "dorvane widgets: --config needs the widget KIND it configures\n" << usage;
+            return 2;
+        }
+        if (widgets.empty()) {
+            err << "dorvane widgets: no widget of kind " << *options.kind << "\n";
+            return 1;
+        }
+        const auto& intentKind = widgets.front().intentKind();
+        if (!intentKind) {
+            err << "dorvane widgets: " << *options.kind << " has no configuration to set\n";
+            return 2;
+        }
+        try {
+            configuration = widgetConfiguration(*intentKind, options.config);
+        } catch (const ConfigurationRefused& refused) {
+            err << "dorvane widgets: " << *options.kind << ": " << refused.what() << "\n";
+            return 2;
+        }
+    }
     bool hasControls = false;
     for (const auto& item : bundle.body())
         if (const auto* control = std::get_if<platform::ControlConfiguration>(&item))
@@ -171,6 +209,7 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
             context.displaySize = platform::widgetCanvasSize(family);
             context.environment = now;
             context.environment.widgetFamily = family;
+            context.configuration = configuration;
             auto timeline = await<platform::WidgetTimelineViews>(
                 [&](std::function<void(platform::WidgetTimelineViews)> done) { widget.getTimeline(context, done); });
             if (!timeline) {

@@ -34,14 +34,19 @@ constexpr const char* kUsage =
     "                                                   the shield the shield extension dresses for it\n"
     "  schedules                                        blocking groups, shields, the next schedule, the\n"
     "                                                   quote a shield shows now and today's breaks\n"
-    "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps BUNDLE_ID,...]\n"
+    "  schedules add NAME --from HH:MM --to HH:MM [--days 1,...,7] [--apps [APP_NAME=]BUNDLE_ID,...]\n"
+    "                                                   a group blocking the apps, each shown by the name given\n"
+    "                                                   or its identifier's last component\n"
     "  schedules remove NAME\n"
     "  schedules break start SECONDS | break stop       take or end a break from the shields\n"
     "  sync                                             one pull and push against the local cloud of\n"
     "                                                   DORVANE_CLOUD: account, states, records sent and received\n"
     "  widgets render [KIND] [--family F] [--scheme light|dark] [--mode M] [--system VERSION] [--standby]\n"
-    "                 [--redacted] [--out DIR] [--tree]\n"
-    "                                                   draw each widget's timeline to PNG (and the tree as JSON)\n"
+    "                 [--redacted] [--config NAME=VALUE]... [--out DIR] [--tree]\n"
+    "                                                   draw each widget's timeline to PNG (and the tree as JSON);\n"
+    "                                                   --config sets a parameter of KIND's configuration intent\n"
+    "                                                   as `intent` names it (chartItems=[M]screenTime); the\n"
+    "                                                   host's DorvaneSampleWidget is drawn only when named\n"
     "  widgets gallery [--out DIR] [--system VERSION]... [--tree]\n"
     "                                                   every kind, family, rendering, system version, control\n"
     "                                                   state and activity presentation, with an index page\n"
@@ -73,7 +78,11 @@ constexpr const char* kUsage =
     "  watch notify daily|weekly [--size small|large] [--out DIR]\n"
     "                                                   the phone posts an insight from its store for the watch;\n"
     "                                                   the watch shows it through its notification controller,\n"
-    "                                                   draws the long look to PNG and prints its path and texts\n";
+    "                                                   draws the long look to PNG and prints its path and texts\n"
+    "  watch intent NAME [PARAM=VALUE ...]              an intent sent, in the watch app's host, to the watch's\n"
+    "                                                   intents extension (Eskarrow), as `intent` sends the\n"
+    "                                                   phone's: the extension and handler that answered, the\n"
+    "                                                   options, resolutions, response and user activity\n";
 }
 
 namespace {

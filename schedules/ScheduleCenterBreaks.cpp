@@ -99,9 +99,13 @@ std::optional<platform::DateInterval> ScheduleCenter::currentBreakInterval() con
 bool ScheduleCenter::countRunningBreak(Date now) {
     if (!isBreaking()) return false;
     setIsBreaking(false);
+    const Date start = breakDidStartAt();
     Date end = std::min(now, breakWillEndAt());
-    // A clock set back before the start counts nothing rather than a negative span.
-    double span = std::max(0.0, end - breakDidStartAt());
+    // A clock set back before the start cannot tell how much of the break was
+    // taken: it is charged its planned length, so that moving the clock never
+    // makes a break free.
+    if (now < start) end = breakWillEndAt();
+    double span = std::max(0.0, end - start);
     setTodayBreakDuration(span + todayBreakDuration());
     setBreakWillEndAt(end);
     return true;

@@ -25,11 +25,15 @@ bool isScheduled(const std::string& id) {
 std::optional<platform::DateInterval> nextInterval(const std::string& id, platform::Date start, platform::Date end,
                                                    const std::vector<RepeatingDays>& repeatingDays,
                                                    bool includeOngoing) {
-    if (!isScheduled(id)) return std::nullopt;
+    // A window that does not repeat happens once after monitoring of it began,
+    // as the system delivers it, and never again.
+    auto monitoredSince =
+        ScheduleCenter::shared().deviceActivityCenter().monitoringStartDate(platform::DeviceActivityName(id));
+    if (!monitoredSince) return std::nullopt;
     const auto schedule = activitySchedule(start, end, repeatingDays);
     const auto calendar = Calendar::current();
     const platform::Date now = platform::Date::now();
-    auto base = schedule.nextInterval(now, calendar);
+    auto base = schedule.nextInterval(now, calendar, *monitoredSince);
     if (!base) return std::nullopt;
     if (repeatingDays.empty()) {
         if (!includeOngoing && base->contains(now)) return std::nullopt;

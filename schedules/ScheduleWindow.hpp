@@ -23,8 +23,9 @@ bool isScheduled(const std::string& id);
 
 // The next occurrence of a monitored window on one of its weekdays (the weekday
 // of its start), counted in calendar days; with includeOngoing false an
-// occurrence that holds now is passed over. None when not monitored or when no
-// day within a week qualifies.
+// occurrence that holds now is passed over. A window without repeat days has
+// one occurrence, the first after monitoring of it began, and none after it has
+// ended. None when not monitored or when no day within a week qualifies.
 std::optional<platform::DateInterval> nextInterval(const std::string& id, platform::Date start, platform::Date end,
                                                    const std::vector<RepeatingDays>& repeatingDays,
                                                    bool includeOngoing);

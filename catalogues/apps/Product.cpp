@@ -46,15 +46,6 @@ bool endsWith(const std::string& text, std::string_view end) {
 }
 }  // namespace
 
-const std::vector<Product>& Product::entries() {
-    static const std::vector<Product> all = [] {
-        std::vector<Product> list;
-        for (std::size_t i = 0; i < rows().size(); ++i) list.push_back(Product(i));
-        return list;
-    }();
-    return all;
-}
-
 Product Product::dorvane() {
     return Product(0);
 }

@@ -2,7 +2,8 @@
 // The maker's family of apps, this product among them: eleven apps for iPhone
 // and iPad, then four editions for Apple Vision Pro, in a fixed order; each with
 // its texts, icon, URL scheme and App Store links. Plain value; every member is
-// computed on every call and safe from any thread.
+// computed on every call and safe from any thread. Like the enumeration it
+// stands for, it offers no list of all its entries: an entry is named.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,6 @@ public:
     static Product dorvane();  // this product
     // The entry of exactly that raw value (case-sensitive); none otherwise.
     static std::optional<Product> fromRawValue(std::string_view rawValue);
-    // For the catalogue's own use and its tests: the fifteen entries in order.
-    static const std::vector<Product>& entries();
 
     const std::string& rawValue() const;
     std::vector<Platform> supportedPlatform() const;

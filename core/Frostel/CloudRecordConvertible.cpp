@@ -76,6 +76,11 @@ platform::CKRecordID CloudRecordConvertible::recordID(const platform::Object& ob
     return platform::CKRecordID{*name, zoneID(object.objectSchema())};
 }
 
+bool CloudRecordConvertible::hasRecordName(const platform::Object& object) {
+    auto name = recordName(object);
+    return name && !name->empty();
+}
+
 platform::CKRecord CloudRecordConvertible::record(const platform::Object& object, platform::ObjectStore* store) {
     const platform::ObjectSchema& schema = object.objectSchema();
     platform::CKRecord record(recordType(schema), recordID(object));

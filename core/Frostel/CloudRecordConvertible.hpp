@@ -38,6 +38,10 @@ public:
     static platform::CKRecordZoneID zoneID(const platform::ObjectSchema& schema);
     // The primary key as text (integers in decimal) in the class's zone.
     static platform::CKRecordID recordID(const platform::Object& object);
+    // Whether the object has a key a record can be named by (present and, as text,
+    // not empty). A stored row without one is damage, not a class's mistake: the
+    // sync objects remove it before they convert anything.
+    static bool hasRecordName(const platform::Object& object);
     // The cloud record of the object: every persisted property as the field of its
     // name. Absent optional values and emptied lists are sent too (as no value and
     // as an empty list), so that the cloud learns of them. A list of links becomes

@@ -1,9 +1,13 @@
 #include "core/Frostel/CloudRecordRecoverable.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "core/Frostel/CloudRecordConvertible.hpp"
+#include "platform/foundation/JsonText.hpp"
 
 namespace dorvane {
 namespace {
@@ -47,7 +51,123 @@ std::optional<platform::PropertyValue> scalarValue(const platform::Property& pro
     return std::nullopt;
 }
 
+// 1970-01-01 and 2200-01-01, in seconds since the reference date.
+constexpr double earliestDate = -978307200.0;
+constexpr double latestDate = 6279811200.0;
+
+std::mutex checksMutex;
+std::map<std::string, CloudRecordRecoverable::ObjectCheck>& objectChecks() {
+    static auto* checks = new std::map<std::string, CloudRecordRecoverable::ObjectCheck>();
+    return *checks;
+}
+
+std::optional<std::string> textRefusal(const std::string& text) {
+    if (text.size() > CloudRecordRecoverable::maxTextBytes)
+        return "holds " + std::to_string(text.size()) + " bytes of text";
+    if (!platform::isValidUtf8(text)) return "holds text that is not UTF-8";
+    return std::nullopt;
+}
+
+// Why a field's value does not fit its property as the recovery reads it; none when it does.
+std::optional<std::string> fieldRefusal(const platform::Property& property, const platform::CKRecordValue& field) {
+    if (!property.linkTargetClassName().empty()) {
+        const auto* references = field.getIf<std::vector<platform::CKReference>>();
+        if (!references) return std::string("is not a list of references");
+        if (references->size() > CloudRecordRecoverable::maxListCount)
+            return "holds " + std::to_string(references->size()) + " references";
+        return std::nullopt;
+    }
+    if (property.isList()) {
+        if (property.type() == platform::PropertyType::integer) {
+            const auto* numbers = field.getIf<std::vector<std::int64_t>>();
+            if (!numbers) return std::string("is not a list of integers");
+            if (numbers->size() > CloudRecordRecoverable::maxListCount)
+                return "holds " + std::to_string(numbers->size()) + " elements";
+        } else if (property.type() == platform::PropertyType::string) {
+            const auto* texts = field.getIf<std::vector<std::string>>();
+            if (!texts) return std::string("is not a list of texts");
+            if (texts->size() > CloudRecordRecoverable::maxListCount)
+                return "holds " + std::to_string(texts->size()) + " elements";
+            for (const auto& text : *texts) {
+                if (auto problem = textRefusal(text)) return "element " + *problem;
+            }
+        }
+        // Lists of other kinds are never read.
+        return std::nullopt;
+    }
+    auto value = scalarValue(property, field);
+    if (!value) return std::string("is not of the kind ") + platform::propertyTypeName(property.type());
+    switch (property.type()) {
+        case platform::PropertyType::boolean: {
+            auto number = field.numberAsInteger();
+            if (*number != 0 && *number != 1) return "is " + std::to_string(*number) + ", not 0 or 1";
+            return std::nullopt;
+        }
+        case platform::PropertyType::real:
+            if (!std::isfinite(*value->getIf<double>())) return std::string("is not a finite number");
+            return std::nullopt;
+        case platform::PropertyType::date: {
+            double seconds = value->getIf<platform::Date>()->timeIntervalSinceReferenceDate();
+            if (!(seconds >= earliestDate && seconds < latestDate))
+                return std::string("is a date before 1970 or after 2200");
+            return std::nullopt;
+        }
+        case platform::PropertyType::string:
+            return textRefusal(*value->getIf<std::string>());
+        case platform::PropertyType::data:
+            if (value->getIf<platform::Data>()->size() > CloudRecordRecoverable::maxDataBytes)
+                return "holds " + std::to_string(value->getIf<platform::Data>()->size()) + " bytes";
+            return std::nullopt;
+        case platform::PropertyType::integer:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> CloudRecordRecoverable::refusal(const platform::CKRecord& record,
+                                                           const platform::ObjectSchema& schema) {
+    const std::string& name = record.recordID().recordName;
+    if (const platform::Property* key = schema.primaryKeyProperty()) {
+        if (name.empty()) return std::string("it has no record name");
+        auto expected = primaryKeyValue(record.recordID(), schema);
+        if (!expected) return "its name is not a " + std::string(platform::propertyTypeName(key->type())) + " key";
+        auto field = record.objectForKey(key->name());
+        if (!field) return "it has no " + key->name();
+        std::optional<platform::PropertyValue> stated;
+        if (!key->isList()) stated = scalarValue(*key, *field);
+        if (!stated) return "its " + key->name() + " is not of the kind " + platform::propertyTypeName(key->type());
+        // The name is the object's identity: a record that says it is another object would overwrite it.
+        if (*stated != *expected) {
+            std::string said = stated->description();
+            if (said.size() > 64) said = said.substr(0, 64) + "…";
+            return "its " + key->name() + " says " + said;
+        }
+    }
+    for (const auto& property : schema.properties()) {
+        auto field = record.objectForKey(property.name());
+        if (!field) continue;
+        if (auto problem = fieldRefusal(property, *field)) return "its " + property.name() + " " + *problem;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CloudRecordRecoverable::objectRefusal(const platform::Object& object) {
+    ObjectCheck check;
+    {
+        std::lock_guard lock(checksMutex);
+        auto found = objectChecks().find(object.className());
+        if (found == objectChecks().end()) return std::nullopt;
+        check = found->second;
+    }
+    return check(object);
+}
+
+void CloudRecordRecoverable::setObjectCheck(const std::string& className, ObjectCheck check) {
+    std::lock_guard lock(checksMutex);
+    objectChecks()[className] = std::move(check);
+}
 
 std::optional<platform::PropertyValue> CloudRecordRecoverable::primaryKeyValue(const platform::CKRecordID& recordID,
                                                                                const platform::ObjectSchema& schema) {

@@ -69,8 +69,27 @@ void SyncEngine::setUp(CKAccountStatus status) {
     // What an earlier process changed and could not send goes once the requests it
     // left in the cloud are under way again (so that it goes after them); the first
     // pull leaves those records alone.
-    databaseManager_->resumeLongLivedOperations([objects = databaseManager_->syncObjects()] {
-        for (const auto& object : objects) object->sendPendingChanges();
+    std::weak_ptr<SyncEngine> weak = weak_from_this();
+    databaseManager_->resumeLongLivedOperations([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto objects = self->databaseManager_->syncObjects();
+        auto send = [objects] {
+            for (const auto& object : objects) object->sendPendingChanges();
+        };
+        bool pending = false;
+        for (const auto& object : objects) {
+            auto syncObject = std::dynamic_pointer_cast<SyncObject>(object);
+            pending = pending || (syncObject && !syncObject->pendingRecordNames().empty());
+        }
+        if (!pending) {
+            send();
+            return;
+        }
+        // The cloud's deletions made meanwhile come first: a record another device
+        // deleted is removed here, and its change is dropped instead of bringing it
+        // back. Sent whatever the pull's outcome (a failed upload is retried).
+        self->pull([send](const std::optional<CKError>&) { send(); });
     });
     databaseManager_->createDatabaseSubscriptionIfHaveNot();
     if (callback_) callback_(shared_from_this());

@@ -9,6 +9,7 @@
 #include "core/Frostel/Frostel.hpp"
 #include "core/Frostel/FrostelAsset.hpp"
 #include "core/Modules/Logger/Log.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 
 namespace dorvane {
@@ -32,6 +33,30 @@ std::string fingerprint(const Object& object) {
         text += '\x1f';
     }
     return text;
+}
+
+// What came from outside and was left alone, in the app's log and the system's.
+void logSkipped(const std::string& what) {
+    log().error("☁️ " + what);
+    platform::SystemLog::write(platform::LogLevel::error, "Frostel: " + what);
+}
+
+std::string shortName(const std::string& name) {
+    return name.size() > 64 ? name.substr(0, 64) + "…" : name;
+}
+
+// Removes the rows of the class that no record can be named by (a key absent or
+// empty): damage an earlier fault left, which nothing can send or update.
+void removeRowsWithoutName(ObjectStore& store, const std::string& className) {
+    std::vector<Object> damaged;
+    for (const auto& object : store.objects(className)) {
+        if (!CloudRecordConvertible::hasRecordName(object)) damaged.push_back(object);
+    }
+    if (damaged.empty()) return;
+    store.write([&] {
+        for (const auto& object : damaged) store.remove(object);
+    });
+    logSkipped("Removed " + std::to_string(damaged.size()) + " " + className + " rows without an id from the store");
 }
 
 }  // namespace
@@ -132,6 +157,11 @@ void SyncObject::registerLocalDatabase() {
     BackgroundWorker::shared().run([&] {
         notificationToken_.reset();
         if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
+        try {
+            removeRowsWithoutName(*workerStore_, schema_->className());
+        } catch (const std::exception& error) {
+            log().error(std::string("☁️ Removing rows without an id failed: ") + error.what());
+        }
         observed_ = workerStore_->objects(schema_->className());
         rememberAll();
         notificationToken_ = observed_->observe(
@@ -319,12 +349,28 @@ void SyncObject::add(const CKRecord& record) {
             std::lock_guard lock(mutex_);
             if (hasUnsentChangeLocked(name)) return;
         }
+        // Outside data: a record that cannot stand for an object is left out, and the
+        // stored object it names (if any) stays as it is.
+        if (auto refusal = CloudRecordRecoverable::refusal(record, *schema_)) {
+            logSkipped("Skipped the " + recordType() + " record \"" + shortName(name) + "\" from the cloud: " +
+                       *refusal);
+            return;
+        }
         if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
         auto& store = *workerStore_;
         store.refresh();
-        CloudRecordRecoverable::PendingWorkers workers{pendingWorkers_[0].get(), pendingWorkers_[1].get(),
-                                                       pendingWorkers_[2].get()};
-        Object object = CloudRecordRecoverable::recoveredObject(record, schema_, store, workers);
+        // Checked before its list elements are parked: only an object that is kept waits for them.
+        Object object = CloudRecordRecoverable::recoveredObject(record, schema_, store, {nullptr, nullptr, nullptr});
+        if (auto refusal = CloudRecordRecoverable::objectRefusal(object)) {
+            logSkipped("Skipped the " + recordType() + " record \"" + shortName(name) + "\" from the cloud: " +
+                       *refusal);
+            return;
+        }
+        if (pendingWorkers_[0] || pendingWorkers_[1] || pendingWorkers_[2]) {
+            CloudRecordRecoverable::PendingWorkers workers{pendingWorkers_[0].get(), pendingWorkers_[1].get(),
+                                                           pendingWorkers_[2].get()};
+            object = CloudRecordRecoverable::recoveredObject(record, schema_, store, workers);
+        }
         for (const auto& worker : pendingWorkers_) {
             if (worker) worker->setStore(workerStore_);
         }
@@ -362,10 +408,36 @@ void SyncObject::deleteRecord(const CKRecordID& recordID) {
         known_.erase(recordID.recordName);
         std::lock_guard lock(mutex_);
         ++traffic_.receivedDeletions;
-        // The cloud's deletion wins over a local change: nothing is left to send.
-        localChanges_.erase(recordID.recordName);
+        // The cloud's deletion wins over a local change: nothing is left to send, and
+        // a save of it still under way (which brings the record back to the cloud)
+        // is followed by the deletion once it has ended.
+        const std::string& name = recordID.recordName;
+        localChanges_.erase(name);
+        failed_.erase(name);
+        heldWhilePaused_.erase(name);
+        waitingForRequest_.erase(name);
+        if (sending_.count(name)) deletedWhileSaving_.insert(name);
         storeLocalChangesLocked();
     });
+}
+
+void SyncObject::deleteAgainAfterSave(const std::vector<CKRecordID>& saved, const std::set<std::string>& failedNow) {
+    std::vector<CKRecordID> ids;
+    Pipe pipe;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& id : saved) {
+            if (!deletedWhileSaving_.count(id.recordName) || sending_.count(id.recordName)) continue;
+            deletedWhileSaving_.erase(id.recordName);
+            // A save the cloud refused left its deletion in place.
+            if (!failedNow.count(id.recordName)) ids.push_back(id);
+        }
+        pipe = pipe_;
+    }
+    if (ids.empty() || !pipe) return;
+    log().debug("☁️ Deleting again " + std::to_string(ids.size()) + " " + recordType() +
+                " records the cloud deleted while their save was under way");
+    pipe({}, std::move(ids));
 }
 
 void SyncObject::resolvePendingRelationships() {
@@ -526,6 +598,7 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
     }
     // What changed while this request was out goes now, in its current state.
     sendWaiting();
+    deleteAgainAfterSave(saved, failedNow);
     if (!schedule) return;
     double seconds = error ? error->retryAfterSeconds().value_or(defaultRetrySeconds) : defaultRetrySeconds;
     std::weak_ptr<SyncObject> weak = weak_from_this();

@@ -17,8 +17,13 @@
 // waits for it to end and then goes in its state of that moment, so that an
 // older state (a save retried after the cloud's delay) never lands after a newer
 // one (the deletion that followed it) and brings a deleted record back.
+// A deletion from the cloud wins over a local change of the record: what was
+// pending of it is dropped, and a save of it under way meanwhile is followed by
+// the deletion again.
 // A write of a fetched record that fails throws, so that the caller does not
-// advance its change token past it.
+// advance its change token past it. A fetched record that cannot stand for an
+// object (see CloudRecordRecoverable::refusal) is skipped and logged; rows
+// without an id, left by an earlier fault, are removed when the observation starts.
 //
 // The names of records changed here and not yet confirmed by the cloud are kept
 // in the standard user defaults ("<Class>frostel.pendingRecordNames"), so that a
@@ -134,6 +139,9 @@ private:
     std::set<std::string> claimLocked(const std::set<std::string>& names, bool busyOnesWait = true);
     // Sends the current state of the waiting records whose request has ended.
     void sendWaiting();
+    // Deletes in the cloud again the records of `saved` that the cloud deleted while
+    // their save was under way, once no request carries them.
+    void deleteAgainAfterSave(const std::vector<platform::CKRecordID>& saved, const std::set<std::string>& failedNow);
     // Writes localChanges_ to the user defaults when it differs from what was
     // written last. REQUIRES: mutex_ held (so that writes keep their order).
     void storeLocalChangesLocked();
@@ -160,6 +168,8 @@ private:
     // Changed here and not confirmed by the cloud yet (stored, see above).
     std::set<std::string> localChanges_;
     std::set<std::string> storedLocalChanges_;
+    // Deleted by the cloud while a save of theirs was under way.
+    std::set<std::string> deletedWhileSaving_;
     bool retryScheduled_ = false;
     Traffic traffic_;
 

@@ -115,6 +115,17 @@ std::optional<DeviceActivitySchedule> DeviceActivityCenter::schedule(const Devic
     }
 }
 
+std::optional<Date> DeviceActivityCenter::monitoringStartDate(const DeviceActivityName& name) const {
+    try {
+        auto stored = ScreenTimeState::read(DeviceActivityRegistration::area, name.rawValue);
+        if (!stored) return std::nullopt;
+        return decodeFromJSON<DeviceActivityRegistration>(*stored).registeredAt;
+    } catch (const std::exception& error) {
+        SystemLog::write(LogLevel::error, "DeviceActivity: cannot read " + name.rawValue + ": " + error.what());
+        return std::nullopt;
+    }
+}
+
 void DeviceActivityCenter::setInjectedMonitoringError(std::optional<MonitoringError::Code> code) {
     if (code)
         ScreenTimeState::write(knobs, "injectedError", codeName(*code));

@@ -50,6 +50,9 @@ public:
     // not registered. Unreadable state is logged and reads as nothing registered.
     std::vector<DeviceActivityName> activities() const;
     std::optional<DeviceActivitySchedule> schedule(const DeviceActivityName& name) const;
+    // When monitoring of the named window began (its latest registration): the
+    // anchor of a window that does not repeat. None when it is not registered.
+    std::optional<Date> monitoringStartDate(const DeviceActivityName& name) const;
 
     // For tests: every later registration fails with this error until cleared.
     // Kept in the shared state.

@@ -31,7 +31,7 @@ std::vector<DeviceActivityCallback> callbacksOf(const std::string& name, const D
     const Date registered = registration.registeredAt;
     std::vector<DateInterval> windows;
     if (!schedule.repeats()) {
-        if (auto window = schedule.nextInterval(registered, calendar)) windows.push_back(*window);
+        if (auto window = schedule.nextInterval(registered, calendar, registered)) windows.push_back(*window);
     } else {
         Date first = std::max(from.value_or(registered), registered);
         Date lowest = to - maximumCatchUpDays * 86400.0;

@@ -75,6 +75,14 @@ std::optional<DateInterval> DeviceActivitySchedule::nextInterval(Date date, cons
     return std::nullopt;
 }
 
+std::optional<DateInterval> DeviceActivitySchedule::nextInterval(Date date, const Calendar& calendar,
+                                                                 Date monitoredSince) const {
+    if (repeats_) return nextInterval(date, calendar);
+    auto once = nextInterval(monitoredSince, calendar);
+    if (!once || once->end() < date) return std::nullopt;
+    return once;
+}
+
 void DeviceActivitySchedule::encode(KeyedEncoder& encoder) const {
     encoder.encode("intervalStart", intervalStart_);
     encoder.encode("intervalEnd", intervalEnd_);

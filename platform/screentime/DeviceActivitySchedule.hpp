@@ -48,9 +48,14 @@ public:
     const std::optional<TimeOfDayComponents>& warningTime() const { return warningTime_; }
 
     // The window in force now or, when none is, the next one, in the current
-    // calendar; none when the edges are not valid times of day.
+    // calendar; none when the edges are not valid times of day. Whether the
+    // window repeats is not asked: this is the next day's window either way.
     std::optional<DateInterval> nextInterval() const;
     std::optional<DateInterval> nextInterval(Date date, const Calendar& calendar) const;
+    // The same for a window monitored since `monitoredSince`: one that repeats
+    // answers as above; one that does not happens once, its first occurrence in
+    // force at or after that moment, and has no next window once that has ended.
+    std::optional<DateInterval> nextInterval(Date date, const Calendar& calendar, Date monitoredSince) const;
     // The window that starts on the day of `day`, by calendar days (so its length
     // follows daylight-saving changes); none for invalid edges.
     std::optional<DateInterval> occurrence(Date day, const Calendar& calendar) const;

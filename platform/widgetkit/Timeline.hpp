@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/PropertyList.hpp"
 #include "platform/ui/EnvironmentValues.hpp"
 #include "platform/ui/WidgetFamily.hpp"
 
@@ -57,6 +58,10 @@ struct TimelineProviderContext {
     bool isPreview = false;  // the widget gallery
     Size displaySize;
     EnvironmentValues environment;
+    // The configuration the person chose for a widget configured with an intent,
+    // as the archived intent; none for one as placed (a fresh intent). Widgets
+    // without a configuration intent never look at it.
+    std::optional<PlistDictionary> configuration;
 };
 
 template <typename Entry>

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,26 +101,39 @@ WidgetConfiguration StaticConfiguration(std::string kind, std::shared_ptr<const 
 }
 
 // A widget the user configures with an intent of `intentKind`; `intent` gives the
-// configuration the provider is asked with (the intent's defaults unless the widget
-// host knows better).
+// configuration the provider is asked with: a fresh intent (its defaults), filled
+// from the context's configuration when the widget host has one. A configuration
+// of another intent class, or for an intent type that cannot be archived, throws
+// std::runtime_error.
 template <typename Provider, typename Content>
 WidgetConfiguration IntentConfiguration(std::string kind, std::string intentKind,
                                         std::function<typename Provider::IntentType()> intent,
                                         std::shared_ptr<const Provider> provider, Content content) {
     using Entry = typename Provider::EntryType;
+    auto configured = [intent](const TimelineProviderContext& c) {
+        auto configuration = intent();
+        if (c.configuration) {
+            if constexpr (requires { configuration.restore(*c.configuration); })
+                configuration.restore(*c.configuration);
+            else
+                throw std::runtime_error("the widget's intent takes no archived configuration");
+        }
+        return configuration;
+    };
     return WidgetConfiguration(
         std::move(kind), std::move(intentKind),
         [provider, content](const TimelineProviderContext& c) {
             Entry entry = provider->placeholder(c);
             return WidgetEntryView{entry.date, View(content(entry))};
         },
-        [provider, content, intent](const TimelineProviderContext& c, std::function<void(WidgetEntryView)> done) {
-            provider->getSnapshot(intent(), c, [content, done](Entry entry) {
+        [provider, content, configured](const TimelineProviderContext& c, std::function<void(WidgetEntryView)> done) {
+            provider->getSnapshot(configured(c), c, [content, done](Entry entry) {
                 done({entry.date, View(content(entry))});
             });
         },
-        [provider, content, intent](const TimelineProviderContext& c, std::function<void(WidgetTimelineViews)> done) {
-            provider->getTimeline(intent(), c, [content, done](Timeline<Entry> timeline) {
+        [provider, content, configured](const TimelineProviderContext& c,
+                                        std::function<void(WidgetTimelineViews)> done) {
+            provider->getTimeline(configured(c), c, [content, done](Timeline<Entry> timeline) {
                 done(widget_detail::views(timeline, content));
             });
         });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "FrostelTestSupport.hpp"
@@ -209,6 +210,87 @@ TEST_F(FrostelRecordTest, FieldsOfTheWrongKindGiveNoValue) {
     EXPECT_EQ(device.name, std::nullopt);
     EXPECT_TRUE(device.deviceIds.empty());
     EXPECT_TRUE(device.isDeleted);  // a whole double reads as a boolean
+}
+
+// What a record must be to become an object: its id field present, of the key's
+// kind and equal to its name; every field of its property's kind and range; and
+// the ranges of its class. Anything else is refused with a reason.
+TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
+    auto store = openStore();
+    const platform::Date now(756000000);
+    auto pickup = [&](const std::string& name) {
+        CKRecord record("Pickup", platform::CKRecordID{name, {"PickupsZone"}});
+        record.setObject("id", CKRecordValue(name));
+        record.setObject("deviceId", CKRecordValue("DEVICE-B"));
+        record.setObject("start", CKRecordValue(now));
+        record.setObject("end", CKRecordValue(now.addingTimeInterval(60)));
+        return record;
+    };
+    auto tag = [&](const std::string& name) {
+        CKRecord record("Tag", platform::CKRecordID{name, {"TagsZone"}});
+        record.setObject("id", CKRecordValue(name));
+        record.setObject("title", CKRecordValue("Reading"));
+        record.setObject("isDefault", CKRecordValue(std::int64_t{0}));
+        return record;
+    };
+    auto focus = [&](const std::string& name) {
+        CKRecord record("Focus", platform::CKRecordID{name, {"FocussZone"}});
+        record.setObject("id", CKRecordValue(name));
+        record.setObject("start", CKRecordValue(now));
+        record.setObject("goal", CKRecordValue(1500.0));
+        record.setObject("progress", CKRecordValue(1200.0));
+        return record;
+    };
+    auto with = [](CKRecord record, const std::string& key, std::optional<CKRecordValue> value) {
+        record.setObject(key, std::move(value));
+        return record;
+    };
+    struct Case {
+        CKRecord record;
+        std::optional<std::string> reason;  // none: accepted
+    };
+    const std::vector<Case> cases{
+        {pickup("P1"), std::nullopt},
+        {tag("T1"), std::nullopt},
+        {focus("F1"), std::nullopt},
+        {with(tag("default"), "isDefault", CKRecordValue(std::int64_t{1})), std::nullopt},
+        // An older record lacks fields, or sets them to no value: not refused.
+        {with(with(pickup("P2"), "end", std::nullopt), "deviceId", std::nullopt), std::nullopt},
+        {with(tag("T2"), "isArchived", CKRecordValue(1.0)), std::nullopt},
+        {CKRecord("Pickup", platform::CKRecordID{"P3", {"PickupsZone"}}), "it has no id"},
+        {with(pickup(""), "id", CKRecordValue("")), "it has no record name"},
+        {with(pickup("P4"), "id", CKRecordValue(std::int64_t{4})), "its id is not of the kind string"},
+        {with(tag("X"), "id", CKRecordValue("working")), "its id says \"working\""},
+        {with(focus("F2"), "start", CKRecordValue("yesterday")), "its start is not of the kind date"},
+        {with(focus("F3"), "progress", CKRecordValue("a lot")), "its progress is not of the kind double"},
+        {with(tag("T3"), "isArchived", CKRecordValue(std::int64_t{5})), "its isArchived is 5, not 0 or 1"},
+        {with(focus("F4"), "goal", CKRecordValue(std::nan(""))), "its goal is not a finite number"},
+        {with(with(pickup("P5"), "start", CKRecordValue(platform::Date(1e308))), "end",
+              CKRecordValue(platform::Date(-1e308))),
+         "its start is a date before 1970 or after 2200"},
+        {with(pickup("P6"), "end", CKRecordValue(now.addingTimeInterval(-60))), "it ends before it starts"},
+        {with(tag("T4"), "title", CKRecordValue(std::string(100000, 'x'))), "its title holds 100000 bytes of text"},
+        {with(tag("T5"), "title", CKRecordValue(std::string("\xff\xfe"))), "its title holds text that is not UTF-8"},
+        {with(tag("T6"), "isDefault", CKRecordValue(std::int64_t{1})), "it is a second default tag"},
+        {with(tag("T7"), "stateOfMindAssociationsList", CKRecordValue(std::vector<std::string>{"a"})),
+         "its stateOfMindAssociationsList is not a list of integers"},
+        {with(focus("F5"), "progress", CKRecordValue(-5000.0)), "its progress is -5000"},
+        {with(focus("F6"), "goal", CKRecordValue(4.6e18)), "its goal is 4"},
+    };
+    for (const auto& c : cases) {
+        auto schema = store->schema(c.record.recordType());
+        auto reason = CloudRecordRecoverable::refusal(c.record, *schema);
+        if (!reason) {
+            reason = CloudRecordRecoverable::objectRefusal(
+                CloudRecordRecoverable::recoveredObject(c.record, schema, *store, {nullptr, nullptr, nullptr}));
+        }
+        if (!c.reason) {
+            EXPECT_EQ(reason, std::nullopt) << c.record.recordID().recordName;
+        } else {
+            ASSERT_TRUE(reason) << *c.reason;
+            EXPECT_EQ(reason->rfind(*c.reason, 0), 0u) << *reason;
+        }
+    }
 }
 
 TEST_F(FrostelRecordTest, PrimaryKeysOfRecordNames) {

@@ -381,6 +381,77 @@ TEST_F(FrostelUploadTest, ADeletionWaitsForTheSaveAnEndedProcessLeftInTheCloud) 
     engine.reset();
 }
 
+// Another device deletes a pickup while this device's save of a change to it waits
+// for its retry (the cloud was busy). The pull takes the deletion; the save, once
+// retried, brings the pickup back to the cloud, so the deletion goes again after it:
+// the cloud's deletion wins and the pickup stays deleted.
+TEST_F(FrostelUploadTest, ADeletionArrivingWhileASaveIsOutIsSentAgainAfterIt) {
+    std::string id = addPickup();
+    settle();
+    ASSERT_EQ(cloudWrites().first, std::vector<std::string>{id});
+    std::atomic<bool> deleted{false};
+    manager->syncRecordsToCloudKit({}, {platform::CKRecordID{id, pickups->zoneID()}},
+                                   [&](const auto&) { deleted = true; });
+    ASSERT_TRUE(waitFor([&] { return deleted.load(); }));
+
+    LocalCloud::shared().injectFault({CKErrorCode::zoneBusy, 1.0, 1, 30, CKOperationKind::modifyRecords});
+    auto object = store->object("Pickup", id);
+    StoreWrites::editPickup(*store, *object, clock->now().addingTimeInterval(120));
+    settle();
+    std::optional<std::optional<platform::CKError>> pulled;
+    manager->fetchChangesInDatabase([&](const std::optional<platform::CKError>& error) { pulled = error; });
+    ASSERT_TRUE(waitFor([&] { return pulled.has_value(); }));
+    settle();
+    store->refresh();
+    EXPECT_FALSE(store->object("Pickup", id)) << "the cloud's deletion is taken";
+
+    platform::RunLoop::main().runFor(31);
+    ASSERT_TRUE(frosteltest::quiesce());
+    auto fetch = std::make_shared<platform::CKFetchRecordZoneChangesOperation>(
+        std::vector<platform::CKRecordZoneID>{pickups->zoneID()},
+        std::map<platform::CKRecordZoneID, platform::CKFetchRecordZoneChangesOptions>{});
+    std::vector<std::string> inCloud;
+    std::atomic<bool> fetched{false};
+    fetch->recordChangedBlock = [&](const platform::CKRecord& record) {
+        inCloud.push_back(record.recordID().recordName);
+    };
+    fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { fetched = true; };
+    manager->database().add(fetch);
+    ASSERT_TRUE(waitFor([&] { return fetched.load(); }));
+    EXPECT_TRUE(inCloud.empty()) << inCloud.front();
+    EXPECT_TRUE(pickups->pendingRecordNames().empty());
+}
+
+// A record from the cloud that cannot become an object (one that says it is
+// another pickup, one without fields) is skipped without touching the store, and a
+// row without an id, as an earlier fault stored it, is removed when the
+// observation starts, before anything would convert it.
+TEST_F(FrostelUploadTest, RecordsThatCannotBecomeObjectsAndRowsWithoutAnIdAreLeftOut) {
+    std::string id = addPickup();
+    settle();
+    auto before = store->object("Pickup", id);
+    ASSERT_TRUE(before);
+    platform::CKRecord claims("Pickup", platform::CKRecordID{"OTHER", pickups->zoneID()});
+    claims.setObject("id", platform::CKRecordValue(id));
+    claims.setObject("end", platform::CKRecordValue(clock->now().addingTimeInterval(600)));
+    EXPECT_NO_THROW(pickups->add(claims));
+    EXPECT_NO_THROW(pickups->add(platform::CKRecord("Pickup", platform::CKRecordID{"EMPTY", pickups->zoneID()})));
+    store->refresh();
+    EXPECT_EQ(store->object("Pickup", id), before);
+    EXPECT_EQ(store->objects("Pickup").count(), 1u);
+
+    pickups->unregisterLocalDatabase();
+    platform::Object damaged(store->schema("Pickup"));
+    for (std::size_t i = 0; i < damaged.objectSchema().properties().size(); ++i) damaged.setValue(i, before->value(i));
+    damaged.setValue("id", platform::PropertyValue());
+    store->write([&] { store->add(damaged); });
+    ASSERT_EQ(store->objects("Pickup").count(), 2u);
+    pickups->registerLocalDatabase();
+    store->refresh();
+    EXPECT_EQ(store->objects("Pickup").count(), 1u);
+    EXPECT_TRUE(store->object("Pickup", id));
+}
+
 // A push of everything while a change's save waits for its retry leaves that record
 // out: the save brings the cloud its state, and once it ended nothing of the record
 // is left to send (the push does not make it a change of this device's).

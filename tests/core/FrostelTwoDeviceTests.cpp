@@ -71,6 +71,17 @@ protected:
 
     // One launch of the app on the device, in a process of its own: the store's
     // start-up (which starts the cloud service), its first pull, then the action.
+    // Adds a five-minute pickup on the device and returns its id ("" if none came back).
+    std::string addPickupOn(const Device& device) {
+        std::string added = launch(device, [] {
+            auto id = Database::addPickup(platform::Date::now().addingTimeInterval(-300), platform::Date::now());
+            settle();
+            return "id: " + id + "\n";
+        });
+        auto at = added.find("id: ");
+        return at == std::string::npos ? std::string() : added.substr(at + 4, added.find('\n', at) - at - 4);
+    }
+
     std::string launch(const Device& device, const std::function<std::string()>& action = {}) {
         return testsupport::inChildProcess([&]() -> std::string {
             std::filesystem::create_directories(device.root);
@@ -141,14 +152,8 @@ TEST_F(FrostelTwoDeviceTest, TheFirstStartMakesEveryZoneAndTheSubscriptionOnce) 
 
 TEST_F(FrostelTwoDeviceTest, APickupItsDeletionAndATagsRenameTravelFromAToB) {
     std::string pickupId;
-    std::string added = launch(a, [] {
-        auto id = Database::addPickup(platform::Date::now().addingTimeInterval(-300), platform::Date::now());
-        settle();
-        return "id: " + id + "\n";
-    });
-    auto at = added.find("id: ");
-    ASSERT_NE(at, std::string::npos) << added;
-    pickupId = added.substr(at + 4, added.find('\n', at) - at - 4);
+    pickupId = addPickupOn(a);
+    ASSERT_FALSE(pickupId.empty());
 
     std::string onB = launch(b, [&] {
         std::string out = liveRecords();
@@ -186,6 +191,58 @@ TEST_F(FrostelTwoDeviceTest, ARenameMadeElsewhereSurvivesADevicesFirstStart) {
     EXPECT_NE(onB.find("studying=Thesis"), std::string::npos) << onB;
     std::string onA = launch(a, liveRecords);
     EXPECT_NE(onA.find("studying=Thesis"), std::string::npos) << onA;
+}
+
+// The names of the pickups the cloud holds, read in the launched process.
+std::string cloudPickups() {
+    auto fetch = std::make_shared<platform::CKFetchRecordZoneChangesOperation>(
+        std::vector<platform::CKRecordZoneID>{{"PickupsZone"}},
+        std::map<platform::CKRecordZoneID, platform::CKFetchRecordZoneChangesOptions>{});
+    std::mutex mutex;
+    std::string names;
+    std::atomic<bool> done{false};
+    fetch->recordChangedBlock = [&](const platform::CKRecord& record) {
+        std::lock_guard lock(mutex);
+        names += " " + record.recordID().recordName;
+    };
+    fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { done = true; };
+    platform::CKContainer(CloudService::containerIdentifier()).privateCloudDatabase().add(fetch);
+    platform::RunLoop::main().runUntil([&] { return done.load(); }, 60);
+    std::lock_guard lock(mutex);
+    return "cloud pickups:" + names + "\n";
+}
+
+// A deletes a pickup that B changed before it saw the deletion (B's change could
+// not reach the cloud before its process ended). B's next start takes the
+// deletion: the pickup is gone on both devices and in the cloud.
+TEST_F(FrostelTwoDeviceTest, ADeletionWinsOverAChangeMadeBeforeItWasSeen) {
+    const std::string id = addPickupOn(a);
+    ASSERT_FALSE(id.empty());
+    ASSERT_NE(launch(b, liveRecords).find(id), std::string::npos);
+
+    std::string changed = launch(b, [&] {
+        LocalCloud::shared().injectFault(
+            {platform::CKErrorCode::quotaExceeded, 1.0, std::nullopt, 30, CKOperationKind::modifyRecords});
+        Database::editPickup(id, platform::Date::now().addingTimeInterval(60));
+        settle();
+        auto syncObjects = CloudService::readyEngine()->databaseManager()->syncObjects();
+        for (const auto& object : syncObjects) {
+            auto syncObject = std::dynamic_pointer_cast<SyncObject>(object);
+            if (syncObject && syncObject->pendingRecordNames().count(id)) return std::string("pending\n");
+        }
+        return std::string("sent\n");
+    });
+    ASSERT_NE(changed.find("pending\n"), std::string::npos) << changed;
+    launch(a, [&] {
+        Database::deletePickup(id);
+        settle();
+        return std::string();
+    });
+
+    std::string onB = launch(b, [] { return liveRecords() + cloudPickups(); });
+    EXPECT_EQ(onB.find(id), std::string::npos) << onB;
+    std::string onA = launch(a, [] { return liveRecords() + cloudPickups(); });
+    EXPECT_EQ(onA.find(id), std::string::npos) << onA;
 }
 
 }  // namespace

@@ -99,16 +99,31 @@ TEST_F(AppIntentCommandTests, TheShieldExtensionDressesTheShield) {
     ASSERT_EQ(runHost("defaults write group.app.dorvane SettingsModule.using24HoursFormat.inSuite true").status, 0);
     // Read once: the shield must name the end the schedule was given, whatever the clock did since.
     const std::string until = utcClock(2);
-    ASSERT_EQ(runHost("schedules add Work --from " + utcClock(-2) + " --to " + until + " --apps com.example.mail").status,
+    ASSERT_EQ(runHost("schedules add Work --from " + utcClock(-2) + " --to " + until +
+                      " --apps 'Mail Pro=com.example.mail,com.example.chat'")
+                  .status,
               0);
     auto app = runHost("shield app com.example.mail");
     EXPECT_EQ(app.status, 0) << app.output;
-    EXPECT_TRUE(says(app, "title: \"Is  worth it now?\" in #34314F (light) / #CBDAE5 (dark)")) << app.output;
-    EXPECT_TRUE(says(app, "subtitle: \"No  until " + until + "\"")) << app.output;
+    EXPECT_TRUE(says(app, "title: \"Is Mail Pro worth it now?\" in #34314F (light) / #CBDAE5 (dark)")) << app.output;
+    EXPECT_TRUE(says(app, "subtitle: \"No Mail Pro until " + until + "\"")) << app.output;
     EXPECT_TRUE(says(app, "button: \"OK\" in #FFFFFF")) << app.output;
     EXPECT_TRUE(says(app, "button colour: #659EF0")) << app.output;
     EXPECT_TRUE(says(app, "over blur style 4")) << app.output;
     EXPECT_TRUE(says(app, "icon: 120 x 120 points")) << app.output;
+
+    // Without a name given, the app goes by its identifier's last component; so does an app
+    // that no selection holds, whose name the system knows all the same.
+    struct Named {
+        const char* bundleId;
+        const char* name;
+    };
+    for (const auto& named : {Named{"com.example.chat", "chat"}, Named{"org.example.News", "News"}}) {
+        auto shield = runHost(std::string("shield app ") + named.bundleId);
+        EXPECT_EQ(shield.status, 0) << shield.output;
+        EXPECT_TRUE(says(shield, std::string("title: \"Is ") + named.name + " worth it now?\"")) << shield.output;
+        EXPECT_TRUE(says(shield, std::string("subtitle: \"No ") + named.name + " until")) << shield.output;
+    }
 
     auto domain = runHost("shield domain news.example");
     EXPECT_EQ(domain.status, 0) << domain.output;

@@ -31,10 +31,11 @@ using hosttest::ProgramRun;
 
 class DemoCommandTests : public testsupport::PlatformTest {
 protected:
-    // Runs the real program against this test's container root, in UTC.
-    ProgramRun runHost(const std::string& arguments) {
-        std::string command =
-            "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments;
+    // Runs the real program against this test's container root, in UTC, with the
+    // environment given before it.
+    ProgramRun runHost(const std::string& arguments, const std::string& prefix = "") {
+        std::string command = prefix + "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" +
+                              root().string() + "' " + arguments;
         return hosttest::runCommand(command);
     }
 
@@ -96,7 +97,7 @@ constexpr const char* demoAtEvening = "demo --now '2024-05-01 18:30'";
 }  // namespace
 
 TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
-    auto first = runHost(demoAtEvening);
+    auto first = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find("added 28 days of records"), std::string::npos) << first.output;
     auto counts = storeCounts();
@@ -117,7 +118,7 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
     // The figures count it: it ended at the demo's now.
     EXPECT_NE(first.output.find("Work 2h41m; 1 given up"), std::string::npos) << first.output;
 
-    auto second = runHost(demoAtEvening);
+    auto second = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("nothing added"), std::string::npos) << second.output;
     EXPECT_NE(
@@ -147,6 +148,9 @@ TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAn
     auto run = runHost(demoAtEvening);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\nWidgets ("), std::string::npos) << run.output;
+    // The gallery of the bundle on the running system, with its index page.
+    EXPECT_TRUE(std::filesystem::exists(root() / "gallery" / "index.html")) << run.output;
+    EXPECT_NE(run.output.find("\nWidget gallery\n  gallery: "), std::string::npos) << run.output;
     for (const char* picture : {"ScreenTimeLargerWidget-small-1.png", "FocusTimeOfDaysWidget-extraLarge-1.png",
                                 "Quellane.Widget-medium-1.png", "LockScreen.StartFocusWidget-accessoryInline-1.png"}) {
         EXPECT_TRUE(std::filesystem::exists(root() / "widgets" / picture)) << picture;
@@ -184,7 +188,7 @@ TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAn
 }
 
 TEST_F(DemoCommandTests, TheWidgetRecordsHoldTheFiguresOfTheSummary) {
-    auto run = runHost(demoAtEvening);
+    auto run = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(run.status, 0) << run.output;
 
     auto today = record("WidgetDatabase.ScreenTimeToday");
@@ -243,7 +247,7 @@ TEST_F(DemoCommandTests, BadArgumentsFailWithTheUsage) {
 }
 
 TEST_F(DemoCommandTests, TheDemoTakesABreakFromTheWidgetAndTheMonitorEndsIt) {
-    auto run = runHost(demoAtEvening);
+    auto run = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(run.status, 0) << run.output;
     auto road = run.output.substr(run.output.find("A break taken from the Quellane widget"));
     EXPECT_NE(road.find("in force until 20:00; shield standing over 2 app(s)"), std::string::npos) << road;
@@ -256,7 +260,7 @@ TEST_F(DemoCommandTests, TheDemoTakesABreakFromTheWidgetAndTheMonitorEndsIt) {
 }
 
 TEST_F(DemoCommandTests, ThePhoneSideStoresTheLastUnlockAndLockAndReloadsTheLockedForWidget) {
-    auto run = runHost(demoAtEvening);
+    auto run = runHost(demoAtEvening, hosttest::demoWithoutPictures);
     ASSERT_EQ(run.status, 0) << run.output;
     // 2024-05-01 18:30 UTC in seconds since 2001.
     const double now = 736214400.0 + 18.5 * 3600;

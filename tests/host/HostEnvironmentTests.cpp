@@ -29,8 +29,15 @@ TEST_F(HostEnvironmentTests, TheDemosFoldersAndFilesArePrivateWhateverTheUmask) 
     for (const char* umask : {"000", "022"}) {
         testsupport::TemporaryDirectory parent;
         auto home = parent.path() / "dorvane";  // made by the program
-        auto run = runProgram(std::string("umask ") + umask + ";", home, "demo --now '2024-05-02 06:00'");
+        // The demo's records and steps, then a widget's pictures in the home (the
+        // demo's own pictures are written by the same code).
+        auto run = runProgram(std::string("umask ") + umask + "; " + hosttest::demoWithoutPictures, home,
+                              "demo --now '2024-05-02 06:00'");
         ASSERT_EQ(run.status, 0) << run.output;
+        auto pictures = runProgram(std::string("umask ") + umask + ";", home,
+                                   "widgets render ScreenTimeLargerWidget --family small --tree --out '" +
+                                       (home / "widgets").string() + "'");
+        ASSERT_EQ(pictures.status, 0) << pictures.output;
         EXPECT_EQ(mode(home), 0700u) << "umask " << umask;
         int files = 0;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
@@ -41,12 +48,14 @@ TEST_F(HostEnvironmentTests, TheDemosFoldersAndFilesArePrivateWhateverTheUmask) 
                 EXPECT_EQ(mode(entry.path()), 0600u) << entry.path() << " umask " << umask;
             }
         }
-        // The two suites, the store, the keychain, the device identifier, the widget reloads.
-        EXPECT_GE(files, 6) << "umask " << umask;
+        // The two suites, the store, the keychain, the device identifier, the widget reloads,
+        // the widget's picture and tree.
+        EXPECT_GE(files, 8) << "umask " << umask;
         for (const char* file : {"app.dorvane/Library/Preferences/app.dorvane.sqlite",
                                  "group.app.dorvane/Library/Preferences/group.app.dorvane.sqlite",
                                  "group.app.dorvane/ObjectStore/default.sqlite", "System/Keychain/keychain.sqlite",
-                                 "System/Device/identifierForVendor", "System/WidgetKit/reloads.sqlite"})
+                                 "System/Device/identifierForVendor", "System/WidgetKit/reloads.sqlite",
+                                 "widgets/ScreenTimeLargerWidget-small-1.png"})
             EXPECT_TRUE(std::filesystem::exists(home / file)) << file;
     }
 }

@@ -27,6 +27,11 @@ inline ProgramRun runCommand(const std::string& commandLine) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// The demo without the pictures of the widgets, the gallery and the watch, for the
+// cases that look at its records and steps only: the pictures make most of a run's
+// time under the sanitizers, and the cases that look at them draw them once.
+inline const std::string demoWithoutPictures = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS=1 ";
+
 // `prefix` is shell text put before the program (for instance "umask 000;" or
 // "DORVANE_INTERRUPT_AT=store.commit:3"); `home`, when not empty, is passed as --home, and
 // its cloud is the folder "cloud" in it unless the prefix sets DORVANE_CLOUD.

@@ -22,8 +22,8 @@ using hosttest::runProgram;
 // Ten in the morning: the earlier days, then today's first records one by one.
 constexpr const char* demoAtTen = "demo --now '2024-05-02 10:00'";
 // These cases look at the store only: every run leaves out the widgets' pictures
-// (drawn after the last commit), which would make most of each run's time.
-const std::string withoutWidgets = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS=1 ";
+// (drawn after the last commit).
+const std::string& withoutWidgets = hosttest::demoWithoutPictures;
 
 class InterruptedRunTests : public testsupport::PlatformTest {
 protected:

@@ -46,7 +46,7 @@ TEST_F(SchedulesCommandTests, AddsAGroupAndTakesABreak) {
     auto added = runHost(addWorkGroup());
     EXPECT_EQ(added.status, 0) << added.output;
     EXPECT_NE(added.output.find("Work  [in force]"), std::string::npos) << added.output;
-    EXPECT_NE(added.output.find("applications com.example.chat, com.example.mail"), std::string::npos) << added.output;
+    EXPECT_NE(added.output.find("applications chat, mail"), std::string::npos) << added.output;
 
     auto started = runHost("schedules break start 300");
     EXPECT_EQ(started.status, 0) << started.output;
@@ -61,7 +61,7 @@ TEST_F(SchedulesCommandTests, AddsAGroupAndTakesABreak) {
 
     auto stopped = runHost("schedules break stop");
     EXPECT_EQ(stopped.status, 0) << stopped.output;
-    EXPECT_NE(stopped.output.find("applications com.example.chat, com.example.mail"), std::string::npos)
+    EXPECT_NE(stopped.output.find("applications chat, mail"), std::string::npos)
         << stopped.output;
     EXPECT_EQ(runHost("defaults read group.app.dorvane Dorvane.quellaneIsBreaking").output, "false\n");
 
@@ -82,6 +82,9 @@ TEST_F(SchedulesCommandTests, BadRequestsFailClearly) {
         {"schedules add X --from 09:00", 2, "--from and --to"},
         {"schedules add X --from 09:00 --to 10:00 --days 1,8", 2, "weekday numbers"},
         {"schedules add X --from 09:00 --to 10:00 --apps a,,b", 2, "bundle identifiers"},
+        {"schedules add X --from 09:00 --to 10:00 --apps =com.example.mail", 2, "APP_NAME=BUNDLE_ID"},
+        {"schedules add X --from 09:00 --to 10:00 --apps Mail=", 2, "APP_NAME=BUNDLE_ID"},
+        {"schedules add X --from 09:00 --to 10:00 --apps Mail=a=b", 2, "APP_NAME=BUNDLE_ID"},
         {"schedules add X --from 09:00 --to 09:05", 1, "at least 15 minutes"},
         {"schedules remove Nobody", 1, "no group is named"},
         {"schedules break start -5", 2, "above 0"},
@@ -130,12 +133,28 @@ TEST_F(SchedulesCommandTests, ShowsTheNextScheduleAndTheShieldsQuote) {
     EXPECT_EQ(later.status, 0) << later.output;
     EXPECT_NE(later.output.find("Next schedule: Later from "), std::string::npos) << later.output;
     EXPECT_NE(later.output.find("; blocking 2 apps\n"), std::string::npos) << later.output;
-    EXPECT_NE(later.output.find("Shield quote for com.example.chat: Is com.example.chat worth it now?\n"),
-              std::string::npos)
-        << later.output;
+    EXPECT_NE(later.output.find("Shield quote for chat: Is chat worth it now?\n"), std::string::npos) << later.output;
 
     EXPECT_EQ(runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[]'").status, 0);
     auto none = runHost("schedules");
-    EXPECT_NE(none.output.find("Shield quote for com.example.chat: (no quote to draw from)\n"), std::string::npos)
+    EXPECT_NE(none.output.find("Shield quote for chat: (no quote to draw from)\n"), std::string::npos)
         << none.output;
+}
+
+TEST_F(SchedulesCommandTests, AppsGoByTheNamesGivenOrTheirIdentifiersLastComponent) {
+    EXPECT_EQ(runHost("defaults write group.app.dorvane Dorvane.quellaneSelectedQuotesCategories '[]'").status, 0);
+    EXPECT_EQ(
+        runHost("defaults write group.app.dorvane Dorvane.quellaneCustomQuotes '[\"Is [app] worth it now?\"]'").status,
+        0);
+    auto added = runHost("schedules add Work --from " + utcClock(-2) + " --to " + utcClock(2) +
+                         " --apps 'Chat Pro=com.example.chat,com.example.mail'");
+    EXPECT_EQ(added.status, 0) << added.output;
+    EXPECT_NE(added.output.find("    apps: Chat Pro, mail; categories: 0\n"), std::string::npos) << added.output;
+    EXPECT_NE(added.output.find("applications Chat Pro, mail"), std::string::npos) << added.output;
+    EXPECT_NE(added.output.find("Shield quote for Chat Pro: Is Chat Pro worth it now?\n"), std::string::npos)
+        << added.output;
+    // The name is stored with the app, for every process that shows a shield.
+    auto stored = runHost("defaults read group.app.dorvane Dorvane.scheduleGroups");
+    EXPECT_NE(stored.output.find("Chat Pro"), std::string::npos) << stored.output;
+    EXPECT_NE(runHost("--help").output.find("[--apps [APP_NAME=]BUNDLE_ID,...]"), std::string::npos);
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <set>
+#include <tuple>
 
 #include "HostProgram.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
@@ -32,7 +37,10 @@ protected:
 TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
     auto a = root() / "a";
     auto b = root() / "b";
-    ASSERT_EQ(hosttest::runProgram(environment(), a, "demo --now \"2024-05-10 12:00\"").status, 0);
+    ASSERT_EQ(hosttest::runProgram(environment() + " " + hosttest::demoWithoutPictures, a,
+                                   "demo --now \"2024-05-10 12:00\"")
+                  .status,
+              0);
     auto first = hosttest::runProgram(environment(), a, "sync");
     ASSERT_EQ(first.status, 0) << first.output;
     auto second = hosttest::runProgram(environment(), b, "sync");
@@ -55,6 +63,197 @@ TEST_F(SyncCommandTests, AFailedSyncSaysWhyAndExitsNonZero) {
     auto run = hosttest::runProgram(environment() + " DORVANE_CLOUD_FAULTS=networkUnavailable=1", root() / "a", "sync");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("dorvane sync: failed(reason: \"iCloud sync failed: "), std::string::npos) << run.output;
+}
+
+// Records put in the cloud as a faulty or hostile client could: written straight
+// into the local cloud's file, each a change of its zone.
+void putCloudRecords(const std::filesystem::path& cloud,
+                     const std::vector<std::tuple<std::string, std::string, std::string>>& records) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((cloud / "cloud.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string key = "iCloud.app.dorvane|private|_defaultUser";
+    for (const auto& [type, name, fields] : records) {
+        const std::string zone = type + "sZone";
+        sqlite3_stmt* statement = nullptr;
+        const char* sql =
+            "UPDATE databases SET seq = seq + 1 WHERE db = ?1;"
+            "UPDATE zones SET seq = seq + 1, db_seq = (SELECT seq FROM databases WHERE db = ?1)"
+            " WHERE db = ?1 AND zone = ?2 AND owner = '__defaultOwner__';"
+            "INSERT OR REPLACE INTO records(db, zone, owner, name, type, fields, tag, seq, created, modified)"
+            " VALUES(?1, ?2, '__defaultOwner__', ?3, ?4, ?5, 'forged',"
+            " (SELECT seq FROM zones WHERE db = ?1 AND zone = ?2 AND owner = '__defaultOwner__'), 0, 0);";
+        const char* rest = sql;
+        while (rest && *rest) {
+            ASSERT_EQ(sqlite3_prepare_v2(db, rest, -1, &statement, &rest), SQLITE_OK) << sqlite3_errmsg(db);
+            if (!statement) break;
+            int count = sqlite3_bind_parameter_count(statement);
+            const std::string* values[] = {&key, &zone, &name, &type, &fields};
+            for (int i = 1; i <= count; ++i) {
+                const char* parameter = sqlite3_bind_parameter_name(statement, i);
+                int which = parameter[1] - '1';
+                sqlite3_bind_text(statement, i, values[which]->c_str(), -1, SQLITE_TRANSIENT);
+            }
+            EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(db);
+}
+
+// The rows of a class whose id is absent or empty.
+std::size_t rowsWithoutId(const std::filesystem::path& home, const char* className) {
+    platform::ObjectStoreConfiguration configuration;
+    configuration.fileURL = home / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
+    configuration.schemaVersion = 13;
+    auto store = platform::ObjectStore::open(configuration);
+    std::size_t count = 0;
+    for (const auto& object : store->objects(className)) {
+        const auto* id = object.value("id").getIf<std::string>();
+        count += !id || id->empty();
+    }
+    return count;
+}
+
+// Records no object can come from are skipped and logged; the sync ends well, keeps no
+// row without an id, leaves the tag a record claims to be alone, and the next sync is clean.
+TEST_F(SyncCommandTests, CloudRecordsThatCannotBecomeObjectsAreSkipped) {
+    auto a = root() / "a";
+    auto b = root() / "b";
+    auto first = hosttest::runProgram(environment(), a, "sync");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string now = "{\"t\":756000000.0}";
+    const std::string later = "{\"t\":756000060.0}";
+    putCloudRecords(root() / "cloud",
+                    {
+                        {"Pickup", "EMPTY", "{}"},
+                        {"Pickup", "NOT-JSON", "garbage"},
+                        {"Pickup", "NOT-AN-OBJECT", "[1, 2, 3]"},
+                        {"Pickup", "NO-ID", "{\"start\":" + now + ",\"end\":" + later + "}"},
+                        {"Tag", "HIJACK", "{\"id\":{\"s\":\"working\"},\"title\":{\"s\":\"Hijacked\"}}"},
+                        {"Focus", "WRONG-KINDS",
+                         "{\"id\":{\"s\":\"WRONG-KINDS\"},\"start\":{\"s\":\"yesterday\"},"
+                         "\"progress\":{\"s\":\"a lot\"},\"goal\":{\"d\":1500}}"},
+                        {"Pickup", "FAR", "{\"id\":{\"s\":\"FAR\"},\"start\":{\"t\":1e308},\"end\":{\"t\":-1e308}}"},
+                        {"Tag", "SECOND-DEFAULT",
+                         "{\"id\":{\"s\":\"SECOND-DEFAULT\"},\"title\":{\"s\":\"Mine\"},\"isDefault\":{\"i\":1}}"},
+                        {"Tag", "LONG", "{\"id\":{\"s\":\"LONG\"},\"title\":{\"s\":\"" + std::string(100000, 'x') +
+                                            "\"}}"},
+                        {"Pickup", "GOOD",
+                         "{\"id\":{\"s\":\"GOOD\"},\"deviceId\":{\"s\":\"DEVICE-X\"},\"start\":" + now +
+                             ",\"end\":" + later + "}"},
+                    });
+
+    auto synced = hosttest::runProgram(environment(), b, "sync");
+    ASSERT_EQ(synced.status, 0) << synced.output;
+    EXPECT_EQ(synced.output.find("Fatal error"), std::string::npos) << synced.output;
+    for (const char* name : {"EMPTY", "NOT-JSON", "NOT-AN-OBJECT", "NO-ID", "HIJACK", "WRONG-KINDS", "FAR",
+                             "SECOND-DEFAULT", "LONG"}) {
+        EXPECT_NE(synced.output.find(std::string("Skipped the ")), std::string::npos) << synced.output;
+        EXPECT_NE(synced.output.find(std::string(" record \"") + name + "\" from the cloud: "), std::string::npos)
+            << name << "\n"
+            << synced.output;
+    }
+    for (const char* className : {"Pickup", "Tag", "Focus"}) EXPECT_EQ(rowsWithoutId(b, className), 0u) << className;
+    auto onB = liveRecords(b);
+    EXPECT_TRUE(onB.count("Pickup \"GOOD\"")) << "a sound record still arrives";
+    EXPECT_TRUE(onB.count("Tag \"working\"=\"Work\"")) << "a record that says it is another does not overwrite it";
+    for (const auto& line : onB) {
+        for (const char* name : {"HIJACK", "WRONG-KINDS", "FAR", "SECOND-DEFAULT", "LONG", "Hijacked"})
+            EXPECT_EQ(line.find(name), std::string::npos) << line;
+    }
+
+    auto again = hosttest::runProgram(environment(), b, "sync");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("Skipped"), std::string::npos) << again.output;
+    EXPECT_EQ(liveRecords(b), onB);
+}
+
+// A store that kept a row without an id (left by the earlier fault) recovers: the
+// row is removed and the sync ends well, then and at the next run.
+TEST_F(SyncCommandTests, AStoredRowWithoutAnIdIsRemovedInsteadOfStoppingTheSync) {
+    auto a = root() / "a";
+    auto first = hosttest::runProgram(environment(), a, "sync");
+    ASSERT_EQ(first.status, 0) << first.output;
+    {
+        platform::ObjectStoreConfiguration configuration;
+        configuration.fileURL = a / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
+        configuration.schemaVersion = 13;
+        auto store = platform::ObjectStore::open(configuration);
+        auto tag = store->object("Tag", platform::PropertyValue(std::string("working")));
+        ASSERT_TRUE(tag);
+        std::vector<platform::PropertyValue> values;
+        for (std::size_t i = 0; i < tag->objectSchema().properties().size(); ++i) values.push_back(tag->value(i));
+        platform::Object damaged(store->schema("Tag"));
+        for (std::size_t i = 0; i < values.size(); ++i) damaged.setValue(i, values[i]);
+        damaged.setValue("id", platform::PropertyValue());
+        store->write([&] { store->add(damaged); });
+        ASSERT_EQ(rowsWithoutId(a, "Tag"), 1u);
+    }
+    auto synced = hosttest::runProgram(environment(), a, "sync");
+    EXPECT_EQ(synced.status, 0) << synced.output;
+    EXPECT_NE(synced.output.find("Removed 1 Tag rows without an id from the store"), std::string::npos)
+        << synced.output;
+    EXPECT_EQ(rowsWithoutId(a, "Tag"), 0u);
+    auto again = hosttest::runProgram(environment(), a, "sync");
+    EXPECT_EQ(again.status, 0) << again.output;
+}
+
+// A cloud that cannot be opened or read says what is wrong with it, not only that
+// the account could not be determined.
+TEST_F(SyncCommandTests, ADamagedCloudSaysWhatIsWrong) {
+    namespace fs = std::filesystem;
+    auto a = root() / "a";
+    auto first = hosttest::runProgram(environment(), a, "sync");
+    ASSERT_EQ(first.status, 0) << first.output;
+    auto cloud = root() / "cloud";
+    auto database = cloud / "cloud.sqlite";
+    fs::copy_file(database, root() / "saved.sqlite");
+    auto removeDatabase = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove_all(cloud / (std::string("cloud.sqlite") + suffix));
+    };
+    struct Case {
+        const char* name;
+        fs::path folder;
+        std::function<void()> damage;
+        const char* says;
+    };
+    std::vector<Case> cases{
+        {"garbage in its database", cloud,
+         [&] {
+             removeDatabase();
+             std::ofstream(database, std::ios::binary) << std::string(8192, 'Z');
+         },
+         "file is not a database"},
+        {"its database is a folder", cloud,
+         [&] {
+             removeDatabase();
+             fs::create_directory(database);
+         },
+         "unable to open database file"},
+        {"its folder is a file", root() / "cloud-file", [&] { std::ofstream(root() / "cloud-file") << "not a folder"; },
+         "unable to open database file"},
+    };
+    // Modes bind everyone but the superuser.
+    if (geteuid() != 0) {
+        cases.push_back({"an unreadable database", cloud,
+                         [&] {
+                             removeDatabase();
+                             fs::copy_file(root() / "saved.sqlite", database);
+                             fs::permissions(database, fs::perms::none);
+                         },
+                         "unable to open database file"});
+    }
+    for (const auto& c : cases) {
+        c.damage();
+        auto run = hosttest::runProgram("DORVANE_CLOUD='" + c.folder.string() + "'", a, "sync");
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("dorvane sync: the cloud at " + c.folder.string() + " cannot be used: "),
+                  std::string::npos)
+            << c.name << "\n"
+            << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.output.find("couldNotDetermine"), std::string::npos) << c.name << "\n" << run.output;
+    }
 }
 
 TEST_F(SyncCommandTests, TakesNoArguments) {

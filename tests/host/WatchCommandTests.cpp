@@ -347,3 +347,56 @@ TEST_F(WatchCommandTest, InsightsThePhonePostsShowThroughTheWatchsNotificationCo
 }
 
 }  // namespace
+
+namespace {
+
+// The watch's intents extension answers the intents it routes, in the watch host, as the phone's
+// extensions answer `dorvane intent`; the output says which extension and handler answered.
+TEST_F(WatchCommandTest, IntentsReachTheWatchsIntentsExtension) {
+    auto start = phone("intent StartToFocusIntent tag=default duration=1500 focusType=2");
+    ASSERT_EQ(start.status, 0) << start.output;
+    EXPECT_NE(start.output.find("StartToFocusIntent -> StartToFocusIntentHandler (the Eskarrow extension, container " +
+                                (root() / "Watch").string() + ")"),
+              std::string::npos)
+        << start.output;
+    EXPECT_NE(start.output.find("resolve\n  tag: "), std::string::npos) << start.output;
+    EXPECT_NE(start.output.find("handle: StartToFocusIntentResponse code 2 (continueInApp)"), std::string::npos)
+        << start.output;
+    EXPECT_NE(start.output.find("user activity: app.dorvane.startToFocus\n"), std::string::npos) << start.output;
+    EXPECT_NE(start.output.find("  duration = 1500\n"), std::string::npos) << start.output;
+
+    // Routed to the focus-widget handler, which adopts none of the screen-time protocol.
+    auto screenTime = watchAlone("intent ScreenTimeOfDaysConfigurationIntent 'chartItems=[W]pickups'");
+    ASSERT_EQ(screenTime.status, 0) << screenTime.output;
+    EXPECT_NE(screenTime.output.find("ScreenTimeOfDaysConfigurationIntent -> ViewFocusWidgetIntentHandler (the "
+                                     "Eskarrow extension"),
+              std::string::npos)
+        << screenTime.output;
+    EXPECT_NE(screenTime.output.find("the handler adopts none of ScreenTimeOfDaysConfigurationIntent's protocol"),
+              std::string::npos)
+        << screenTime.output;
+    EXPECT_NE(screenTime.output.find("options\n  chartItems: none\n  mainItems: none\n"), std::string::npos)
+        << screenTime.output;
+    EXPECT_NE(screenTime.output.find("handle: none (the intent only configures its widget)"), std::string::npos)
+        << screenTime.output;
+
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"intent StopFocusingIntent", 1, "the Eskarrow extension stopped: StopFocusingIntent is not routed"},
+        {"intent LSFocusSummaryConfigurationIntent", 2, "unknown intent"},
+        {"intent StartToFocusIntent colour=red", 2, "has no parameter \"colour\""},
+        {"intent StartToFocusIntent focusType=9", 2, "focusType takes a whole number from 0 to 3"},
+        {"intent", 2, "usage: dorvane-watch intent NAME"},
+    };
+    for (const auto& c : cases) {
+        auto run = watchAlone(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+    EXPECT_NE(hosttest::runProgram("", root(), "--help").output.find("watch intent NAME"), std::string::npos);
+}
+
+}  // namespace

@@ -22,9 +22,9 @@ namespace {
 
 class WidgetGalleryTests : public testsupport::PlatformTest {
 protected:
-    hosttest::ProgramRun runHost(const std::string& arguments) {
-        std::string command =
-            "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" + root().string() + "' " + arguments;
+    hosttest::ProgramRun runHost(const std::string& arguments, const std::string& prefix = "") {
+        std::string command = prefix + "TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" +
+                              root().string() + "' " + arguments;
         return hosttest::runCommand(command);
     }
     void TearDown() override {
@@ -69,10 +69,15 @@ std::set<std::string> entryNames(const std::string& version) {
 }  // namespace
 
 TEST_F(WidgetGalleryTests, EveryBundleEntryHasAPictureThatIsNotBlank) {
-    auto demo = runHost("demo --now '2024-05-01 20:30'");
+    // The demo's records (at the real now, which the gallery draws at) without its
+    // pictures, then the gallery the demo draws from them; that the demo itself
+    // draws it is the demo case's to show.
+    auto demo = runHost("demo", hosttest::demoWithoutPictures);
     ASSERT_EQ(demo.status, 0) << demo.output;
     const auto folder = root() / "gallery";
-    ASSERT_TRUE(std::filesystem::exists(folder / "index.html")) << demo.output;
+    auto gallery = runHost("widgets gallery --out '" + folder.string() + "' --system 17.0");
+    ASSERT_EQ(gallery.status, 0) << gallery.output;
+    ASSERT_TRUE(std::filesystem::exists(folder / "index.html")) << gallery.output;
     ASSERT_TRUE(std::filesystem::exists(folder / "contact-sheet.png"));
     std::stringstream index;
     index << std::ifstream(folder / "index.html").rdbuf();

@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,7 @@ TEST_F(WidgetsCommandTests, FamiliesFollowTheSystemVersion) {
     auto out = root() / "old";
     auto run = runHost("widgets render --system 15.2 --out '" + out.string() + "'");
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("DorvaneSampleWidget extraLarge"), std::string::npos);
+    EXPECT_NE(run.output.find("ScreenTimeOfDaysWidget extraLarge"), std::string::npos);
     EXPECT_EQ(run.output.find("accessory"), std::string::npos);  // lock-screen widgets came with iOS 16
     auto none = runHost("widgets render --family accessoryInline --system 15.2 --out '" + out.string() + "'");
     EXPECT_EQ(none.status, 1);
@@ -83,9 +84,10 @@ TEST_F(WidgetsCommandTests, ListsTheExtensionsBundleAndDrawsStandByAndRedacted) 
     auto out = root() / "pictures";
     auto all = runHost("widgets render --system 18.0 --family small --out '" + out.string() + "'");
     ASSERT_EQ(all.status, 0) << all.output;
-    for (const char* kind :
-         {"Quellane.Widget", "ScreenTimeLargerWidget", "FocusSummaryExtraLargeWidget", "DorvaneSampleWidget"})
+    for (const char* kind : {"Quellane.Widget", "ScreenTimeLargerWidget", "FocusSummaryExtraLargeWidget"})
         EXPECT_NE(all.output.find(std::string(kind) + " small:"), std::string::npos) << kind;
+    // The host's sample is no widget of the extension: drawn only when named.
+    EXPECT_EQ(all.output.find("DorvaneSampleWidget"), std::string::npos) << all.output;
 
     auto standBy = runHost("widgets render DorvaneSampleWidget --family small --standby --redacted --tree --out '" +
                            (root() / "standby").string() + "'");
@@ -95,6 +97,63 @@ TEST_F(WidgetsCommandTests, ListsTheExtensionsBundleAndDrawsStandByAndRedacted) 
     // StandBy draws on black where the container background would be.
     EXPECT_EQ(platform::Color::fromPremultipliedARGB(image->pixels()[image->pixelWidth() * 40 + 40]),
               platform::Color::black());
+}
+
+// The links a written tree opens the app with, in drawing order.
+void collectLinks(const nlohmann::json& node, std::vector<std::string>& links) {
+    for (const char* key : {"widgetURL", "link"})
+        if (node.contains(key) && node[key].is_string()) links.push_back(node[key]);
+    if (node.contains("children"))
+        for (const auto& child : node["children"]) collectLinks(child, links);
+}
+
+std::string widgetLinkOf(const std::filesystem::path& json) {
+    std::vector<std::string> links;
+    collectLinks(nlohmann::json::parse(std::ifstream(json)), links);
+    return links.empty() ? std::string() : links.front();
+}
+
+TEST_F(WidgetsCommandTests, AWidgetIsDrawnAsItsConfigurationAsks) {
+    auto placed = root() / "placed";
+    auto month = root() / "month";
+    auto asPlaced = runHost("widgets render ScreenTimeOfDaysWidget --family small --tree --out '" + placed.string() + "'");
+    ASSERT_EQ(asPlaced.status, 0) << asPlaced.output;
+    auto configured = runHost("widgets render ScreenTimeOfDaysWidget --config 'chartItems=[M]screenTime' --tree --out '" +
+                              month.string() + "'");
+    ASSERT_EQ(configured.status, 0) << configured.output;
+    // The week's chart of the first default figure as placed; the month's screen time as configured.
+    const std::string week = widgetLinkOf(placed / "ScreenTimeOfDaysWidget-small-1.json");
+    EXPECT_NE(week.find("dateRange=week"), std::string::npos) << week;
+    for (const char* family : {"small", "medium"}) {
+        const std::string link = widgetLinkOf(month / (std::string("ScreenTimeOfDaysWidget-") + family + "-1.json"));
+        EXPECT_NE(link.find("type=screenTime"), std::string::npos) << family << ": " << link;
+        EXPECT_NE(link.find("dateRange=month"), std::string::npos) << family << ": " << link;
+    }
+
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"ScreenTimeOfDaysWidget --config colour=red", 2,
+         "ScreenTimeOfDaysConfigurationIntent has no parameter \"colour\"; its parameters are: theme, chartItems, "
+         "mainItems"},
+        {"ScreenTimeOfDaysWidget --config theme=9", 2, "theme takes a whole number from 0 to 3"},
+        {"ScreenTimeOfDaysWidget --config 'chartItems=[M]nothing'", 2,
+         "chartItems: \"[M]nothing\" is not among the options offered"},
+        {"ScreenTimeOfDaysWidget --config theme=1 --config theme=2", 2, "theme is given twice"},
+        {"ScreenTimeOfDaysWidget --config theme", 2, "--config takes NAME=VALUE"},
+        {"--config theme=1", 2, "--config needs the widget KIND"},
+        {"DorvaneSampleWidget --config theme=1", 2, "DorvaneSampleWidget has no configuration to set"},
+        {"NoSuchWidget --config theme=1", 1, "no widget of kind NoSuchWidget"},
+    };
+    for (const auto& c : cases) {
+        auto run = runHost("widgets render " + c.arguments + " --out '" + (root() / "refused").string() + "'");
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root() / "refused" / "ScreenTimeOfDaysWidget-small-1.png"));
+    EXPECT_NE(runHost("--help").output.find("[--config NAME=VALUE]..."), std::string::npos);
 }
 
 TEST_F(WidgetsCommandTests, BadInputFailsClearly) {

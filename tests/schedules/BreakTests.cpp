@@ -233,13 +233,26 @@ TEST_F(BreakTests, SettingTheClockBackGainsNoAllowance) {
     center().startBreak(600, true);
     clock->set(today(9, 30));  // back before the break began
     center().stopBreak();
-    EXPECT_EQ(center().todayBreakDuration(), 100);
+    // The stop cannot tell how long the break ran: it is charged in full.
+    EXPECT_EQ(center().todayBreakDuration(), 700);
 
     // Back to yesterday: still not a new day with a fresh allowance.
     clock->set(local(2024, 4, 30, 12, 0));
-    EXPECT_EQ(center().remainBreakDuration(), 1700);
+    EXPECT_EQ(center().remainBreakDuration(), 1100);
     center().updateTodayBreakDuration();
-    EXPECT_EQ(center().todayBreakDuration(), 100);
+    EXPECT_EQ(center().todayBreakDuration(), 700);
+}
+
+TEST_F(BreakTests, ABreakStoppedAfterTheClockWasSetBackCostsItsPlannedLength) {
+    center().startBreak(600, true);
+    const Date start = center().breakDidStartAt();
+    clock->advance(540);
+    clock->set(Date::now() - 30 * 60);  // 30 minutes back, before the break began
+    center().stopBreak();
+    EXPECT_FALSE(center().isBreaking());
+    EXPECT_EQ(center().todayBreakDuration(), 600);
+    EXPECT_EQ(center().remainBreakDuration(), 1200);
+    EXPECT_EQ(center().breakWillEndAt(), start + 600);
 }
 
 TEST_F(BreakTests, YesterdaysBreaksDoNotUseTodaysAllowance) {

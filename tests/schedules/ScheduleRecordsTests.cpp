@@ -151,6 +151,30 @@ TEST_F(ScheduleRecordsTests, NextIntervalFollowsMonitoringAndWeekdays) {
     EXPECT_EQ(night.nextInterval(true), DateInterval(local(2024, 5, 3, 22, 0), local(2024, 5, 4, 2, 0)));
 }
 
+TEST_F(ScheduleRecordsTests, AWindowWithoutRepeatDaysHappensOnceAfterMonitoringBegan) {
+    // Monitored at 10:00: today's 9:00 to 11:00 (in force) and today's 12:00 to 13:00.
+    auto running = stored("running", today(9, 0), today(11, 0), {});
+    auto later = stored("later", today(12, 0), today(13, 0), {});
+    EXPECT_EQ(later.nextInterval(false), DateInterval(today(12, 0), today(13, 0)));
+    const ScheduleGroup group("g", "G", {}, {"running", "later"});
+    center().updateGroup(group);
+    EXPECT_EQ(group.ongoingSchedules().size(), 1u);
+
+    // After both have ended, neither comes again, not even the next day.
+    clock->set(today(14, 0));
+    EXPECT_FALSE(running.nextInterval(true));
+    EXPECT_FALSE(later.nextInterval(true));
+    clock->set(local(2024, 5, 2, 10, 0));
+    EXPECT_FALSE(running.nextInterval(true));
+    EXPECT_FALSE(running.nextInterval(false));
+    EXPECT_TRUE(group.ongoingSchedules().empty());
+    EXPECT_FALSE(center().getNextGroupSchedule());
+
+    // Monitored anew, it happens once more: its first occurrence from then on.
+    EXPECT_FALSE(center().monitoringSchedule(later));
+    EXPECT_EQ(later.nextInterval(false), DateInterval(local(2024, 5, 2, 12, 0), local(2024, 5, 2, 13, 0)));
+}
+
 TEST_F(ScheduleRecordsTests, GroupsFindTheirSchedulesInTheCentre) {
     auto a = stored("a", today(9, 0), today(11, 0), RepeatingDays::allCases());
     auto b = stored("b", today(12, 0), today(13, 0), RepeatingDays::allCases());

@@ -80,6 +80,26 @@ TEST_F(DeviceActivityTests, NextIntervalIsTheWindowInForceOrTheNextByCalendarDay
     EXPECT_FALSE(DeviceActivitySchedule({{}, 0, {}}, {1, 0, 0}, true).nextInterval(local(2024, 5, 1), calendar));
 }
 
+TEST_F(DeviceActivityTests, AWindowThatDoesNotRepeatHappensOnceAfterMonitoringBegan) {
+    auto calendar = Calendar::current();
+    const Date registered = local(2024, 5, 1, 10, 0);
+    auto once = DeviceActivitySchedule({12, 0, {}}, {13, 0, 0}, false);
+    const DateInterval first(local(2024, 5, 1, 12, 0), local(2024, 5, 1, 13, 0));
+    EXPECT_EQ(once.nextInterval(local(2024, 5, 1, 11, 0), calendar, registered), first);
+    EXPECT_EQ(once.nextInterval(local(2024, 5, 1, 13, 0), calendar, registered), first);
+    // Once it has ended there is none, not tomorrow's.
+    EXPECT_FALSE(once.nextInterval(local(2024, 5, 1, 13, 1), calendar, registered));
+    EXPECT_FALSE(once.nextInterval(local(2024, 5, 2, 12, 30), calendar, registered));
+    // Registered while it runs: that one; registered after it, tomorrow's is the one.
+    EXPECT_EQ(once.nextInterval(local(2024, 5, 1, 12, 45), calendar, local(2024, 5, 1, 12, 30)), first);
+    EXPECT_EQ(once.nextInterval(local(2024, 5, 1, 14, 0), calendar, local(2024, 5, 1, 14, 0)),
+              DateInterval(local(2024, 5, 2, 12, 0), local(2024, 5, 2, 13, 0)));
+    // A repeating window does not look at the anchor.
+    auto daily = DeviceActivitySchedule({12, 0, {}}, {13, 0, 0}, true);
+    EXPECT_EQ(daily.nextInterval(local(2024, 5, 3, 14, 0), calendar, registered),
+              DateInterval(local(2024, 5, 4, 12, 0), local(2024, 5, 4, 13, 0)));
+}
+
 TEST_F(DeviceActivityTests, RegistrationRulesAndTheirErrors) {
     AuthorizationCenter::setAuthorizationStatus(AuthorizationStatus::denied);
     try {

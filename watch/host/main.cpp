@@ -40,6 +40,7 @@
 #include "watch/focus/FocusSession.hpp"
 #include "watch/focus/FocusTabView.hpp"
 #include "watch/focus/WatchNotificationCenter.hpp"
+#include "watch/host/WatchIntentCommand.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 using namespace dorvane;
@@ -83,6 +84,10 @@ constexpr const char* kUsage =
     "  notify daily|weekly [--size small|large] [--out DIR]\n"
     "           waits for the insight the phone shares with the watch, shows it through its notification\n"
     "           controller, draws the long look to PNG and prints its path and texts\n"
+    "  intent NAME [PARAM=VALUE ...]\n"
+    "           an intent handed to the watch's intents extension (Eskarrow), which names the handler it\n"
+    "           routes it to: options, resolutions, the response and its user activity, as `dorvane intent`\n"
+    "           prints them for the phone's extensions (StartToFocusIntent, ScreenTimeOfDaysConfigurationIntent)\n"
     "for tests: DORVANE_WATCH_LINK_FAULT=drop|fail|unanswered acts on the first send;\n"
     "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30);\n"
     "           DORVANE_WATCH_WORKOUT_FAULT=create makes the workout keep-alive fail to start\n";
@@ -636,6 +641,9 @@ int main(int argc, char** argv) {
             return runScreens(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
         if (args[0] == "notify")
             return runNotify(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+        if (args[0] == "intent")
+            return watchhost::runWatchIntentCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                                                    std::cerr);
         if (args[0] == "finish")
             return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     } catch (const std::exception& error) {

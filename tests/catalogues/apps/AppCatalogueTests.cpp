@@ -19,10 +19,30 @@ using AppCatalogueTests = testsupport::PlatformTest;
 std::string urlText(const std::optional<platform::URL>& url) {
     return url ? url->absoluteString() : "none";
 }
+
+// The catalogue's entries in their order, each by its raw value.
+std::vector<Product> allEntries() {
+    std::vector<Product> all;
+    for (const char* raw : {"dorvane", "pendrick", "lumisk", "orrowine", "brackfell", "quessaly", "tamberlow",
+                            "wystrel", "calvaro", "miraduneNotes", "hesket", "pendrickVP", "lumiskVP", "tamberlowVP",
+                            "miraduneNotesVP"}) {
+        auto product = Product::fromRawValue(raw);
+        EXPECT_TRUE(product) << raw;
+        if (product) all.push_back(*product);
+    }
+    return all;
+}
+
+template <class T>
+concept listsAllEntries = requires { T::entries(); } || requires { T::allCases(); };
 }  // namespace
 
+TEST_F(AppCatalogueTests, OffersNoListOfAllEntries) {
+    EXPECT_FALSE(listsAllEntries<Product>);
+}
+
 TEST_F(AppCatalogueTests, FifteenEntriesElevenAppsThenFourVisionProEditions) {
-    const auto& all = Product::entries();
+    const auto all = allEntries();
     ASSERT_EQ(all.size(), 15u);
     std::set<std::string> raw, ids, stems;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -101,7 +121,7 @@ TEST_F(AppCatalogueTests, VisionProEditionsShareTheTitleAndIconOfTheirBaseApp) {
 
 TEST_F(AppCatalogueTests, OnlyOneEntryHasNoScheme) {
     int without = 0;
-    for (const auto& product : Product::entries())
+    for (const auto& product : allEntries())
         if (!product.urlScheme()) {
             ++without;
             EXPECT_EQ(product.rawValue(), "hesket");

@@ -125,6 +125,13 @@ TEST_F(GorlanderTests, TheSystemWakesTheMonitorInItsOwnProcessWhenTheBreakEnds) 
     // The window began before it was registered: its start is delivered at once.
     auto first = platform::DeviceActivityDriver::deliverDueCallbacks([] { return std::make_unique<Gorlander>(); },
                                                                      platform::DeviceActivityDriver::Process::separate);
+    // (The group's window, in force too, has its start delivered beside it.)
+    std::vector<platform::DeviceActivityCallback> breakCallbacks;
+    for (const auto& callback : first)
+        if (callback.name.rawValue == "Quellane.BreakSchedule") breakCallbacks.push_back(callback);
+    ASSERT_EQ(breakCallbacks.size(), 1u);
+    EXPECT_EQ(breakCallbacks[0].kind, platform::DeviceActivityCallback::Kind::intervalDidStart);
+    EXPECT_EQ(breakCallbacks[0].date, center().breakDidStartAt());
     EXPECT_TRUE(center().isBreaking());
     clock->advance(120);
     auto callbacks = platform::DeviceActivityDriver::deliverDueCallbacks(

@@ -151,10 +151,13 @@ TEST_F(FocusActivityTests, ButtonsByStateWithThePauseDimming) {
         EXPECT_EQ(url(running, "button.pause"), "dorvane://x-callback-url/current-focus?action=pause");
         const auto* icon = find(running, "button.pause.icon");
         ASSERT_TRUE(icon);
-        const auto* opacity = query::findAll(*icon, query::kind("opacity")).empty()
-                                  ? icon
-                                  : query::findAll(*icon, query::kind("opacity")).front();
-        EXPECT_EQ(query::dump(*opacity).dump().find("0.3") != std::string::npos, dimmed);
+        // The opacity the icon is drawn with: every opacity above it and within it.
+        double drawn = 1;
+        for (const auto* node = icon->parent; node; node = node->parent)
+            if (const auto* opacity = std::get_if<platform::nodes::Opacity>(&node->data)) drawn *= opacity->value;
+        for (const auto* node : query::findAll(*icon, query::kind("opacity")))
+            drawn *= std::get<platform::nodes::Opacity>(node->data).value;
+        EXPECT_DOUBLE_EQ(drawn, dimmed ? 0.3 : 1.0) << left.value_or(-1);
     }
     auto ended = draw(ActivityPresentation::lockScreen, state({.phase = Phase::ended})).tree;
     ASSERT_TRUE(find(ended, "button.share"));

@@ -86,30 +86,62 @@ protected:
     }
 
     // The entry views of widgets configured with a tag or a figure, as their content draws them.
-    static std::vector<std::pair<std::string, platform::View>> configuredViews() {
+    struct Configured {
+        std::string name;
+        platform::View view;
+        // What shows the configuration: the tag's emoji among the texts shown, or the figure's icon.
+        std::string emoji;
+        std::string iconPrefix;
+    };
+    static std::vector<Configured> configuredViews() {
         Date now = Date::now();
         dorvane::LSFocusSpecificTagConfigurationIntent tagIntent;
         tagIntent.setTag(dorvane::LSFocusTag(std::string("read"), "Reading"));
         dorvane::LSFocusSummaryConfigurationIntent summaryIntent;
         summaryIntent.setTag(dorvane::LSFocusTag(std::string("read"), "Reading"));
-        std::vector<std::pair<std::string, platform::View>> views;
-        views.emplace_back("LockScreen.FocusSpecificTagWidget.read",
-                           dorvane::lockscreen::content(platform::ui::Component(
-                               "Entry", dorvane::LSFocusSpecificTagWidget::EntryView{
-                                            dorvane::LSFocusSpecificTagWidget::Entry::make(now, tagIntent)})));
-        views.emplace_back("LockScreen.FocusSummaryWidget.read",
-                           platform::ui::Component("Entry", dorvane::LSFocusSummaryWidget::EntryView::reading(
-                                                                dorvane::LSFocusSummaryWidget::Entry::make(
-                                                                    now, summaryIntent))));
+        std::vector<Configured> views;
+        views.push_back({"LockScreen.FocusSpecificTagWidget.read",
+                         dorvane::lockscreen::content(platform::ui::Component(
+                             "Entry", dorvane::LSFocusSpecificTagWidget::EntryView{
+                                          dorvane::LSFocusSpecificTagWidget::Entry::make(now, tagIntent)})),
+                         "📚", ""});
+        views.push_back({"LockScreen.FocusSummaryWidget.read",
+                         platform::ui::Component("Entry", dorvane::LSFocusSummaryWidget::EntryView::reading(
+                                                              dorvane::LSFocusSummaryWidget::Entry::make(
+                                                                  now, summaryIntent))),
+                         "📚", ""});
         for (const char* type : {"pickups", "bestBreak", "lastPickup"}) {
             dorvane::LSScreenTimeDataConfigurationIntent intent;
             intent.setDataType(dorvane::LSScreenTimeDataType(std::string(type), type));
-            views.emplace_back(std::string("LockScreen.ScreenTimeDataWidget.") + type,
-                               dorvane::lockscreen::content(platform::ui::Component(
-                                   "Entry", dorvane::LSScreenTimeDataWidget::EntryView{
-                                                dorvane::LSScreenTimeDataWidget::Entry::make(now, intent)})));
+            views.push_back({std::string("LockScreen.ScreenTimeDataWidget.") + type,
+                             dorvane::lockscreen::content(platform::ui::Component(
+                                 "Entry", dorvane::LSScreenTimeDataWidget::EntryView{
+                                              dorvane::LSScreenTimeDataWidget::Entry::make(now, intent)})),
+                             "", std::string("lockscreen.") + type + "."});
         }
         return views;
+    }
+
+    // Whether the node is drawn: neither it nor any view above it is an alternative not taken.
+    static bool drawn(const platform::ResolvedNode& node) {
+        for (const auto* at = &node; at; at = at->parent)
+            if (at->hidden) return false;
+        return true;
+    }
+    // The drawn texts that show `part`.
+    static std::size_t drawnTexts(const platform::ResolvedNode& tree, const std::string& part) {
+        auto showing = platform::query::textContaining(part);
+        auto texts = platform::query::findAll(
+            tree, [&](const platform::ResolvedNode& node) { return showing(node) && drawn(node); });
+        return texts.size();
+    }
+    // The drawn images whose asset name begins so.
+    static std::size_t drawnIcons(const platform::ResolvedNode& tree, const std::string& prefix) {
+        auto icons = platform::query::findAll(tree, [&](const platform::ResolvedNode& node) {
+            const auto* image = std::get_if<platform::nodes::ImageLeaf>(&node.data);
+            return image && image->name.rfind(prefix, 0) == 0 && drawn(node);
+        });
+        return icons.size();
     }
 
     static void keep(const platform::Image& image, const std::string& name) {
@@ -150,16 +182,24 @@ TEST_F(LockScreenGalleryTests, EveryWidgetDrawsInEveryFamilyOnBothSystemsWithAnd
 TEST_F(LockScreenGalleryTests, ConfiguredWidgetsDrawTheirTagOrFigure) {
     writeFixture();
     for (const char* version : {"16.0", "16.1"}) {
-        for (const auto& [name, view] : configuredViews()) {
+        for (const auto& configured : configuredViews()) {
             for (WidgetFamily family :
                  {WidgetFamily::accessoryInline, WidgetFamily::accessoryCircular, WidgetFamily::accessoryRectangular}) {
                 platform::WidgetRenderRequest request;
                 request.family = family;
                 request.mode = WidgetRenderingMode::vibrant;
-                auto rendered = platform::renderWidget(view, request, lockScreen(family, version));
-                std::string file = name + "-" + platform::widgetFamilyName(family) + "-" + version + "-configured";
+                auto rendered = platform::renderWidget(configured.view, request, lockScreen(family, version));
+                std::string file =
+                    configured.name + "-" + platform::widgetFamilyName(family) + "-" + version + "-configured";
                 ASSERT_TRUE(rendered.image) << file;
                 EXPECT_FALSE(rendered.image->isBlank()) << file;
+                if (!configured.emoji.empty()) {
+                    EXPECT_GE(drawnTexts(rendered.tree, configured.emoji), 1u)
+                        << file << ": " << platform::query::shownText(rendered.tree);
+                }
+                if (!configured.iconPrefix.empty()) {
+                    EXPECT_GE(drawnIcons(rendered.tree, configured.iconPrefix), 1u) << file;
+                }
                 keep(*rendered.image, file);
             }
         }

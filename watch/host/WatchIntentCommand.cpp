@@ -1,0 +1,409 @@
+#include "watch/host/WatchIntentCommand.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+
+#include "core/Intents/IntentHandling.hpp"
+#include "core/Intents/Intents.hpp"
+#include "intents-extensions/Eskarrow/IntentHandler.hpp"
+#include "platform/foundation/Container.hpp"
+#include "platform/foundation/FatalError.hpp"
+
+namespace dorvane::watchhost {
+
+using platform::INIntent;
+using platform::INIntentResolutionResult;
+using platform::INIntentResponse;
+using platform::INObject;
+using platform::IntentParameterValue;
+
+namespace {
+
+constexpr const char* usage = "usage: dorvane-watch intent NAME [PARAM=VALUE ...]\n";
+
+struct BadInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// The extension's fatal stop, caught while it is asked for a handler.
+struct ExtensionStopped {
+    std::string message;
+};
+
+enum class ParameterType { enumeration, number, object, objects };
+
+// One parameter of the intent definition and what the handler answers for it,
+// asked through the handling protocol; empty where the protocol has no such
+// requirement. Each question gets the handler the extension gave.
+struct Parameter {
+    std::string name;
+    ParameterType type;
+    std::int64_t maxRawValue = 0;
+    std::function<INObject(const std::string&)> makeObject;
+    std::function<std::optional<std::vector<INObject>>(platform::INHandler&, const INIntent&)> options;
+    std::function<std::optional<INIntentResolutionResult>(platform::INHandler&, const INIntent&)> resolve;
+};
+
+struct Definition {
+    std::function<std::unique_ptr<INIntent>()> make;
+    bool isConfiguration = false;
+    // Whether the handler adopts the intent's handling protocol.
+    std::function<bool(platform::INHandler&)> adopts;
+    std::vector<Parameter> parameters;
+    std::function<std::optional<INIntentResponse>(platform::INHandler&, const INIntent&)> handle;
+};
+
+template <class T>
+std::vector<INObject> baseObjects(const std::optional<platform::INObjectCollection<T>>& collection) {
+    std::vector<INObject> objects;
+    if (collection)
+        for (const auto& item : collection->allItems()) objects.emplace_back(item);
+    return objects;
+}
+
+template <class Protocol>
+Protocol* adopted(platform::INHandler& handler) {
+    return dynamic_cast<Protocol*>(&handler);
+}
+
+Parameter enumeration(std::string name, std::int64_t maxRawValue) {
+    return {std::move(name), ParameterType::enumeration, maxRawValue, {}, {}, {}};
+}
+
+template <class T>
+Parameter options(std::string name, ParameterType type) {
+    Parameter parameter{std::move(name), type, 0, {}, {}, {}};
+    parameter.makeObject = [](const std::string& identifier) { return INObject(T(identifier, identifier)); };
+    return parameter;
+}
+
+// The intent classes of the watch build. Eskarrow routes two of them; the
+// others reach its fatal stop, as on the watch.
+std::map<std::string, Definition> definitions() {
+    std::map<std::string, Definition> all;
+    {
+        using I = StartToFocusIntent;
+        using P = StartToFocusIntentHandling;
+        auto as = [](const INIntent& intent) -> const I& { return static_cast<const I&>(intent); };
+        auto tag = options<IntentTag>("tag", ParameterType::object);
+        tag.options = [as](platform::INHandler& h, const INIntent& i) -> std::optional<std::vector<INObject>> {
+            auto* handler = adopted<P>(h);
+            if (!handler) return std::nullopt;
+            auto offered = handler->provideTagOptionsCollection(as(i));
+            if (!offered) return std::nullopt;
+            return baseObjects(offered);
+        };
+        tag.resolve = [as](platform::INHandler& h, const INIntent& i) -> std::optional<INIntentResolutionResult> {
+            if (auto* handler = adopted<P>(h)) return handler->resolveTag(as(i));
+            return std::nullopt;
+        };
+        auto focusType = enumeration("focusType", 3);
+        focusType.resolve = [as](platform::INHandler& h, const INIntent& i) -> std::optional<INIntentResolutionResult> {
+            if (auto* handler = adopted<P>(h)) return handler->resolveFocusType(as(i));
+            return std::nullopt;
+        };
+        Parameter duration{"duration", ParameterType::number, 0, {}, {}, {}};
+        duration.resolve = [as](platform::INHandler& h, const INIntent& i) -> std::optional<INIntentResolutionResult> {
+            if (auto* handler = adopted<P>(h)) return handler->resolveDuration(as(i));
+            return std::nullopt;
+        };
+        auto focusMode = enumeration("focusMode", 2);
+        focusMode.resolve = [as](platform::INHandler& h, const INIntent& i) -> std::optional<INIntentResolutionResult> {
+            if (auto* handler = adopted<P>(h)) return handler->resolveFocusMode(as(i));
+            return std::nullopt;
+        };
+        auto whiteNoise = enumeration("whiteNoise", 15);
+        whiteNoise.resolve = [as](platform::INHandler& h,
+                                  const INIntent& i) -> std::optional<INIntentResolutionResult> {
+            if (auto* handler = adopted<P>(h)) return handler->resolveWhiteNoise(as(i));
+            return std::nullopt;
+        };
+        all[I::intentClassName] = {[] { return std::make_unique<I>(); },
+                                   false,
+                                   [](platform::INHandler& h) { return adopted<P>(h) != nullptr; },
+                                   {tag, focusType, duration, focusMode, whiteNoise},
+                                   [as](platform::INHandler& h, const INIntent& i) -> std::optional<INIntentResponse> {
+                                       if (auto* handler = adopted<P>(h)) return handler->handle(as(i));
+                                       return std::nullopt;
+                                   }};
+    }
+    {
+        using I = ScreenTimeOfDaysConfigurationIntent;
+        using P = ScreenTimeOfDaysConfigurationIntentHandling;
+        auto as = [](const INIntent& intent) -> const I& { return static_cast<const I&>(intent); };
+        auto chartItems = options<ScreenTimeWidgetDataTypeWithDateRange>("chartItems", ParameterType::objects);
+        chartItems.options = [as](platform::INHandler& h, const INIntent& i) -> std::optional<std::vector<INObject>> {
+            auto* handler = adopted<P>(h);
+            if (!handler) return std::nullopt;
+            auto offered = handler->provideChartItemsOptionsCollection(as(i));
+            if (!offered) return std::nullopt;
+            return baseObjects(offered);
+        };
+        auto mainItems = options<ScreenTimeWidgetDataType>("mainItems", ParameterType::objects);
+        mainItems.options = [as](platform::INHandler& h, const INIntent& i) -> std::optional<std::vector<INObject>> {
+            auto* handler = adopted<P>(h);
+            if (!handler) return std::nullopt;
+            auto offered = handler->provideMainItemsOptionsCollection(as(i));
+            if (!offered) return std::nullopt;
+            return baseObjects(offered);
+        };
+        all[I::intentClassName] = {[] { return std::make_unique<I>(); },
+                                   true,
+                                   [](platform::INHandler& h) { return adopted<P>(h) != nullptr; },
+                                   {enumeration("theme", 3), chartItems, mainItems},
+                                   {}};
+    }
+    // Known to the watch build, routed by no entry of Eskarrow's list.
+    auto unrouted = [&all](const char* name, std::function<std::unique_ptr<INIntent>()> make, bool configuration) {
+        all[name] = {std::move(make), configuration, [](platform::INHandler&) { return false; }, {}, {}};
+    };
+    unrouted(ViewFocusWidgetIntent::intentClassName, [] { return std::make_unique<ViewFocusWidgetIntent>(); }, true);
+    unrouted(ViewScreenTimeLargerWidgetIntent::intentClassName,
+             [] { return std::make_unique<ViewScreenTimeLargerWidgetIntent>(); }, true);
+    unrouted(FocusSummaryConfigurationIntent::intentClassName,
+             [] { return std::make_unique<FocusSummaryConfigurationIntent>(); }, true);
+    unrouted(FocusTimeOfDaysConfigurationIntent::intentClassName,
+             [] { return std::make_unique<FocusTimeOfDaysConfigurationIntent>(); }, true);
+    unrouted(FocusSummaryExtraLargeConfigurationIntent::intentClassName,
+             [] { return std::make_unique<FocusSummaryExtraLargeConfigurationIntent>(); }, true);
+    unrouted(QuellaneConfigurationIntent::intentClassName,
+             [] { return std::make_unique<QuellaneConfigurationIntent>(); }, true);
+    unrouted(StopFocusingIntent::intentClassName, [] { return std::make_unique<StopFocusingIntent>(); }, false);
+    unrouted(AddFocusRecordIntent::intentClassName, [] { return std::make_unique<AddFocusRecordIntent>(); }, false);
+    unrouted(OpenFlipClockIntent::intentClassName, [] { return std::make_unique<OpenFlipClockIntent>(); }, false);
+    unrouted(OpenDorvaneIntent::intentClassName, [] { return std::make_unique<OpenDorvaneIntent>(); }, false);
+    return all;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& word : words) text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
+std::vector<std::string> identifiersIn(const Parameter& parameter, const std::string& text) {
+    std::vector<std::string> identifiers;
+    std::size_t begin = 0;
+    while (!text.empty()) {
+        std::size_t comma = text.find(',', begin);
+        identifiers.push_back(text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
+        if (identifiers.back().empty()) throw BadInput(parameter.name + " has an empty identifier in \"" + text + "\"");
+        if (comma == std::string::npos) break;
+        begin = comma + 1;
+    }
+    if (parameter.type == ParameterType::object && identifiers.size() != 1)
+        throw BadInput(parameter.name + " takes one identifier, not \"" + text + "\"");
+    return identifiers;
+}
+
+// An option by its identifier: the one offered, else an object carrying the
+// identifier as its text too (a spoken value the system passes on).
+INObject optionFor(const Parameter& parameter, const std::optional<std::vector<INObject>>& offered,
+                   const std::string& identifier, std::vector<std::string>& notes) {
+    if (offered)
+        for (const auto& option : *offered)
+            if (option.identifier() == identifier) return option;
+    notes.push_back(parameter.name + ": \"" + identifier + "\" is not among the options offered");
+    return parameter.makeObject(identifier);
+}
+
+IntentParameterValue parseValue(const Parameter& parameter, const std::string& text,
+                                const std::optional<std::vector<INObject>>& offered, std::vector<std::string>& notes) {
+    switch (parameter.type) {
+        case ParameterType::enumeration: {
+            auto number = platform::Number::parse(text);
+            if (!number || !number->isInteger() || number->doubleValue() < 0 ||
+                number->doubleValue() > static_cast<double>(parameter.maxRawValue))
+                throw BadInput(parameter.name + " takes a whole number from 0 to " +
+                               std::to_string(parameter.maxRawValue) + ", not \"" + text + "\"");
+            return static_cast<std::int64_t>(number->doubleValue());
+        }
+        case ParameterType::number: {
+            auto number = platform::Number::parse(text);
+            if (!number) throw BadInput(parameter.name + " takes a number of seconds, not \"" + text + "\"");
+            return *number;
+        }
+        case ParameterType::object:
+            return optionFor(parameter, offered, identifiersIn(parameter, text).front(), notes);
+        case ParameterType::objects: {
+            std::vector<INObject> objects;
+            for (const auto& identifier : identifiersIn(parameter, text))
+                objects.push_back(optionFor(parameter, offered, identifier, notes));
+            return objects;
+        }
+    }
+    throw BadInput("unknown parameter type");
+}
+
+std::string describeUserInfoValue(const platform::PropertyList& value) {
+    if (auto text = value.stringValue()) return "\"" + *text + "\"";
+    if (auto date = value.dateValue()) return date->description();
+    if (auto number = platform::Number::fromPropertyList(value)) return number->description();
+    return value.toDisplayJSON().dump();
+}
+
+std::shared_ptr<platform::INHandler> handlerFromEskarrow(const INIntent& intent) {
+    auto previous = platform::setFatalErrorHandler([](const platform::FatalErrorReport& report) {
+        throw ExtensionStopped{report.message};
+    });
+    try {
+        auto handler = eskarrow::IntentHandler().handler(intent);
+        platform::setFatalErrorHandler(previous);
+        return handler;
+    } catch (...) {
+        platform::setFatalErrorHandler(previous);
+        throw;
+    }
+}
+
+std::string handlerClassName(const platform::INHandler& handler) {
+    // The handler classes of the watch build that Eskarrow hands out.
+    if (dynamic_cast<const StartToFocusIntentHandling*>(&handler)) return "StartToFocusIntentHandler";
+    if (dynamic_cast<const ViewFocusWidgetIntentHandling*>(&handler)) return "ViewFocusWidgetIntentHandler";
+    return "an unknown handler";
+}
+
+}  // namespace
+
+int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    if (arguments.empty()) {
+        err << usage;
+        return 2;
+    }
+    auto all = definitions();
+    auto found = all.find(arguments[0]);
+    if (found == all.end()) {
+        std::vector<std::string> names;
+        for (const auto& [name, definition] : all) names.push_back(name);
+        err << "dorvane-watch intent: unknown intent \"" << arguments[0] << "\"; the watch's intents are: "
+            << joined(names) << "\n"
+            << usage;
+        return 2;
+    }
+    const std::string& intentName = found->first;
+    const Definition& definition = found->second;
+    auto intent = definition.make();
+
+    // The parameters given, checked against the definition before anything is asked.
+    std::map<std::string, std::string> given;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        auto equals = arguments[i].find('=');
+        if (equals == std::string::npos || equals == 0) {
+            err << "dorvane-watch intent: \"" << arguments[i] << "\" is not PARAM=VALUE\n" << usage;
+            return 2;
+        }
+        std::string name = arguments[i].substr(0, equals);
+        bool known = false;
+        for (const auto& parameter : definition.parameters) known = known || parameter.name == name;
+        if (!known) {
+            std::vector<std::string> names;
+            for (const auto& parameter : definition.parameters) names.push_back(parameter.name);
+            err << "dorvane-watch intent: " << intentName << " has no parameter \"" << name << "\""
+                << (names.empty() ? std::string("; it takes none here") : "; its parameters are: " + joined(names))
+                << "\n";
+            return 2;
+        }
+        if (!given.emplace(name, arguments[i].substr(equals + 1)).second) {
+            err << "dorvane-watch intent: " << name << " is given twice\n";
+            return 2;
+        }
+    }
+    try {
+        std::vector<std::string> ignored;
+        for (const auto& parameter : definition.parameters)
+            if (auto value = given.find(parameter.name); value != given.end()) {
+                if (parameter.type == ParameterType::object || parameter.type == ParameterType::objects)
+                    identifiersIn(parameter, value->second);
+                else
+                    parseValue(parameter, value->second, std::nullopt, ignored);
+            }
+    } catch (const BadInput& bad) {
+        err << "dorvane-watch intent: " << bad.what() << "\n";
+        return 2;
+    }
+
+    // The watch's system hands every intent to its one intents extension.
+    std::shared_ptr<platform::INHandler> handler;
+    try {
+        handler = handlerFromEskarrow(*intent);
+    } catch (const ExtensionStopped& stopped) {
+        err << "dorvane-watch intent: the Eskarrow extension stopped: " << intentName << " is not routed"
+            << (stopped.message.empty() ? "" : " (" + stopped.message + ")") << "\n";
+        return 1;
+    }
+    out << intentName << " -> " << handlerClassName(*handler) << " (the Eskarrow extension, container "
+        << platform::Container::root().string() << ")\n";
+    const bool adopts = definition.adopts(*handler);
+    if (!adopts)
+        out << "the handler adopts none of " << intentName
+            << "'s protocol: every question gets the framework's empty answer\n";
+
+    std::vector<std::string> notes;
+    std::map<std::string, std::optional<std::vector<INObject>>> offered;
+    bool printedOptions = false;
+    for (const auto& parameter : definition.parameters) {
+        if (!parameter.options) continue;
+        if (!printedOptions) out << "options\n";
+        printedOptions = true;
+        auto options = parameter.options(*handler, *intent);
+        offered[parameter.name] = options;
+        if (!options) {
+            out << "  " << parameter.name << ": none\n";
+            continue;
+        }
+        out << "  " << parameter.name << " (" << options->size() << "):\n";
+        for (const auto& option : *options) out << "    " << option.description() << "\n";
+    }
+    try {
+        for (const auto& parameter : definition.parameters)
+            if (auto value = given.find(parameter.name); value != given.end())
+                intent->setValue(parameter.name, parseValue(parameter, value->second, offered[parameter.name], notes));
+    } catch (const BadInput& bad) {
+        err << "dorvane-watch intent: " << bad.what() << "\n";
+        return 2;
+    }
+    for (const auto& note : notes) out << "note: " << note << "\n";
+    out << "intent " << intent->description() << "\n";
+
+    std::vector<std::string> askAgain;
+    bool printedResolve = false;
+    for (const auto& parameter : definition.parameters) {
+        if (!parameter.resolve) continue;
+        auto result = parameter.resolve(*handler, *intent);
+        if (!result) continue;
+        if (!printedResolve) out << "resolve\n";
+        printedResolve = true;
+        out << "  " << parameter.name << ": " << result->description() << "\n";
+        if (result->kind() != INIntentResolutionResult::Kind::success &&
+            result->kind() != INIntentResolutionResult::Kind::notRequired)
+            askAgain.push_back(parameter.name);
+    }
+    if (!askAgain.empty()) {
+        out << "not handled: the system asks again for " << joined(askAgain) << "\n";
+        return 1;
+    }
+    auto response = definition.handle ? definition.handle(*handler, *intent) : std::nullopt;
+    if (!response) {
+        out << "handle: none" << (definition.isConfiguration ? " (the intent only configures its widget)" : "")
+            << "\n";
+        return definition.isConfiguration ? 0 : 1;
+    }
+    if (!definition.isConfiguration) out << "confirm: not implemented, the system goes on\n";
+    out << "handle: " << response->className() << " code " << static_cast<std::int64_t>(response->code()) << " ("
+        << platform::name(response->code()) << ")\n";
+    if (!response->userActivity()) {
+        out << "user activity: none\n";
+    } else {
+        const auto& activity = *response->userActivity();
+        out << "user activity: " << activity.activityType() << "\n";
+        if (activity.userInfo().empty()) out << "  user info: empty\n";
+        for (const auto& [key, value] : activity.userInfo())
+            out << "  " << key << " = " << describeUserInfoValue(value) << "\n";
+    }
+    return response->code() == platform::INIntentResponseCode::continueInApp ? 0 : 1;
+}
+
+}  // namespace dorvane::watchhost
