@@ -40,6 +40,26 @@ void fillPaint(ImageContext& ctx, const Path& path, const Paint& paint, const Re
     }
 }
 
+// A stroke in a gradient takes every stop, spread over the shape's frame as a fill would be.
+void strokePaint(ImageContext& ctx, const Path& path, const Paint& paint, const Rect& rect, const StrokeStyle& style,
+                 const EnvironmentValues& env) {
+    auto traits = env.traits();
+    auto stops = [&](const std::vector<GradientColorStop>& from) {
+        std::vector<GradientStop> result;
+        for (const auto& stop : from) result.push_back({stop.location, stop.color.resolvedColor(traits)});
+        return result;
+    };
+    if (const auto* linear = std::get_if<LinearGradient>(&paint)) {
+        ctx.strokeLinearGradient(path, stops(linear->stops), linear->startPoint.in(rect), linear->endPoint.in(rect),
+                                 style);
+    } else if (const auto* radial = std::get_if<RadialGradient>(&paint)) {
+        ctx.strokeRadialGradient(path, stops(radial->stops), radial->center.in(rect), radial->startRadius,
+                                 radial->endRadius, style);
+    } else {
+        ctx.stroke(path, ts::colorOf(paint, env), style);
+    }
+}
+
 Paint foregroundOf(const EnvironmentValues& env) {
     return env.text.foreground.value_or(Paint(DynamicColor(env.primaryColor())));
 }
@@ -208,7 +228,7 @@ void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, dou
                 if (!drawsHere(node, pass)) return;
                 double radius = containerRadiusAt(f, *pass.options);
                 if (d.stroke) {
-                    ctx.stroke(d.shape.path(f, radius), ts::colorOf(*d.stroke, *node.env), d.style);
+                    strokePaint(ctx, d.shape.path(f, radius), *d.stroke, f, d.style, *node.env);
                 } else {
                     fillPaint(ctx, d.shape.path(f, radius), d.fill.value_or(foregroundOf(*node.env)), f, *node.env);
                 }

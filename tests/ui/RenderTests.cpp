@@ -81,6 +81,27 @@ TEST_F(RenderTests, FillsStrokesClipsAndOpacity) {
     EXPECT_NEAR(blended.red, 0.5, 0.02);
 }
 
+TEST_F(RenderTests, GradientStrokesBlendEveryStopAlongTheLine) {
+    // A thick horizontal line stroked from red at the leading end to blue at the trailing end.
+    platform::StrokeStyle style;
+    style.lineWidth = 10;
+    auto gradient = platform::LinearGradient::evenly({platform::DynamicColor(Color::rgb(1, 0, 0)),
+                                                      platform::DynamicColor(Color::rgb(0, 0, 1))},
+                                                     platform::UnitPoint::leading(), platform::UnitPoint::trailing());
+    View view = ui::Stroke(platform::Shape::rectangle(), platform::Paint(gradient), style).frame(80, 20);
+    Image image = draw(view, {100, 40});
+    // The rectangle's left side (x 10) is near red, its right side (x 90) near blue.
+    Color left = Color::fromPremultipliedARGB(pixelAt(image, 10, 20));
+    Color right = Color::fromPremultipliedARGB(pixelAt(image, 90, 20));
+    Color middle = Color::fromPremultipliedARGB(pixelAt(image, 50, 10));
+    EXPECT_GT(left.red, 0.9);
+    EXPECT_LT(left.blue, 0.1);
+    EXPECT_GT(right.blue, 0.9);
+    EXPECT_LT(right.red, 0.1);
+    EXPECT_NEAR(middle.red, 0.5, 0.1);
+    EXPECT_NEAR(middle.blue, 0.5, 0.1);
+}
+
 TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
     View view = ui::HStack(platform::VerticalAlignment::center, 0,
                            {ui::ColorView(Color::rgb(1, 0.5, 0)).frame(50, 50).widgetAccentable(),
