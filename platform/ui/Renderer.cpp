@@ -116,6 +116,8 @@ void drawImage(ImageContext& ctx, const ResolvedNode& node, const nodes::ImageLe
     }
     std::optional<platform::Image> bitmap = image.bitmap;
     if (!bitmap) bitmap = platform::Image::named(image.name, node.env->bundle);
+    // An image with a dark appearance draws it in the dark scheme, as the system picks an image set's variant.
+    if (bitmap) bitmap = bitmap->resolved(node.env->traits());
     // A template image keeps only its shape, drawn in the foreground colour.
     if (bitmap && image.templateRendering)
         bitmap = recolor(*bitmap, ts::colorOf(foregroundOf(*node.env), *node.env), false);
