@@ -73,7 +73,11 @@ View WheelPicker(Binding<int> selection, std::vector<std::pair<int, View>> rows)
     column.push_back(row(middle - 1, 0.35));
     column.push_back(middle < 0 ? ui::Verbatim(" ").view() : rows[index].second.identifier("wheel.selected"));
     column.push_back(row(middle + 1, 0.35));
-    View wheel = ui::VStack(HorizontalAlignment::center, 2, column).frame({.maxWidth = inf, .maxHeight = inf});
+    // The wheel keeps to its frame: rows beyond it are cut at its edges, as the system's drum is.
+    View wheel = ui::VStack(HorizontalAlignment::center, 2, column)
+                     .frame({.maxWidth = inf, .maxHeight = inf})
+                     .clipShape(Shape::rectangle())
+                     .identifier("wheel");
     return detail::interactive(wheel, "WheelPicker", std::move(spec));
 }
 

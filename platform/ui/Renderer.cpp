@@ -100,14 +100,90 @@ void drawText(ImageContext& ctx, const ResolvedNode& node) {
     ctx.draw(string, node.frame.origin, options);
 }
 
+// The line weight of a drawn symbol at a font weight, in points per point of font size.
+double symbolLineWeight(Font::Weight weight) {
+    switch (weight) {
+        case Font::Weight::ultraLight:
+        case Font::Weight::thin:
+            return 0.05;
+        case Font::Weight::light:
+            return 0.07;
+        case Font::Weight::regular:
+            return 0.085;
+        case Font::Weight::medium:
+            return 0.095;
+        case Font::Weight::semibold:
+            return 0.11;
+        case Font::Weight::bold:
+        case Font::Weight::heavy:
+        case Font::Weight::black:
+            return 0.13;
+    }
+    return 0.085;
+}
+
+// The symbols the views name that a text face has no fitting glyph for, drawn as
+// lines at the size their font asks for (a symbol of a 20-point font stands about
+// 17 points tall), centred in `frame`. False for a name without a drawing here.
+bool drawSymbolPath(ImageContext& c, const std::string& name, const Rect& frame, const Font& font) {
+    const double size = font.pointSize();
+    StrokeStyle line;
+    line.lineWidth = std::max(1.0, size * symbolLineWeight(font.weight()));
+    line.lineCap = StrokeStyle::LineCap::round;
+    line.lineJoin = StrokeStyle::LineJoin::round;
+    const Point mid{frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2};
+    const Color ink = Color::black();
+    if (name == "chevron.left" || name == "chevron.right") {
+        const double h = size * 0.85, w = size * 0.42;
+        const double sign = name == "chevron.left" ? 1 : -1;
+        Path path;
+        path.moveTo({mid.x + sign * w / 2, mid.y - h / 2});
+        path.lineTo({mid.x - sign * w / 2, mid.y});
+        path.lineTo({mid.x + sign * w / 2, mid.y + h / 2});
+        c.stroke(path, ink, line);
+        return true;
+    }
+    if (name == "xmark") {
+        const double d = size * 0.34;
+        Path path;
+        path.moveTo({mid.x - d, mid.y - d});
+        path.lineTo({mid.x + d, mid.y + d});
+        path.moveTo({mid.x + d, mid.y - d});
+        path.lineTo({mid.x - d, mid.y + d});
+        c.stroke(path, ink, line);
+        return true;
+    }
+    if (name == "photo") {
+        // A framed picture: a mountain under a sun.
+        const double w = size * 1.1, h = size * 0.85;
+        const Rect box(mid.x - w / 2, mid.y - h / 2, w, h);
+        line.lineWidth = std::max(1.0, size * symbolLineWeight(font.weight()) * 0.8);
+        c.stroke(Path::roundedRect(box, size * 0.15), ink, line);
+        c.fill(Path::ellipse(Rect(box.minX() + w * 0.62, box.minY() + h * 0.2, size * 0.18, size * 0.18)), ink);
+        Path mountain;
+        mountain.moveTo({box.minX() + w * 0.12, box.maxY() - h * 0.16});
+        mountain.lineTo({box.minX() + w * 0.38, box.minY() + h * 0.42});
+        mountain.lineTo({box.minX() + w * 0.58, box.minY() + h * 0.66});
+        mountain.lineTo({box.minX() + w * 0.7, box.minY() + h * 0.56});
+        mountain.lineTo({box.maxX() - w * 0.12, box.maxY() - h * 0.16});
+        mountain.close();
+        c.fill(mountain, ink);
+        return true;
+    }
+    return false;
+}
+
 void drawImage(ImageContext& ctx, const ResolvedNode& node, const nodes::ImageLeaf& image) {
     if (image.source == nodes::ImageLeaf::Source::symbol) {
         // Symbols are template images: the glyph's shape in the foreground colour.
         Font font = node.env->font();
-        double size = std::min(node.frame.width(), node.frame.height()) / 1.2;
+        // A resizable symbol scales with its frame; otherwise it keeps its font's size.
+        double size = image.resizable ? std::min(node.frame.width(), node.frame.height()) / 1.2 : font.pointSize();
         AttributedString glyph(symbolGlyph(image.name), {font.withSize(size), Color::black()});
         Size glyphSize = glyph.size();
         auto shape = ImageContext::render(node.frame.size, false, ctx.scale(), [&](ImageContext& c) {
+            if (drawSymbolPath(c, image.name, Rect(0, 0, node.frame.width(), node.frame.height()), font.withSize(size)))
+                return;
             c.draw(glyph,
                    Point{(node.frame.width() - glyphSize.width) / 2, (node.frame.height() - glyphSize.height) / 2});
         });

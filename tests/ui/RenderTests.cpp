@@ -102,6 +102,50 @@ TEST_F(RenderTests, GradientStrokesBlendEveryStopAlongTheLine) {
     EXPECT_NEAR(middle.blue, 0.5, 0.1);
 }
 
+namespace {
+
+// The box around the pixels with any ink, in points.
+platform::Rect inkBounds(const Image& image) {
+    int minX = image.pixelWidth(), minY = image.pixelHeight(), maxX = -1, maxY = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if ((image.pixel(x, y) >> 24) > 0x40) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    if (maxX < 0) return {};
+    return platform::Rect(minX / image.scale(), minY / image.scale(), (maxX - minX + 1) / image.scale(),
+                          (maxY - minY + 1) / image.scale());
+}
+
+}  // namespace
+
+TEST_F(RenderTests, SymbolsAreDrawnAtTheSizeTheirFontAsks) {
+    struct Case {
+        const char* name;
+        double minWidth, minHeight;
+    };
+    // At 20 points a chevron stands about 17 points tall, a cross about 14, a picture about 22 wide.
+    for (const Case& c : {Case{"chevron.left", 7, 15}, Case{"chevron.right", 7, 15}, Case{"xmark", 12, 12},
+                          Case{"photo", 19, 15}}) {
+        View symbol = ui::SystemImage(c.name).font(Font::systemFont(20, Font::Weight::semibold)).foregroundColor(
+            Color::black());
+        platform::Rect ink = inkBounds(draw(symbol, {40, 40}));
+        EXPECT_GE(ink.width(), c.minWidth) << c.name;
+        EXPECT_GE(ink.height(), c.minHeight) << c.name;
+        EXPECT_LE(ink.height(), 24) << c.name;
+    }
+    // Every symbol name the views use has its own drawing, not the empty square of an unknown one.
+    auto picture = [&](const char* name) {
+        return draw(ui::SystemImage(name).font(Font::systemFont(20)).foregroundColor(Color::black()), {40, 40});
+    };
+    const Image unknown = picture("no.such.symbol");
+    for (const char* name : {"photo", "timer", "xmark", "chevron.left", "chevron.right"})
+        EXPECT_NE(picture(name), unknown) << name;
+}
+
 TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
     View view = ui::HStack(platform::VerticalAlignment::center, 0,
                            {ui::ColorView(Color::rgb(1, 0.5, 0)).frame(50, 50).widgetAccentable(),

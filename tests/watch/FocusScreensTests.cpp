@@ -568,6 +568,25 @@ TEST_F(FocusScreensTest, TagPickerRowsShowTheirWholeTitles) {
     EXPECT_GE(title->frame.size.width, whole - 0.5) << "not cut short on the small watch";
 }
 
+TEST_F(FocusScreensTest, TagPickerWheelKeepsToItsFrame) {
+    auto context = nav.context;
+    auto model = nav.viewModel;
+    auto screen = host([context, model] { return FocusTagPickerView{context, model}.view(); });
+    const auto* picker = find(*screen, "tagPicker.wheel");
+    ASSERT_NE(picker, nullptr);
+    const auto* wheel = platform::query::findOne(*picker, platform::query::identifier("wheel"));
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_LE(wheel->frame.size.height, 68.5) << "the 68-point wheel";
+    // What is drawn of the rows is cut at the wheel's edges.
+    const auto clips = platform::query::findAll(*wheel, [](const ResolvedNode& node) {
+        return std::holds_alternative<platform::nodes::Clip>(node.data);
+    });
+    ASSERT_FALSE(clips.empty());
+    EXPECT_LE(clips.front()->frame.size.height, 68.5);
+    EXPECT_GE(clips.front()->frame.minY(), picker->frame.minY() - 0.5);
+    EXPECT_LE(clips.front()->frame.maxY(), picker->frame.maxY() + 0.5);
+}
+
 TEST_F(FocusScreensTest, TagPickerWithOnlyTheDefaultTag) {
     db().focus().saveModuleData({{"Watch.focus.tags", PlistArray{focusFixtureTags()[3].rawValue()}}});
     auto model = std::make_shared<FocusTagListViewModel>();
