@@ -351,6 +351,15 @@ TEST_F(FocusActivityTests, ExpandedRowIs334WideOnAnUnknownModel) {
     }
 }
 
+TEST_F(FocusActivityTests, ExpandedIslandKeepsItsContentClearOfTheEdge) {
+    for (Fields f : {Fields{}, Fields{.paused = true}, Fields{.type = FocusType::addTime()},
+                     Fields{.phase = Phase::break_, .session = 120, .goal = 300}}) {
+        auto drawn = draw(ActivityPresentation::expanded, state(f));
+        const auto canvas = platform::activityCanvasSize(ActivityPresentation::expanded);
+        EXPECT_EQ(widgettest::cutByTheEdge(drawn.tree, canvas, 44), std::vector<std::string>{});
+    }
+}
+
 TEST_F(FocusActivityTests, WatchLayoutByFocusTypeAndEnd) {
     auto watch = [&](const Fields& f) { return draw(ActivityPresentation::smallFamily, state(f)).tree; };
     auto running = watch({});
