@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/graphics/ImageContext.hpp"
@@ -20,6 +21,12 @@ struct Pass {
     std::optional<RenderGroup> only;  // none: every group
     const RenderOptions* options;
     bool containerBackgrounds;  // drawing the container backgrounds' layer
+    // Leaves are numbered in drawing order; with a counter, only those numbered
+    // from…to-1 draw, and a pass with `record` draws none but notes each one's group.
+    int* counter = nullptr;
+    int from = 0;
+    int to = std::numeric_limits<int>::max();
+    std::vector<RenderGroup>* record = nullptr;
 };
 
 void fillPaint(ImageContext& ctx, const Path& path, const Paint& paint, const Rect& rect,
@@ -288,7 +295,16 @@ void drawChildren(ImageContext& ctx, const ResolvedNode& node, const Pass& pass,
 }
 
 bool drawsHere(const ResolvedNode& node, const Pass& pass) {
-    return !pass.containerBackgrounds && (!pass.only || node.group == *pass.only);
+    if (pass.containerBackgrounds) return false;
+    if (pass.counter) {
+        const int index = (*pass.counter)++;
+        if (pass.record) {
+            pass.record->push_back(node.group);
+            return false;
+        }
+        if (index < pass.from || index >= pass.to) return false;
+    }
+    return !pass.only || node.group == *pass.only;
 }
 
 void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, double alpha) {
@@ -409,25 +425,46 @@ std::optional<Image> render(const ResolvedNode& root, const RenderOptions& optio
     if (options.cornerRadius > 0) ctx.clip(Path::roundedRect(canvas, options.cornerRadius));
     if (options.backdrop) ctx.fill(canvas, *options.backdrop);
 
-    auto layer = [&](std::optional<RenderGroup> only, bool backgrounds) {
-        Pass pass{only, &options, backgrounds};
-        return ImageContext::render(options.canvas, false, options.scale,
-                                    [&](ImageContext& c) { drawNode(c, root, pass, 1); });
-    };
     if (options.mode == WidgetRenderingMode::fullColor) {
         if (options.showsContainerBackground) drawNode(ctx, root, Pass{std::nullopt, &options, true}, 1);
         drawNode(ctx, root, Pass{std::nullopt, &options, false}, 1);
         ctx.setAlpha(1);
         return ctx.image();
     }
-    // The system replaces the container background; content is drawn by group.
+    // The system replaces the container background; each group takes its own colouring,
+    // and what is drawn keeps its order: a glyph over an accented disc stays on top of it.
+    // Consecutive leaves of one group are drawn and coloured together.
     ctx.setAlpha(1);
-    if (auto standard = layer(RenderGroup::standard, false)) ctx.draw(recolor(*standard, Color::white(), true), canvas);
-    if (auto accent = layer(RenderGroup::accent, false)) {
-        bool accented = options.mode == WidgetRenderingMode::accented;
-        ctx.draw(recolor(*accent, accented ? options.accentTint : Color::white(), !accented), canvas);
+    std::vector<RenderGroup> groups;
+    int counter = 0;
+    if (auto recording = ImageContext::begin({1, 1}, false, 1)) {
+        Pass record{std::nullopt, &options, false, &counter, 0, std::numeric_limits<int>::max(), &groups};
+        drawNode(*recording, root, record, 1);
     }
-    if (auto full = layer(RenderGroup::fullColor, false)) ctx.draw(*full, canvas);
+    const bool accented = options.mode == WidgetRenderingMode::accented;
+    for (std::size_t from = 0; from < groups.size();) {
+        std::size_t to = from;
+        while (to < groups.size() && groups[to] == groups[from]) ++to;
+        const RenderGroup group = groups[from];
+        counter = 0;
+        Pass run{group, &options, false, &counter, static_cast<int>(from), static_cast<int>(to), nullptr};
+        auto drawn = ImageContext::render(options.canvas, false, options.scale,
+                                          [&](ImageContext& c) { drawNode(c, root, run, 1); });
+        if (drawn) {
+            switch (group) {
+                case RenderGroup::standard:
+                    ctx.draw(recolor(*drawn, Color::white(), true), canvas);
+                    break;
+                case RenderGroup::accent:
+                    ctx.draw(recolor(*drawn, accented ? options.accentTint : Color::white(), !accented), canvas);
+                    break;
+                case RenderGroup::fullColor:
+                    ctx.draw(*drawn, canvas);
+                    break;
+            }
+        }
+        from = to;
+    }
     return ctx.image();
 }
 

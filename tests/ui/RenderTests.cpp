@@ -165,6 +165,27 @@ TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
     EXPECT_EQ(pixelAt(image, 175, 25), Color::rgb(1, 0, 0).premultipliedARGB());
 }
 
+// Groups keep the order of what is drawn: a white glyph over an accented disc (a
+// widget's button) stays visible on the tinted disc, and a disc over a glyph hides it.
+TEST_F(RenderTests, AccentedModeKeepsTheOrderOfWhatIsDrawn) {
+    auto button = [](bool glyphOnTop) {
+        View disc = ui::Fill(platform::Shape::circle(), platform::Paint(platform::DynamicColor(Color::rgb(1, 0.6, 0.4))))
+                        .frame(40, 40)
+                        .widgetAccentable();
+        View glyph = ui::ColorView(Color::white()).frame(12, 12);
+        return glyphOnTop ? ui::ZStack({disc, glyph}) : ui::ZStack({glyph, disc});
+    };
+    RenderOptions options;
+    options.mode = platform::WidgetRenderingMode::accented;
+    options.accentTint = Color::rgb(0, 0.5, 1);
+    EXPECT_EQ(pixelAt(draw(button(true), {40, 40}, uitest::environment(), options), 20, 20),
+              Color::white().premultipliedARGB());
+    EXPECT_EQ(pixelAt(draw(button(false), {40, 40}, uitest::environment(), options), 20, 20),
+              Color::rgb(0, 0.5, 1).premultipliedARGB());
+    EXPECT_EQ(pixelAt(draw(button(true), {40, 40}, uitest::environment(), options), 20, 4),
+              Color::rgb(0, 0.5, 1).premultipliedARGB());
+}
+
 TEST_F(RenderTests, PrivacySensitiveTextsAreRedactedAsBars) {
     View view = ui::VStack({Text::verbatim("2h 15m").font(Font::systemFont(30)).view().privacySensitive(),
                             Text::verbatim("Today").font(Font::systemFont(30))})
