@@ -467,7 +467,11 @@ TEST_F(FocusScreensTest, PomodoroSwitchTakesTheAccentOrange) {
     ASSERT_TRUE(screen->swipe(4));
     const auto* track = find(*screen, "toggle.track");
     ASSERT_NE(track, nullptr);
-    EXPECT_EQ(platform::query::dump(*track).value("fill", ""), platform::query::hex(UIColor::hexFF7E35()));
+    const auto capsules = platform::query::findAll(*track, [](const ResolvedNode& node) {
+        return std::holds_alternative<platform::nodes::ShapeLeaf>(node.data);
+    });
+    ASSERT_EQ(capsules.size(), 1u);
+    EXPECT_EQ(platform::query::dump(*capsules[0]).value("fill", ""), platform::query::hex(UIColor::hexFF7E35()));
 }
 
 TEST_F(FocusScreensTest, PomodoroPrefillRunsAgainWhenTheScreenIsBackInFront) {

@@ -315,9 +315,14 @@ TEST_F(WatchPagesTest, PagesKeepBelowTheClock) {
             if (isFocusPageName(name)) prepareFocusPage(name, *screen);
             const double statusBar = large ? 35 : 34;
             const auto* bar = platform::query::findOne(screen->screen(), platform::query::identifier("host.titleBar"));
+            // Texts, images, shapes and bars; not the backgrounds that fill the whole screen.
+            const double screenHeight = watchCanvas(options).height;
             const auto drawn = platform::query::findAll(screen->screen(), [&](const ResolvedNode& node) {
-                return node.children.empty() && !node.hidden && node.frame.height() > 0 && node.kind != "Spacer" &&
-                       node.kind != "EmptyView" && node.kind != "Color";
+                const bool figure = std::holds_alternative<platform::nodes::TextLeaf>(node.data) ||
+                                    std::holds_alternative<platform::nodes::ImageLeaf>(node.data) ||
+                                    std::holds_alternative<platform::nodes::ShapeLeaf>(node.data) ||
+                                    std::holds_alternative<platform::nodes::ProgressLeaf>(node.data);
+                return figure && !node.hidden && node.frame.height() > 0 && node.frame.height() < screenHeight - 1;
             });
             ASSERT_FALSE(drawn.empty());
             for (const auto* node : drawn) {
