@@ -75,7 +75,7 @@ View WheelPicker(Binding<int> selection, std::vector<std::pair<int, View>> rows)
     column.push_back(row(middle + 1, 0.35));
     // The wheel keeps to its frame: rows beyond it are cut at its edges, as the system's drum is.
     View wheel = ui::VStack(HorizontalAlignment::center, 2, column)
-                     .frame({.maxWidth = inf, .maxHeight = inf})
+                     .frame({.minWidth = 0, .maxWidth = inf, .minHeight = 0, .maxHeight = inf})
                      .clipShape(Shape::rectangle())
                      .identifier("wheel");
     return detail::interactive(wheel, "WheelPicker", std::move(spec));
