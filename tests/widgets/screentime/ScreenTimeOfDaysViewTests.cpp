@@ -129,8 +129,8 @@ TEST_F(ScreenTimeOfDaysViewTests, SummariesOfTheMediumView) {
     dorvane::Settings::setWeekStartsFromMonday(true);
     // Screen time this month (only 1 May is kept): total and average alike.
     auto month = drawn(entryWith({{"screenTime", DateRange::monthly}}), {WidgetFamily::systemMedium}).tree;
-    EXPECT_EQ(shown(month, "total"), "Monthly Total 2h55m");
-    EXPECT_EQ(shown(month, "average"), "Daily Avg. 2h55m");
+    EXPECT_EQ(shown(month, "total"), "Monthly Total 2H55M");
+    EXPECT_EQ(shown(month, "average"), "Daily Avg. 2H55M");
     EXPECT_EQ(shown(month, "title"), "screenTime title");
     // Range unset reads as the week; pickups 75, 40, 47.
     auto week = drawn(entryWith({{"pickups", DateRange::unknown}}), {WidgetFamily::systemMedium}).tree;
