@@ -137,7 +137,12 @@ TEST_F(LSFocusSummaryWidgetTests, TheWeekAveragesOnlyTheDaysWithFocus) {
     EXPECT_EQ(EntryView::reading(entryFor("read")).week().average, 0);
 
     AppGroupKeys::focusTimeToday().set(today({{"read", 5400, std::nullopt}}));
-    // The header's first text that fits: the tag's name does not, beside its emoji.
+    // The header's first text that fits: the tag's name with its time when it fits beside its emoji,
+    // else the time alone.
+    auto fits = draw(entryFor("read"), WidgetFamily::accessoryRectangular);
+    EXPECT_EQ(shown(fits, "header.long"), "Reading · 1H30M");
+    EXPECT_EQ(shown(fits, "header.short"), "<none>");
+    AppGroupKeys::widgetTags().set({tag("read", "Reading the longest novels aloud", "📚")});
     auto tree = draw(entryFor("read"), WidgetFamily::accessoryRectangular);
     EXPECT_EQ(shown(tree, "header.long"), "<none>");
     EXPECT_EQ(shown(tree, "header.short"), "1H30M");

@@ -107,7 +107,8 @@ TEST_F(ScreenTimeOfDaysViewTests, PanelsLinkToTheirOwnFigure) {
 }
 
 // A title too wide for the text column takes a second line, with or without a
-// total beside its icon, rather than being cut or shrunk by the spacers around it.
+// total beside its icon, rather than being cut or shrunk by the spacers around it:
+// every title is drawn whole at full size.
 TEST_F(ScreenTimeOfDaysViewTests, PanelTitlesTakeASecondLineRatherThanBeingCut) {
     const auto intent = screentimetest::weekAndMonthIntent();
     const ScreenTimeOfDaysEntry entry(platform::Date::now(), intent);
@@ -120,7 +121,7 @@ TEST_F(ScreenTimeOfDaysViewTests, PanelTitlesTakeASecondLineRatherThanBeingCut) 
             const auto* text = query::findAll(*title, query::kind("Text")).front();
             const std::string where = look.name() + " " + query::shownText(*title);
             EXPECT_DOUBLE_EQ(text->textSetting.scale, 1) << where;
-            EXPECT_GE(text->frame.height(), 2 * 13) << where;  // two lines of the 13-point title
+            EXPECT_EQ(query::dump(*text).value("truncated", true), false) << where;
         }
     }
 }
