@@ -29,14 +29,17 @@ struct Pass {
     std::vector<RenderGroup>* record = nullptr;
 };
 
+// A gradient's stops in the environment's appearance.
+std::vector<GradientStop> resolvedStops(const std::vector<GradientColorStop>& from, const EnvironmentValues& env) {
+    const auto traits = env.traits();
+    std::vector<GradientStop> result;
+    for (const auto& stop : from) result.push_back({stop.location, stop.color.resolvedColor(traits)});
+    return result;
+}
+
 void fillPaint(ImageContext& ctx, const Path& path, const Paint& paint, const Rect& rect,
                const EnvironmentValues& env) {
-    auto traits = env.traits();
-    auto stops = [&](const std::vector<GradientColorStop>& from) {
-        std::vector<GradientStop> result;
-        for (const auto& stop : from) result.push_back({stop.location, stop.color.resolvedColor(traits)});
-        return result;
-    };
+    auto stops = [&](const std::vector<GradientColorStop>& from) { return resolvedStops(from, env); };
     if (const auto* linear = std::get_if<LinearGradient>(&paint)) {
         ctx.fillLinearGradient(path, stops(linear->stops), linear->startPoint.in(rect), linear->endPoint.in(rect));
     } else if (const auto* radial = std::get_if<RadialGradient>(&paint)) {
@@ -50,12 +53,7 @@ void fillPaint(ImageContext& ctx, const Path& path, const Paint& paint, const Re
 // A stroke in a gradient takes every stop, spread over the shape's frame as a fill would be.
 void strokePaint(ImageContext& ctx, const Path& path, const Paint& paint, const Rect& rect, const StrokeStyle& style,
                  const EnvironmentValues& env) {
-    auto traits = env.traits();
-    auto stops = [&](const std::vector<GradientColorStop>& from) {
-        std::vector<GradientStop> result;
-        for (const auto& stop : from) result.push_back({stop.location, stop.color.resolvedColor(traits)});
-        return result;
-    };
+    auto stops = [&](const std::vector<GradientColorStop>& from) { return resolvedStops(from, env); };
     if (const auto* linear = std::get_if<LinearGradient>(&paint)) {
         ctx.strokeLinearGradient(path, stops(linear->stops), linear->startPoint.in(rect), linear->endPoint.in(rect),
                                  style);
