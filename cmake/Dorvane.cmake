@@ -72,14 +72,31 @@ function(dorvane_split_sources)
   set(${S_NOT_USING} ${_not_using} PARENT_SCOPE)
 endfunction()
 
-# dorvane_test(NAME target DIR dir LINKS libs... [DEFINES defs...] [SOURCES files...] [TIMEOUT seconds])
+# How ctest runs the test programs: one test per case, each in its own process (the
+# default, for picking single cases with -R), or, with DORVANE_TESTS_PER_PROGRAM, one
+# test per program that runs all its cases in one process, or per part of it for
+# programs split into SHARDS parts (GoogleTest's sharding) so that ctest can run the
+# parts side by side. A program's cases then share its start-up and what its
+# fixtures make once per program; each case still starts on a fresh container root.
+option(DORVANE_TESTS_PER_PROGRAM "Register one ctest test per test program (or per shard of it)" OFF)
+# The bound of a whole program's test, or a shard's.
+set(DORVANE_PROGRAM_TIMEOUT 300 CACHE STRING "Seconds a test program (or a shard) may take under ctest")
+
+# dorvane_test(NAME target DIR dir LINKS libs... [DEFINES defs...] [SOURCES files...] [TIMEOUT seconds]
+#              [SHARDS parts] [PER_CASE])
 # The program's sources are DIR's *.cpp, or SOURCES when given. An OBJECT library
 # made with dorvane_test_objects may be among LINKS: its compiled sources join the
-# program. Each case may take TIMEOUT seconds (120 unless given).
+# program. Each case may take TIMEOUT seconds (120 unless given). With
+# DORVANE_TESTS_PER_PROGRAM the program is one test, or SHARDS tests when given,
+# unless PER_CASE keeps it at one test per case (a program whose cases mostly run
+# other programs, or one whose cases do not yet all pass in one process).
 function(dorvane_test)
-  cmake_parse_arguments(T "" "NAME;DIR;TIMEOUT" "LINKS;DEFINES;SOURCES" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "NAME;DIR;TIMEOUT;SHARDS" "LINKS;DEFINES;SOURCES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
+  endif()
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
   endif()
   if(T_SOURCES OR "SOURCES" IN_LIST T_KEYWORDS_MISSING_VALUES)
     set(_srcs ${T_SOURCES})
@@ -100,7 +117,21 @@ function(dorvane_test)
     # anonymous namespaces as if they were in a header.
     target_compile_options(${T_NAME} PRIVATE -Wno-subobject-linkage)
   endif()
-  gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(NOT DORVANE_TESTS_PER_PROGRAM OR T_PER_CASE)
+    gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
+  elseif(T_SHARDS EQUAL 1)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${DORVANE_PROGRAM_TIMEOUT})
+  else()
+    math(EXPR _last "${T_SHARDS} - 1")
+    foreach(_index RANGE ${_last})
+      math(EXPR _part "${_index} + 1")
+      set(_test "${T_NAME}.part${_part}of${T_SHARDS}")
+      add_test(NAME ${_test} COMMAND ${T_NAME})
+      set_tests_properties(${_test} PROPERTIES TIMEOUT ${DORVANE_PROGRAM_TIMEOUT}
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${_index}")
+    endforeach()
+  endif()
 endfunction()
 
 # dorvane_test_objects(NAME target SOURCES files... LINKS libs... [DEFINES defs...])

@@ -121,6 +121,10 @@ int write(const std::vector<std::string>& args, std::ostream& err) {
         return 1;
     }
     if (refuseForeignFile(suite, err)) return 1;
+    if (args[2].empty()) {
+        err << "defaults: the key is empty\n";
+        return 2;
+    }
     if (!platform::isValidUtf8(args[2])) {
         err << "defaults: the key is not valid UTF-8\n";
         return 2;

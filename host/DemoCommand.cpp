@@ -476,6 +476,8 @@ void placeHomeWidgets() {
     platform::WidgetCenter::setPlacedWidgets(placed);
 }
 
+bool galleryLeftOutForTests();
+
 // Every widget of the extension's bundle drawn from the records, as the widget host would.
 int printWidgets(std::ostream& out, std::ostream& err) {
     auto folder = platform::Container::root() / "widgets";
@@ -488,6 +490,10 @@ int printWidgets(std::ostream& out, std::ostream& err) {
     // The gallery of everything the bundle lists, from the same records, on the running
     // system (`dorvane widgets gallery` sweeps every version that changes the picture).
     out << "\nWidget gallery\n  ";
+    if (galleryLeftOutForTests()) {
+        out << "left out: " << "DORVANE_TEST_DEMO_WITHOUT_WIDGETS is gallery\n";
+        return 0;
+    }
     return runWidgetsCommand(extensionBundle(),
                              {"gallery", "--out", (platform::Container::root() / "gallery").string(), "--system",
                               platform::SystemInfo::systemVersion().description()},
@@ -504,6 +510,13 @@ constexpr const char* widgetsTestKnob = "DORVANE_TEST_DEMO_WITHOUT_WIDGETS";
 bool widgetsLeftOutForTests() {
     const char* value = std::getenv(widgetsTestKnob);
     return value && std::string(value) == "1";
+}
+
+// "gallery" leaves out the gallery alone, for the case that looks at the demo's
+// other pictures (the gallery's own case draws it with `dorvane widgets gallery`).
+bool galleryLeftOutForTests() {
+    const char* value = std::getenv(widgetsTestKnob);
+    return value && std::string(value) == "gallery";
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 #include "host/ShieldCommand.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "schedules/QuellaneQuotesCenter.hpp"
 #include "schedules/ScheduleCenter.hpp"
+#include "schedules/ScheduleKeys.hpp"
 #include "schedules/ScheduleSystem.hpp"
 
 namespace dorvane::host {
@@ -232,6 +234,7 @@ void printStatus(std::ostream& out) {
 int add(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() < 2 || args[1].empty() || args[1].rfind("--", 0) == 0) return usage(err, "add needs a NAME");
     const std::string name = args[1];
+    if (!platform::isValidUtf8(name)) return usage(err, "a group NAME must be UTF-8 text");
     std::optional<Date> from, to;
     std::vector<RepeatingDays> days = RepeatingDays::allCases();
     platform::FamilyActivitySelection selection;
@@ -263,48 +266,68 @@ int add(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (!from || !to) return usage(err, "add needs --from and --to");
 
     auto& center = ScheduleCenter::shared();
-    if (groupNamed(name)) {
-        err << "dorvane schedules: a group named '" << name << "' already exists\n";
-        return 1;
-    }
-    if (!center.addNewScheduleEnabled()) {
-        err << "dorvane schedules: at most " << ScheduleCenter::maxChildSchedulesCount
-            << " schedules can be kept; remove a group first\n";
-        return 1;
-    }
-    if (!ensureAuthorized(err)) return 1;
+    int status = 1;
+    // The check for the name and the room, and the writes after it, as one step for
+    // every process adding or removing groups at once.
+    center.editGroups([&] {
+        if (groupNamed(name)) {
+            err << "dorvane schedules: a group named '" << name << "' already exists\n";
+            return;
+        }
+        if (!center.addNewScheduleEnabled()) {
+            err << "dorvane schedules: at most " << ScheduleCenter::maxChildSchedulesCount
+                << " schedules can be kept; remove a group first\n";
+            return;
+        }
+        if (!ensureAuthorized(err)) return;
 
-    const std::string groupId = platform::UUID::make().uuidString();
-    Schedule schedule(platform::UUID::make().uuidString(), *from, *to, days, groupId);
-    ScheduleGroup group(groupId, name, selection, {schedule.id});
-    auto table = center.childSchedules();
-    table.emplace(schedule.id, schedule);
-    center.setChildSchedules(table);
-    center.updateGroup(group);
-    if (auto error = center.monitoringSchedule(schedule)) {
-        center.deleteGroup(group);
-        err << "dorvane schedules: the schedule cannot be monitored (" << error->what() << "). "
-            << error->recoverySuggestion() << "\n";
-        return 1;
-    }
-    out << "Added group '" << name << "': " << clockText(schedule.start) << "-" << clockText(schedule.end) << " "
-        << daysText(days) << ", " << selection.applications.size() << " app(s).\n";
-    printStatus(out);
-    return 0;
+        const std::string groupId = platform::UUID::make().uuidString();
+        Schedule schedule(platform::UUID::make().uuidString(), *from, *to, days, groupId);
+        ScheduleGroup group(groupId, name, selection, {schedule.id});
+        auto table = center.childSchedules();
+        table.emplace(schedule.id, schedule);
+        center.setChildSchedules(table);
+        center.updateGroup(group);
+        // The suite may have refused the table (a full disk, a value too big): read
+        // back, nothing is monitored for a group that was not kept.
+        center.loadSchedules();
+        if (!groupNamed(name) || !center.childSchedules().count(schedule.id)) {
+            center.deleteGroup(group);
+            if (auto rest = center.childSchedules(); rest.erase(schedule.id)) center.setChildSchedules(rest);
+            err << "dorvane schedules: the group '" << name << "' could not be saved in "
+                << ScheduleKeys::scheduleGroups().suite()->path().string() << "\n";
+            return;
+        }
+        if (auto error = center.monitoringSchedule(schedule)) {
+            center.deleteGroup(group);
+            err << "dorvane schedules: the schedule cannot be monitored (" << error->what() << "). "
+                << error->recoverySuggestion() << "\n";
+            return;
+        }
+        out << "Added group '" << name << "': " << clockText(schedule.start) << "-" << clockText(schedule.end) << " "
+            << daysText(days) << ", " << selection.applications.size() << " app(s).\n";
+        status = 0;
+    });
+    if (status == 0) printStatus(out);
+    return status;
 }
 
 int remove(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2) return usage(err, "remove takes one NAME");
-    const ScheduleGroup* group = groupNamed(args[1]);
-    if (!group) {
-        err << "dorvane schedules: no group is named '" << args[1] << "'\n";
-        return 1;
-    }
-    ScheduleGroup removed = *group;
-    ScheduleCenter::shared().deleteGroup(removed);
-    out << "Removed group '" << removed.name << "'.\n";
-    printStatus(out);
-    return 0;
+    int status = 1;
+    ScheduleCenter::shared().editGroups([&] {
+        const ScheduleGroup* group = groupNamed(args[1]);
+        if (!group) {
+            err << "dorvane schedules: no group is named '" << args[1] << "'\n";
+            return;
+        }
+        ScheduleGroup removed = *group;
+        ScheduleCenter::shared().deleteGroup(removed);
+        out << "Removed group '" << removed.name << "'.\n";
+        status = 0;
+    });
+    if (status == 0) printStatus(out);
+    return status;
 }
 
 int takeBreak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -367,6 +390,12 @@ int runSchedulesCommand(const std::vector<std::string>& arguments, std::ostream&
     platform::SystemLog::setSink([](platform::LogLevel level, const std::string& message) {
         if (level >= platform::LogLevel::warning) std::fprintf(stderr, "[warning] %s\n", message.c_str());
     });
+    // Groups shown or changed from a suite that cannot be read would be made up.
+    const auto& suite = ScheduleKeys::scheduleGroups().suite();
+    if (!suite->storedValues()) {
+        err << "dorvane schedules: the schedules cannot be read from " << suite->path().string() << "\n";
+        return 1;
+    }
     auto& center = ScheduleCenter::shared();
     center.loadSchedules();
     // What the application does as it comes to the front: a new day's allowance,

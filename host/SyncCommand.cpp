@@ -39,9 +39,15 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     out << "Dorvane sync: " << platform::Container::root().string() << "\n";
     out << "  cloud " << platform::LocalCloud::folder().string() << "\n";
 
-    auto stateToken = center.addObserver(
-        CloudService::NotificationName::syncStateDidChange(), nullptr,
-        [&](const platform::Notification&) { out << "  state " << CloudService::syncState().description() << "\n"; });
+    // Each change of the state once, in the order of the assignments (an assignment
+    // of the state it already held is no change).
+    std::string lastState = CloudService::syncState().description();
+    auto stateListener = CloudService::listenToSyncState([&](const CloudService::SyncState& state) {
+        auto text = state.description();
+        if (text == lastState) return;
+        lastState = text;
+        out << "  state " << text << "\n";
+    });
 
     // Asked of the container itself, so that a cloud that cannot be read says why.
     std::optional<CKAccountStatus> status;
@@ -78,6 +84,16 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
         err << "dorvane sync: the sync engine did not become ready\n";
         return 1;
     }
+    // The run follows the first pull, so that each tells its own story.
+    if (!loop.runUntil(
+            [] {
+                auto kind = CloudService::syncState().kind;
+                return kind == CloudService::SyncState::Kind::success || kind == CloudService::SyncState::Kind::failed;
+            },
+            runTimeoutSeconds)) {
+        err << "dorvane sync: the first pull did not end in time\n";
+        return 1;
+    }
     std::optional<bool> result;
     CloudService::sync([&](bool success) { result = success; });
     if (!loop.runUntil([&] { return result.has_value(); }, runTimeoutSeconds)) {
@@ -107,7 +123,8 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     center.post("UIApplicationWillTerminateNotification");
     auto last = Settings::cloudKitLastSyncDate();
     out << "  last sync " << (last ? last->description() : std::string("never")) << "\n";
-    stateToken.reset();
+    loop.runUntilIdle();
+    stateListener.reset();
     if (!*result) {
         err << "dorvane sync: " << CloudService::syncState().description() << "\n";
         return 1;

@@ -6,6 +6,7 @@
 #include "host/WatchPairing.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "watch/host/WatchArguments.hpp"
 
 namespace dorvane::host {
 
@@ -29,6 +30,11 @@ int runWatchCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (arguments.empty() || arguments[0] == "--help") {
         (arguments.empty() ? err : out) << usage;
         return arguments.empty() ? 2 : 0;
+    }
+    // Bad words are refused before the store, the link or a sync starts.
+    if (auto problem = watcharguments::problem(arguments)) {
+        err << "dorvane watch: " << *problem << "\n" << usage;
+        return 2;
     }
     platform::RunLoop::markMainThread();
     platform::Bundle::setMain(platform::Bundle(Bundle::mainIdentifier(), {}));

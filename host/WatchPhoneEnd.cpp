@@ -1,8 +1,11 @@
 #include "host/WatchPhoneEnd.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "core/Extensions/DateHelpers.hpp"
 #include "core/Modules/Database/Database.hpp"
@@ -11,6 +14,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/DefaultsKey.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 
 namespace dorvane::host {
@@ -55,6 +59,41 @@ std::optional<Date> date(const PropertyList* value) {
     auto d = value->dateValue();
     if (!d || !std::isfinite(d->timeIntervalSinceReferenceDate())) return std::nullopt;
     return d;
+}
+
+// What a watch can send: no session or goal is longer than a day, a session's dates
+// lie within a year before now (a session may wait on the watch that long) and not
+// past tomorrow, and its id is the UUID the watch made for it.
+constexpr double kOneDay = 86400;
+constexpr double kOneYear = 366 * kOneDay;
+constexpr std::size_t kMaxNameBytes = 256;
+
+void logRefusal(const std::string& why) {
+    platform::SystemLog::write(platform::LogLevel::warning, "watch link: refused what the watch sent: " + why);
+}
+
+bool isSessionId(const std::string& id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? id[i] != '-' : !std::isxdigit(static_cast<unsigned char>(id[i]))) return false;
+    }
+    return true;
+}
+
+bool withinDay(double seconds) {
+    return std::isfinite(seconds) && seconds >= 0 && seconds <= kOneDay;
+}
+
+// Why a focus mode could not have been chosen on a watch, or none.
+std::optional<std::string> unsoundFocusType(const FocusType& type) {
+    if (type.isAddTime()) return std::nullopt;
+    if (!withinDay(type.goal()) || type.goal() <= 0) return "a goal outside (0 s, a day]";
+    if (const auto* pomodoro = type.asPomodoro()) {
+        if (!withinDay(pomodoro->shortBreak) || !withinDay(pomodoro->longBreak)) return "a break outside a day";
+        if (pomodoro->sessions < 1 || pomodoro->sessions > 100) return "sessions outside 1 to 100";
+    }
+    return std::nullopt;
 }
 
 PlistDictionary dayDictionary(const ItemLikeEventsOfDay& day) {
@@ -171,41 +210,71 @@ void WatchPhoneEnd::sessionDidReceiveMessage(platform::WCSession&, const PlistDi
     platform::DispatchQueue::main()->async([this, message, reply] { handle(message, reply); });
 }
 
+// Why a session dictionary could not have come from a watch, or none.
+std::optional<std::string> WatchPhoneEnd::refusalOf(const PropertyList& element, Date now) {
+    const PlistDictionary* raw = element.dictionaryValue();
+    if (!raw) return "a session that is not a dictionary";
+    auto id = text(entry(*raw, "id"));
+    if (!id || !isSessionId(*id)) return "a session id that is not a UUID";
+    auto tagID = text(entry(*raw, "tagID"));
+    if (!tagID || tagID->empty()) return "a session without a tag";
+    if (!Database::getTag(*tagID)) return "a session of an unknown tag";
+    auto start = date(entry(*raw, "start"));
+    auto end = date(entry(*raw, "end"));
+    if (!start || !end) return "a session without its dates";
+    if (end->timeIntervalSince(*start) < 0) return "a session that ends before it starts";
+    if (start->timeIntervalSince(now) < -kOneYear || end->timeIntervalSince(now) > kOneDay)
+        return "a session dated far from now";
+    for (const char* key : {"progress", "goal"}) {
+        const PropertyList* value = entry(*raw, key);
+        if (value && !finiteNumber(value)) return std::string("a session ") + key + " that is not a number";
+        if (value && !withinDay(*finiteNumber(value))) return std::string("a session ") + key + " outside a day";
+    }
+    if (auto mode = text(entry(*raw, "focusType")); mode && !AbstractFocusType::fromRawValue(*mode))
+        return "a session of an unknown mode";
+    if (auto name = text(entry(*raw, "deviceName")); name && name->size() > kMaxNameBytes)
+        return "a device name too long";
+    return std::nullopt;
+}
+
 void WatchPhoneEnd::storeSessions(const PlistArray& sessions, const std::string& syncID) {
     int stored = 0, known = 0, refused = 0;
+    const Date now = Date::now();
     for (const auto& element : sessions) {
-        const PlistDictionary* raw = element.dictionaryValue();
-        auto id = raw ? text(entry(*raw, "id")) : std::nullopt;
-        auto tagID = raw ? text(entry(*raw, "tagID")) : std::nullopt;
-        auto start = raw ? date(entry(*raw, "start")) : std::nullopt;
-        auto end = raw ? date(entry(*raw, "end")) : std::nullopt;
-        if (!id || !tagID || !start || !end) {
+        if (auto why = refusalOf(element, now)) {
+            logRefusal(*why);
+            out_ << "phone: refused " << *why << std::endl;
             ++refused;
             continue;
         }
+        const PlistDictionary& raw = *element.dictionaryValue();
+        const std::string id = *text(entry(raw, "id"));
+        const std::string tagID = *text(entry(raw, "tagID"));
+        const Date start = *date(entry(raw, "start"));
+        const Date end = *date(entry(raw, "end"));
         // A session the watch sends again (a lost reply) is stored once.
-        if (Database::getFocus(*id)) {
+        if (Database::getFocus(id)) {
             ++known;
             continue;
         }
         std::optional<FocusType> type;
-        if (auto mode = text(entry(*raw, "focusType"))) {
+        if (auto mode = text(entry(raw, "focusType"))) {
             if (auto abstract = AbstractFocusType::fromRawValue(*mode)) {
                 if (*abstract == AbstractFocusType::addTime)
                     type = FocusType::addTime();
                 else if (*abstract == AbstractFocusType::countdown)
-                    type = FocusType::countdown(finiteNumber(entry(*raw, "goal")).value_or(0));
+                    type = FocusType::countdown(finiteNumber(entry(raw, "goal")).value_or(0));
                 else
                     type = FocusType::defaultPomodoro();
             }
         }
-        Database::addFocus(*id, *start, *end, *tagID, finiteNumber(entry(*raw, "goal")).value_or(0),
-                           finiteNumber(entry(*raw, "progress")).value_or(0), type, std::nullopt,
-                           text(entry(*raw, "deviceName")));
+        Database::addFocus(id, start, end, tagID, finiteNumber(entry(raw, "goal")).value_or(0),
+                           finiteNumber(entry(raw, "progress")).value_or(0), type, std::nullopt,
+                           text(entry(raw, "deviceName")));
         ++stored;
         // As the store now holds it.
-        if (auto kept = Database::getFocus(*id)) {
-            out_ << "phone: stored " << *id << ": tag " << kept->tagId.value_or("-") << ", "
+        if (auto kept = Database::getFocus(id)) {
+            out_ << "phone: stored " << id << ": tag " << kept->tagId.value_or("-") << ", "
                  << kept->typeString.value_or("-") << ", " << kept->progress << " s of " << kept->goal << " s, from "
                  << unixTime(kept->start) << " to " << unixTime(kept->end) << ", on \"" << kept->watchName.value_or("")
                  << "\"" << std::endl;
@@ -216,11 +285,25 @@ void WatchPhoneEnd::storeSessions(const PlistArray& sessions, const std::string&
 }
 
 void WatchPhoneEnd::handle(const PlistDictionary& message, const ReplyHandler& reply) {
+    // Nothing the watch sends ends the phone: what cannot be handled is logged, and
+    // a sync that failed goes unanswered, so the watch keeps its sessions and sends them again.
+    try {
+        handleMessage(message, reply);
+    } catch (const std::exception& error) {
+        platform::SystemLog::write(platform::LogLevel::error,
+                                   std::string("watch link: a message from the watch could not be handled: ") +
+                                       error.what());
+        out_ << "phone: a message from the watch could not be handled: " << error.what() << std::endl;
+    }
+}
+
+void WatchPhoneEnd::handleMessage(const PlistDictionary& message, const ReplyHandler& reply) {
     auto answer = [&] {
         if (reply) reply({{"received", true}});
     };
     if (const auto* sessions = entry(message, "Watch.watchFocusesToSync")) {
         auto syncID = text(entry(message, "Watch.watchFocusesSyncID")).value_or("(none)");
+        if (syncID.size() > kMaxNameBytes) syncID = "(too long)";
         if (const auto* array = sessions->arrayValue()) storeSessions(*array, syncID);
         answer();
         return;
@@ -229,35 +312,58 @@ void WatchPhoneEnd::handle(const PlistDictionary& message, const ReplyHandler& r
         const auto* mode = entry(message, "focusType");
         auto type =
             mode && mode->dictionaryValue() ? FocusType::fromDictionary(*mode->dictionaryValue()) : std::nullopt;
-        if (type && Database::getTag(*tagID)) {
+        std::optional<std::string> why;
+        if (!type)
+            why = "a tag mode that does not decode";
+        else if (auto unsound = unsoundFocusType(*type))
+            why = "a tag mode with " + *unsound;
+        else if (tagID->empty() || !Database::getTag(*tagID))
+            why = "a mode for an unknown tag";
+        if (!why) {
             Database::editTag(*tagID, std::nullopt, std::nullopt, std::nullopt, type, {}, {}, std::nullopt,
                               std::nullopt);
             out_ << "phone: tag " << *tagID << " now " << type->debugDescription() << std::endl;
         } else {
-            out_ << "phone: refused a tag change for " << *tagID << std::endl;
+            logRefusal(*why);
+            out_ << "phone: refused a tag change: " << *why << std::endl;
         }
         answer();
         return;
     }
-    if (auto goal = finiteNumber(entry(message, "Watch.needsSyncScreenTimeGoal")); goal && *goal >= 0) {
-        Settings::setDefaultScreenTimeGoal(*goal);
-        out_ << "phone: screen-time goal " << *goal << " s" << std::endl;
-    }
+    auto goalRefused = [&](const char* what) {
+        logRefusal(std::string("a ") + what + " goal outside a day");
+        out_ << "phone: refused a " << what << " goal" << std::endl;
+    };
+    // A goal of time: a number of seconds within a day.
+    auto applyTimeGoal = [&](const char* key, const char* what, void (*set)(double)) {
+        const auto* value = entry(message, key);
+        if (!value) return;
+        if (auto goal = finiteNumber(value); goal && withinDay(*goal)) {
+            set(*goal);
+            out_ << "phone: " << what << " goal " << *goal << " s" << std::endl;
+        } else {
+            goalRefused(what);
+        }
+    };
+    applyTimeGoal("Watch.needsSyncScreenTimeGoal", "screen-time", Settings::setDefaultScreenTimeGoal);
     if (const auto* pickups = entry(message, "Watch.needsSyncPickupGoal")) {
-        if (auto goal = pickups->integerValue(); goal && *goal >= 0) {
+        // No more than one pickup a second.
+        if (auto goal = pickups->integerValue(); goal && *goal >= 0 && *goal <= static_cast<long long>(kOneDay)) {
             Settings::setDefaultPickupGoal(*goal);
             out_ << "phone: pickup goal " << *goal << std::endl;
+        } else {
+            goalRefused("pickup");
         }
     }
-    if (auto goal = finiteNumber(entry(message, "Watch.needsSyncSleepTimeGoal")); goal && *goal >= 0) {
-        Settings::setDefaultSleepTimeGoal(*goal);
-        out_ << "phone: sleep-time goal " << *goal << " s" << std::endl;
-    }
+    applyTimeGoal("Watch.needsSyncSleepTimeGoal", "sleep-time", Settings::setDefaultSleepTimeGoal);
     if (entry(message, "Watch.NeedsRefreshData")) {
         answer();
         out_ << "phone: refresh requested, sending settings, screen time and focus" << std::endl;
         session_.sendMessage(watchData(), nullptr, [this](const std::string& why) {
-            platform::DispatchQueue::main()->async([this, why] { out_ << "phone: send failed: " << why << std::endl; });
+            platform::DispatchQueue::main()->async([this, why] {
+                ++sendFailures_;
+                out_ << "phone: send failed: " << why << std::endl;
+            });
         });
         return;
     }

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Frostel/BackgroundWorker.hpp"
-#include "core/Modules/Database/Database.hpp"
 #include "host/AppIntentCommand.hpp"
 #include "host/DefaultsCommand.hpp"
 #include "host/DemoCommand.hpp"
@@ -15,8 +13,8 @@
 #include "host/SyncCommand.hpp"
 #include "host/WatchCommand.hpp"
 #include "host/WidgetsCommand.hpp"
-#include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/ProcessExit.hpp"
 
 namespace {
 constexpr const char* kUsage =
@@ -143,14 +141,9 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     int status = run(argc, argv);
-    // The cloud's requests still in hand finish before the process ends, and none start after:
-    // its thread must not run while static objects (the clock, the logs) are destroyed.
-    platform::LocalCloud::shared().shutDown();
-    // Then what the sync and the store still had queued ends too (it may hand work to the
-    // other, and requests it makes now are left for a later start): no work runs during exit.
-    for (int round = 0; round < 2; ++round) {
-        dorvane::BackgroundWorker::shared().run([] {});
-        dorvane::Database::queue().safeSync([] {});
-    }
+    // No thread may run while static objects (bundles, the clock, the logs) are
+    // destroyed: the cloud's requests in hand and the link stop, then what the
+    // queues hold runs to its end (the sync, the store, the widgets' answers).
+    platform::ProcessExit::finish();
     return status;
 }

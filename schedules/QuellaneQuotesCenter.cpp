@@ -1,9 +1,11 @@
 #include "schedules/QuellaneQuotesCenter.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include "catalogues/quotes/Quote.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "schedules/ScheduleKeys.hpp"
 
 namespace dorvane {
@@ -16,8 +18,15 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 }  // namespace
 
 QuellaneQuotesCenter& QuellaneQuotesCenter::shared() {
-    static QuellaneQuotesCenter center;
-    return center;
+    // Made on first use, and again after a process reset (its copies of the suite
+    // belong to the root it was made on).
+    static auto* center = [] {
+        auto* slot = new std::unique_ptr<QuellaneQuotesCenter>;
+        platform::ProcessReset::add([slot] { slot->reset(); });
+        return slot;
+    }();
+    if (!*center) center->reset(new QuellaneQuotesCenter());
+    return **center;
 }
 
 QuellaneQuotesCenter::QuellaneQuotesCenter()

@@ -1,9 +1,13 @@
 #include "schedules/ScheduleCenter.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/FileLock.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
 #include "schedules/ScheduleKeys.hpp"
@@ -14,8 +18,19 @@ namespace dorvane {
 using platform::Date;
 
 ScheduleCenter& ScheduleCenter::shared() {
-    static ScheduleCenter center;
-    return center;
+    // Made on first use, and again after a process reset (its copies of the suite
+    // belong to the root it was made on). Never destroyed: the break watcher may fire
+    // while the process exits.
+    static auto* center = [] {
+        auto* slot = new std::unique_ptr<ScheduleCenter>;
+        platform::ProcessReset::add([slot] {
+            if (*slot && (*slot)->breakTimer_) (*slot)->breakTimer_->invalidate();
+            slot->reset();
+        });
+        return slot;
+    }();
+    if (!*center) center->reset(new ScheduleCenter());
+    return **center;
 }
 
 ScheduleCenter::ScheduleCenter()
@@ -62,6 +77,21 @@ void ScheduleCenter::loadSchedules() {
 
 void ScheduleCenter::reload() {
     objectWillChange_.send();
+}
+
+void ScheduleCenter::editGroups(const std::function<void()>& body) {
+    // Beside the suite that keeps the table; a file of its own, never the database.
+    const auto& suite = ScheduleKeys::scheduleGroups().suite();
+    platform::PrivateFiles::createFolders(suite->path().parent_path());
+    // Every waiter is another add or remove of a few writes: wait for all of them.
+    constexpr double waitSeconds = 300;
+    platform::FileLock::exclusively(
+        suite->path().parent_path() / "Dorvane.scheduleGroups.lock",
+        [&] {
+            loadSchedules();
+            body();
+        },
+        waitSeconds);
 }
 
 void ScheduleCenter::updateGroup(const ScheduleGroup& group) {

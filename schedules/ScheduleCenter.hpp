@@ -12,6 +12,7 @@
 // break watcher runs). The break watcher fires on the main run loop; the break
 // setters announce on the main queue.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,13 @@ public:
     void loadSchedules();
     // Announces a change at once.
     void reload();
+    // Runs body as one step for every process that edits the group table through
+    // it: the groups and child schedules are reread first, and no other process's
+    // editGroups() runs until body ends, so what body decides from them (a name
+    // still free, room for one more schedule) still holds when it writes. For the
+    // phone application's edits; readers need not take it. Throws
+    // platform::FileLock::Error when another process keeps the table for too long.
+    void editGroups(const std::function<void()>& body);
 
     // --- Groups.
     // Replaces the stored group with the same id in its place, or appends it.

@@ -1,5 +1,9 @@
 #include "schedules/ScheduleKeys.hpp"
 
+#include <memory>
+#include <mutex>
+
+#include "platform/foundation/ProcessReset.hpp"
 #include "shared/AppGroupKeys.hpp"
 
 namespace dorvane {
@@ -38,10 +42,22 @@ const ScheduleKeys::Key<Date>& ScheduleKeys::latestBreakDate() {
 }
 
 const ScheduleKeys::Key<Date>& ScheduleKeys::latestBreakEndDate() {
-    // Its default is fixed from the stored start when the key is first made.
-    static const Key<Date> key("Dorvane.quellaneLatestBreakDate.EndDate", latestBreakDate().get() + 60,
-                               appGroupSuite());
-    return key;
+    // Its default is fixed from the stored start when the key is first made, in
+    // each process (so again after a process reset).
+    static std::mutex mutex;
+    static auto* slot = [] {
+        auto* made = new std::unique_ptr<const Key<Date>>;
+        platform::ProcessReset::add([made] {
+            std::lock_guard lock(mutex);
+            made->reset();
+        });
+        return made;
+    }();
+    std::lock_guard lock(mutex);
+    if (!*slot)
+        *slot = std::make_unique<const Key<Date>>("Dorvane.quellaneLatestBreakDate.EndDate",
+                                                  latestBreakDate().get() + 60, appGroupSuite());
+    return **slot;
 }
 
 const ScheduleKeys::Key<double>& ScheduleKeys::todayBreakDuration() {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/foundation/ProcessReset.hpp"
 #include "shared/SuiteIdentifier.hpp"
 
 namespace dorvane {
@@ -12,15 +13,16 @@ const std::string& vantrethBundleIdentifier() {
 }
 
 const std::optional<platform::Bundle>& vantrethBundle() {
-    static const std::optional<platform::Bundle> bundle = []() -> std::optional<platform::Bundle> {
-        if (auto registered = platform::Bundle::forIdentifier(vantrethBundleIdentifier())) return registered;
-        auto resources = platform::Bundle::shippedResourcePath(vantrethBundleIdentifier());
-        if (resources.empty()) return std::nullopt;
-        platform::Bundle shipped(vantrethBundleIdentifier(), resources);
-        platform::Bundle::registerBundle(shipped);
-        return shipped;
-    }();
-    return bundle;
+    static auto* bundle = new platform::PerProcess<std::optional<platform::Bundle>>(
+        []() -> std::optional<platform::Bundle> {
+            if (auto registered = platform::Bundle::forIdentifier(vantrethBundleIdentifier())) return registered;
+            auto resources = platform::Bundle::shippedResourcePath(vantrethBundleIdentifier());
+            if (resources.empty()) return std::nullopt;
+            platform::Bundle shipped(vantrethBundleIdentifier(), resources);
+            platform::Bundle::registerBundle(shipped);
+            return shipped;
+        });
+    return bundle->get();
 }
 
 std::string vantrethLocalized(const std::string& key) {

@@ -2,6 +2,9 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
+
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 
@@ -59,20 +62,44 @@ std::size_t FocusType::hash() const {
     return h;
 }
 
+namespace {
+// The process-wide defaults, as a fresh process has them; after a process reset
+// they start over (defaultType is copied again at its next use).
+struct DefaultTypes {
+    FocusType pomodoro = FocusType::pomodoro(1500, 300, 4, 600, true);
+    FocusType countdown = FocusType::countdown(1500);
+    std::optional<FocusType> type;
+};
+
+std::mutex defaultTypesMutex;
+
+DefaultTypes& defaultTypes() {
+    // Never destroyed, and reset in place: callers hold references to its members.
+    static auto* made = [] {
+        auto* types = new DefaultTypes;
+        platform::ProcessReset::add([types] {
+            std::lock_guard lock(defaultTypesMutex);
+            *types = DefaultTypes();
+        });
+        return types;
+    }();
+    return *made;
+}
+}  // namespace
+
 FocusType& FocusType::defaultPomodoro() {
-    static FocusType value = pomodoro(1500, 300, 4, 600, true);
-    return value;
+    return defaultTypes().pomodoro;
 }
 
 FocusType& FocusType::defaultCountdown() {
-    static FocusType value = countdown(1500);
-    return value;
+    return defaultTypes().countdown;
 }
 
 FocusType& FocusType::defaultType() {
-    // A function-local static is initialised exactly once, even under concurrent first use.
-    static FocusType value = defaultCountdown();
-    return value;
+    auto& types = defaultTypes();
+    std::lock_guard lock(defaultTypesMutex);
+    if (!types.type) types.type = types.countdown;
+    return *types.type;
 }
 
 void FocusType::encode(platform::KeyedEncoder& encoder) const {

@@ -1,6 +1,7 @@
 #include "core/Extensions/Bundle.hpp"
 
 #include "platform/foundation/BundleInfo.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "shared/SuiteIdentifier.hpp"
 
 namespace dorvane {
@@ -20,9 +21,9 @@ const std::string& Bundle::screenTimeTodayExtensionIdentifier() {
 }
 
 const std::optional<platform::Bundle>& Bundle::screenTimeTodayExtension() {
-    static const std::optional<platform::Bundle> bundle =
-        platform::Bundle::forIdentifier(screenTimeTodayExtensionIdentifier());
-    return bundle;
+    static auto* bundle = new platform::PerProcess<std::optional<platform::Bundle>>(
+        [] { return platform::Bundle::forIdentifier(screenTimeTodayExtensionIdentifier()); });
+    return bundle->get();
 }
 
 const std::string& Bundle::ambriltIdentifier() {
@@ -31,8 +32,9 @@ const std::string& Bundle::ambriltIdentifier() {
 }
 
 const std::optional<platform::Bundle>& Bundle::ambrilt() {
-    static const std::optional<platform::Bundle> bundle = platform::Bundle::forIdentifier(ambriltIdentifier());
-    return bundle;
+    static auto* bundle = new platform::PerProcess<std::optional<platform::Bundle>>(
+        [] { return platform::Bundle::forIdentifier(ambriltIdentifier()); });
+    return bundle->get();
 }
 
 const std::string& Bundle::frameworkIdentifier() {
@@ -41,15 +43,16 @@ const std::string& Bundle::frameworkIdentifier() {
 }
 
 const std::optional<platform::Bundle>& Bundle::framework() {
-    static const std::optional<platform::Bundle> bundle = []() -> std::optional<platform::Bundle> {
-        if (auto registered = platform::Bundle::forIdentifier(frameworkIdentifier())) return registered;
-        auto resources = platform::Bundle::shippedResourcePath(frameworkIdentifier());
-        if (resources.empty()) return std::nullopt;
-        platform::Bundle shipped(frameworkIdentifier(), resources);
-        platform::Bundle::registerBundle(shipped);
-        return shipped;
-    }();
-    return bundle;
+    static auto* bundle = new platform::PerProcess<std::optional<platform::Bundle>>(
+        []() -> std::optional<platform::Bundle> {
+            if (auto registered = platform::Bundle::forIdentifier(frameworkIdentifier())) return registered;
+            auto resources = platform::Bundle::shippedResourcePath(frameworkIdentifier());
+            if (resources.empty()) return std::nullopt;
+            platform::Bundle shipped(frameworkIdentifier(), resources);
+            platform::Bundle::registerBundle(shipped);
+            return shipped;
+        });
+    return bundle->get();
 }
 
 platform::PlistDictionary Bundle::info() {

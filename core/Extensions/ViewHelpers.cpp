@@ -9,6 +9,7 @@
 #include "core/Extensions/ColorTheme.hpp"
 #include "core/Extensions/ThemedStatisticIcons.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/Accessibility.hpp"
 #include "platform/ui/Haptics.hpp"
@@ -52,10 +53,16 @@ std::optional<platform::Image> stockImage(const char* name) {
     return platform::Image::named(name, framework ? *framework : platform::Bundle::main());
 }
 
-// One screen-size flag: computed on first read, replaced by a write.
+// One screen-size flag: computed on first read, replaced by a write, and computed
+// again after a process reset (the screen is the device's).
 class ScreenFlag {
 public:
-    explicit ScreenFlag(bool (*compute)(double width)) : compute_(compute) {}
+    explicit ScreenFlag(bool (*compute)(double width)) : compute_(compute) {
+        platform::ProcessReset::add([this] {
+            std::lock_guard lock(mutex_);
+            value_.reset();
+        });
+    }
     bool get() {
         std::lock_guard lock(mutex_);
         if (!value_) value_ = compute_(platform::SystemInfo::device().screenWidth);
@@ -73,13 +80,14 @@ private:
 };
 
 ScreenFlag& largeFlag() {
-    static ScreenFlag flag([](double width) { return width > 375; });
-    return flag;
+    // Never destroyed: its reset stays registered.
+    static auto* flag = new ScreenFlag([](double width) { return width > 375; });
+    return *flag;
 }
 
 ScreenFlag& smallFlag() {
-    static ScreenFlag flag([](double width) { return width < 375; });
-    return flag;
+    static auto* flag = new ScreenFlag([](double width) { return width < 375; });
+    return *flag;
 }
 
 View frame(const View& view, platform::Alignment alignment, bool width, bool height) {

@@ -25,10 +25,13 @@ bool isSoftDeleted(const Object& object) {
     return object.objectSchema().property("isDeleted") && object.value("isDeleted") == platform::PropertyValue(true);
 }
 
-// What a record holds, to tell whether a commit changed it.
-std::string fingerprint(const Object& object) {
+// What a record holds, to tell whether a commit changed it, leaving out the
+// properties the sync writes as its own bookkeeping.
+std::string fingerprint(const Object& object, const std::set<std::string>& leftOut) {
     std::string text;
-    for (std::size_t index = 0; index < object.objectSchema().properties().size(); ++index) {
+    const auto& properties = object.objectSchema().properties();
+    for (std::size_t index = 0; index < properties.size(); ++index) {
+        if (!leftOut.empty() && leftOut.count(properties[index].name())) continue;
         text += object.value(index).description();
         text += '\x1f';
     }
@@ -67,7 +70,8 @@ SyncObject::SyncObject(platform::ObjectStoreConfiguration storeConfiguration,
     : storeConfiguration_(std::move(storeConfiguration)),
       schema_(std::move(schema)),
       canPauseSync_(canPauseSync),
-      pendingWorkers_(std::move(pendingWorkers)) {
+      pendingWorkers_(std::move(pendingWorkers)),
+      ledger_(std::make_unique<CloudLedger>(CloudLedger::pathBeside(storeConfiguration_), schema_->className())) {
     // What an earlier process changed and the cloud never confirmed stays pending:
     // protected from the cloud's versions and sent again (sendPendingChanges).
     auto stored = platform::UserDefaults::standard()->object(pendingRecordNamesKey());
@@ -91,6 +95,29 @@ SyncObject::~SyncObject() {
             store.reset();
         });
     }
+}
+
+void SyncObject::setBookkeepingProperties(std::set<std::string> properties) {
+    bookkeeping_ = std::move(properties);
+}
+
+void SyncObject::setUploadsAllowed(std::function<bool()> allowed) {
+    std::lock_guard lock(mutex_);
+    uploadsAllowed_ = std::move(allowed);
+}
+
+bool SyncObject::uploadsAllowed() const {
+    std::function<bool()> allowed;
+    {
+        std::lock_guard lock(mutex_);
+        allowed = uploadsAllowed_;
+    }
+    return !allowed || allowed();
+}
+
+bool SyncObject::cloudHolds(const std::string& name, const Object& object) {
+    auto confirmed = ledger_->confirmed(name);
+    return confirmed && *confirmed == CloudLedger::digest(fingerprint(object, bookkeeping_));
 }
 
 std::string SyncObject::pendingRecordNamesKey() const {
@@ -129,6 +156,9 @@ std::optional<platform::CKServerChangeToken> SyncObject::zoneChangesToken() cons
 }
 
 void SyncObject::setZoneChangesToken(const std::optional<platform::CKServerChangeToken>& token) {
+    // What the fetch up to this token wrote is noted on disk before the token says
+    // it need not be fetched again.
+    ledger_->flush();
     auto key = FrostelKey(FrostelKey::zoneChangesTokenKey).userDefaultsKey(recordType());
     if (token) {
         platform::UserDefaults::standard()->set(key, token->archivedData());
@@ -148,8 +178,8 @@ void SyncObject::setIsCustomZoneCreated(bool created) {
         FrostelKey(FrostelKey::hasCustomZoneCreatedKey).userDefaultsKey(recordType()), created);
     if (created) return;
     // The zone is gone with what it held: the next push of everything sends it all.
-    std::lock_guard lock(mutex_);
-    fromCloud_.clear();
+    ledger_->clear();
+    ledger_->flush();
 }
 
 void SyncObject::registerLocalDatabase() {
@@ -182,18 +212,21 @@ void SyncObject::unregisterLocalDatabase() {
 void SyncObject::rememberAll() {
     known_.clear();
     for (const auto& object : workerStore_->objects(schema_->className()))
-        known_[CloudRecordConvertible::recordID(object).recordName] = fingerprint(object);
+        known_[CloudRecordConvertible::recordID(object).recordName] = fingerprint(object, bookkeeping_);
 }
 
 void SyncObject::handleChange(const platform::ResultsChange& change) {
     if (change.kind != platform::ResultsChange::Kind::update || !observed_ || !notificationToken_) return;
     if (change.insertions.empty() && change.modifications.empty()) return;
-    // The records that differ from what this object last saw, found by content rather
-    // than by position: positions go stale when commits this object skips remove rows.
+    // The records that differ from what this object last saw, read by the rows the
+    // notice names (its positions go stale when commits this object skips remove
+    // rows), so that a change costs what it changed, not the size of the class.
+    std::vector<std::int64_t> rows = change.insertionRows;
+    rows.insert(rows.end(), change.modificationRows.begin(), change.modificationRows.end());
     std::vector<Object> objects;
-    for (const auto& object : *observed_) {
+    for (const auto& object : workerStore_->objectsAtRows(schema_->className(), rows)) {
         auto name = CloudRecordConvertible::recordID(object).recordName;
-        auto print = fingerprint(object);
+        auto print = fingerprint(object, bookkeeping_);
         auto known = known_.find(name);
         if (known != known_.end() && known->second == print) continue;
         known_[name] = print;
@@ -202,15 +235,20 @@ void SyncObject::handleChange(const platform::ResultsChange& change) {
     if (objects.empty()) return;
     std::set<std::string> names;
     for (const auto& object : objects) names.insert(CloudRecordConvertible::recordID(object).recordName);
+    bool allowed = uploadsAllowed();
     {
         std::lock_guard lock(mutex_);
-        for (const auto& name : names) fromCloud_.erase(name);
         // Kept (in storage too) until the cloud confirms them.
         localChanges_.insert(names.begin(), names.end());
         storeLocalChangesLocked();
         if (paused_) {
             // Held, not dropped: resume() sends their state then.
             heldWhilePaused_.insert(names.begin(), names.end());
+            return;
+        }
+        if (!allowed) {
+            // Pending until uploads are allowed again; a push of everything sends them then.
+            failed_.insert(names.begin(), names.end());
             return;
         }
         // Under way from here, so that an earlier request's end does not take them
@@ -226,8 +264,17 @@ void SyncObject::handleChange(const platform::ResultsChange& change) {
 }
 
 std::pair<std::vector<CKRecord>, std::vector<CKRecordID>> SyncObject::changesOf(const std::vector<Object>& objects,
-                                                                                ObjectStore& store) const {
+                                                                                ObjectStore& store) {
     std::pair<std::vector<CKRecord>, std::vector<CKRecordID>> changes;
+    std::vector<std::pair<std::string, std::string>> prints;
+    prints.reserve(objects.size());
+    for (const auto& object : objects)
+        prints.emplace_back(CloudRecordConvertible::recordID(object).recordName,
+                            CloudLedger::digest(fingerprint(object, bookkeeping_)));
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& [name, print] : prints) sentPrints_[name] = std::move(print);
+    }
     for (const auto& object : objects) {
         if (isSoftDeleted(object)) {
             changes.second.push_back(CloudRecordConvertible::recordID(object));
@@ -266,8 +313,15 @@ SyncObject::HeldChanges SyncObject::resumeTakingHeldChanges() {
     if (!canPauseSync_) return {};
     paused_ = false;
     HeldChanges changes;
+    bool allowed = uploadsAllowed();
     {
         std::lock_guard lock(mutex_);
+        if (!allowed) {
+            // Pending until uploads are allowed again.
+            failed_.insert(heldWhilePaused_.begin(), heldWhilePaused_.end());
+            heldWhilePaused_.clear();
+            return changes;
+        }
         changes.names = claimLocked(heldWhilePaused_);
         heldWhilePaused_.clear();
     }
@@ -301,6 +355,7 @@ std::set<std::string> SyncObject::claimLocked(const std::set<std::string>& names
 
 void SyncObject::sendWaiting() {
     std::set<std::string> ready;
+    bool allowed = uploadsAllowed();
     {
         std::lock_guard lock(mutex_);
         for (auto name = waitingForRequest_.begin(); name != waitingForRequest_.end();) {
@@ -312,8 +367,8 @@ void SyncObject::sendWaiting() {
             name = waitingForRequest_.erase(name);
         }
         if (ready.empty()) return;
-        if (!pipe_) {
-            // Without an engine they stay pending, as failed ones do.
+        if (!pipe_ || !allowed) {
+            // Without an engine, or while uploads are not allowed, they stay pending, as failed ones do.
             failed_.insert(ready.begin(), ready.end());
             return;
         }
@@ -377,10 +432,12 @@ void SyncObject::add(const CKRecord& record) {
         platform::CommitOptions options;
         if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
         store.write([&] { store.add(object, ObjectStore::UpdatePolicy::modified); }, options);
-        if (notificationToken_) {
-            if (auto stored = store.object(schema_->className(),
-                                           *CloudRecordRecoverable::primaryKeyValue(record.recordID(), *schema_)))
-                known_[record.recordID().recordName] = fingerprint(*stored);
+        if (auto stored = store.object(schema_->className(),
+                                       *CloudRecordRecoverable::primaryKeyValue(record.recordID(), *schema_))) {
+            auto print = fingerprint(*stored, bookkeeping_);
+            // The cloud holds this state: a push of everything leaves it out until it changes here.
+            ledger_->set(name, CloudLedger::digest(print));
+            if (notificationToken_) known_[name] = std::move(print);
         }
         written = true;
     });
@@ -388,7 +445,6 @@ void SyncObject::add(const CKRecord& record) {
     if (!written) return;
     std::lock_guard lock(mutex_);
     ++traffic_.receivedRecords;
-    fromCloud_.insert(name);
 }
 
 void SyncObject::deleteRecord(const CKRecordID& recordID) {
@@ -406,6 +462,7 @@ void SyncObject::deleteRecord(const CKRecordID& recordID) {
         if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
         store.write([&] { store.remove(*object); }, options);
         known_.erase(recordID.recordName);
+        ledger_->erase(recordID.recordName);
         std::lock_guard lock(mutex_);
         ++traffic_.receivedDeletions;
         // The cloud's deletion wins over a local change: nothing is left to send, and
@@ -444,24 +501,44 @@ void SyncObject::resolvePendingRelationships() {
     for (const auto& worker : pendingWorkers_) {
         if (worker) worker->resolvePendingElements();
     }
+    // The fetch has ended: what it wrote is noted on disk.
+    ledger_->flush();
 }
 
 SyncObject::HeldChanges SyncObject::takeAllForPush(bool withDeletions) {
+    // Nothing leaves while uploads are not allowed; what is pending stays so.
+    if (!uploadsAllowed()) return {};
     auto store = ObjectStore::open(storeConfiguration_);
     store->refresh();
     std::set<std::string> names;
+    // What the cloud already holds is left out (a stale copy never goes over a newer
+    // one another device saved): only records changed since the cloud's confirmation,
+    // or never confirmed, go.
+    for (const auto& object : store->objects(schema_->className())) {
+        auto name = CloudRecordConvertible::recordID(object).recordName;
+        bool deleted = isSoftDeleted(object);
+        if (deleted && !withDeletions) continue;
+        if (cloudHolds(name, object)) continue;
+        names.insert(std::move(name));
+    }
     {
         std::lock_guard lock(mutex_);
-        for (const auto& object : store->objects(schema_->className())) {
-            auto name = CloudRecordConvertible::recordID(object).recordName;
-            bool deleted = isSoftDeleted(object);
-            bool inCloud = deleted ? confirmedDeletions_.count(name) : fromCloud_.count(name);
-            if ((withDeletions || !deleted) && !inCloud) names.insert(std::move(name));
+        for (auto name = names.begin(); name != names.end();) {
+            if (confirmedDeletions_.count(*name)) {
+                name = names.erase(name);
+            } else {
+                ++name;
+            }
         }
         // A record with a request out is left out: that request, or the change
         // waiting for it, brings the cloud its current state (or fails and goes
         // again). Waiting here would count it as a change of this device's.
         names = claimLocked(names, false);
+        // Their current state goes now: no retry or resume sends them again.
+        for (const auto& name : names) {
+            failed_.erase(name);
+            heldWhilePaused_.erase(name);
+        }
     }
     HeldChanges changes;
     changes.names = std::move(names);
@@ -478,6 +555,7 @@ SyncObject::HeldChanges SyncObject::takeAllForPush(bool withDeletions) {
 
 void SyncObject::pushLocalObjectsToCloudKit() {
     auto changes = takeAllForPush(false);
+    if (changes.names.empty()) return;
     Pipe pipe = pipeToEngine();
     if (pipe) pipe(std::move(changes.records), std::move(changes.ids));
     handedOver(changes.names);
@@ -496,8 +574,10 @@ void SyncObject::cleanUp() {
             if (!schema_->property("isDeleted")) return;
             std::vector<Object> purge;
             for (const auto& object : store.objects(schema_->className()).filter("isDeleted == true")) {
-                // A deletion the cloud has not confirmed stays, so that it can still be sent.
-                if (confirmed.count(CloudRecordConvertible::recordID(object).recordName)) purge.push_back(object);
+                // A deletion the cloud has not confirmed (in this process or an earlier
+                // one) stays, so that it can still be sent.
+                auto name = CloudRecordConvertible::recordID(object).recordName;
+                if (confirmed.count(name) || cloudHolds(name, object)) purge.push_back(object);
             }
             if (purge.empty()) return;
             platform::CommitOptions options;
@@ -507,6 +587,8 @@ void SyncObject::cleanUp() {
                     for (const auto& object : purge) store.remove(object);
                 },
                 options);
+            for (const auto& object : purge) ledger_->erase(CloudRecordConvertible::recordID(object).recordName);
+            ledger_->flush();
         } catch (const std::exception& error) {
             log().error(std::string("☁️ Purging deleted records failed: ") + error.what());
         }
@@ -521,8 +603,15 @@ void SyncObject::resume() {
     if (!canPauseSync_) return;
     paused_ = false;
     std::set<std::string> held;
+    bool allowed = uploadsAllowed();
     {
         std::lock_guard lock(mutex_);
+        if (!allowed) {
+            // Pending until uploads are allowed again.
+            failed_.insert(heldWhilePaused_.begin(), heldWhilePaused_.end());
+            heldWhilePaused_.clear();
+            return;
+        }
         // Still unsent until the request has taken them over.
         held = claimLocked(heldWhilePaused_);
         heldWhilePaused_.clear();
@@ -586,16 +675,24 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
         };
         for (const auto& id : saved) confirm(id.recordName);
         for (const auto& id : deleted) confirm(id.recordName);
-        // The cloud holds what it confirmed: a push of everything leaves it out
-        // until it changes here again, so that it never writes this device's copy
-        // over a newer one another device saved meanwhile.
-        for (const auto& id : saved) {
-            if (!failedNow.count(id.recordName) && !hasUnsentChangeLocked(id.recordName))
-                fromCloud_.insert(id.recordName);
-        }
+        // The cloud holds the state it confirmed (the deletion of a soft-deleted one):
+        // a push of everything leaves the record out until it changes here again, so
+        // that it never writes this device's copy over a newer one another device
+        // saved meanwhile.
+        auto note = [&](const std::string& name) {
+            if (failedNow.count(name)) return;
+            auto print = sentPrints_.find(name);
+            if (print == sentPrints_.end()) return;
+            // Deleted by the cloud while its save was out: removed here, and deleted again.
+            if (!deletedWhileSaving_.count(name)) ledger_->set(name, print->second);
+            if (!sending_.count(name)) sentPrints_.erase(print);
+        };
+        for (const auto& id : saved) note(id.recordName);
+        for (const auto& id : deleted) note(id.recordName);
         storeLocalChangesLocked();
         if (!failed_.empty() && !retryScheduled_) retryScheduled_ = schedule = true;
     }
+    ledger_->flush();
     // What changed while this request was out goes now, in its current state.
     sendWaiting();
     deleteAgainAfterSave(saved, failedNow);
@@ -615,6 +712,9 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
 
 void SyncObject::sendPendingChanges() {
     std::set<std::string> again;
+    // While uploads are not allowed they stay pending (a push of everything sends
+    // them once they are allowed again).
+    if (!uploadsAllowed()) return;
     {
         std::lock_guard lock(mutex_);
         // Without an engine they stay pending.

@@ -25,6 +25,16 @@
 // object (see CloudRecordRecoverable::refusal) is skipped and logged; rows
 // without an id, left by an earlier fault, are removed when the observation starts.
 //
+// What the cloud last confirmed of each record (a fingerprint of the local state
+// it holds) is kept in the sync engine's ledger beside the store (CloudLedger), so
+// that a push of everything, in this process or a later one, leaves out every
+// record whose current state the cloud already holds: an unchanged copy never
+// goes over a newer one another device saved meanwhile.
+//
+// While uploads are not allowed (the person turned sync off: setUploadsAllowed)
+// nothing leaves the sync object: changes, failures and what waited stay pending
+// until a push of everything once they are allowed again.
+//
 // The names of records changed here and not yet confirmed by the cloud are kept
 // in the standard user defaults ("<Class>frostel.pendingRecordNames"), so that a
 // process that ends before they reached the cloud leaves them pending: the next
@@ -41,6 +51,7 @@
 #include <mutex>
 #include <set>
 
+#include "core/Frostel/CloudLedger.hpp"
 #include "core/Frostel/PendingRelationshipsWorker.hpp"
 #include "core/Frostel/Syncable.hpp"
 #include "platform/objectstore/Configuration.hpp"
@@ -118,13 +129,27 @@ public:
     void sendPendingChanges() override;
     // The user-defaults key of the stored names of unconfirmed local changes.
     std::string pendingRecordNamesKey() const;
+    // Whether uploads may go now (asked at each send; none: always). The cloud
+    // service passes the person's sync switch.
+    void setUploadsAllowed(std::function<bool()> allowed);
+    // Properties the sync writes itself without telling observers (the device's
+    // last sync date): a change of them alone is no change to send, in this process
+    // or a later one. Set before the object is used.
+    void setBookkeepingProperties(std::set<std::string> properties);
+    // The sync engine's ledger of what the cloud confirmed, for tests and the host.
+    CloudLedger& ledger() { return *ledger_; }
 
 private:
     void handleChange(const platform::ResultsChange& change);
     void rememberAll();
     void send(const std::vector<platform::Object>& objects, platform::ObjectStore& store);
+    // The records and ids of the objects, remembering what each carried so that the
+    // cloud's confirmation can be noted in the ledger.
     std::pair<std::vector<platform::CKRecord>, std::vector<platform::CKRecordID>> changesOf(
-        const std::vector<platform::Object>& objects, platform::ObjectStore& store) const;
+        const std::vector<platform::Object>& objects, platform::ObjectStore& store);
+    bool uploadsAllowed() const;
+    // Whether the cloud holds the object's current state (the ledger's fingerprint matches).
+    bool cloudHolds(const std::string& name, const platform::Object& object);
     std::vector<platform::Object> objectsNamed(const std::set<std::string>& names, platform::ObjectStore& store) const;
     // Sends the current state of the named records (absent ones are skipped).
     void pushRecordNames(const std::set<std::string>& names);
@@ -150,6 +175,7 @@ private:
     std::shared_ptr<const platform::ObjectSchema> schema_;
     bool canPauseSync_;
     std::array<std::shared_ptr<PendingRelationships>, 3> pendingWorkers_;
+    std::set<std::string> bookkeeping_;
     std::atomic<bool> paused_{false};
 
     mutable std::mutex mutex_;
@@ -161,10 +187,9 @@ private:
     std::map<std::string, int> sending_;
     // Changed while a request carrying them was out: sent when it has ended.
     std::set<std::string> waitingForRequest_;
-    // Written from the cloud, or saved and confirmed by it, in this process and
-    // not changed here since: the cloud has them, so a push of everything leaves
-    // them out (all go again once the zone was lost).
-    std::set<std::string> fromCloud_;
+    std::function<bool()> uploadsAllowed_;
+    // Record name → fingerprint of the state last handed to a request.
+    std::map<std::string, std::string> sentPrints_;
     // Changed here and not confirmed by the cloud yet (stored, see above).
     std::set<std::string> localChanges_;
     std::set<std::string> storedLocalChanges_;
@@ -172,6 +197,8 @@ private:
     std::set<std::string> deletedWhileSaving_;
     bool retryScheduled_ = false;
     Traffic traffic_;
+    // What the cloud confirmed of each record (own lock; outlives the process).
+    std::unique_ptr<CloudLedger> ledger_;
 
     // Worker thread only.
     std::shared_ptr<platform::ObjectStore> workerStore_;

@@ -2,6 +2,7 @@
 
 #include "core/Intents/ContinueInApp.hpp"
 #include "core/Intents/UserActivityTypes.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 
 namespace dorvane {
@@ -35,34 +36,39 @@ ScreenTimeWidgetDataType ScreenTimeWidgetDataTypeWithDateRange::dataType() const
 }
 
 const std::vector<ScreenTimeWidgetDataType>& ViewScreenTimeWidgetIntentHandler::allItems() {
-    static const std::vector<ScreenTimeWidgetDataType> items = itemsOf(ScreenTimeDataType::defaultDataTypes());
-    return items;
+    // The items hold the device's kinds and the texts of the system and language
+    // they were made under: made again after a process reset.
+    static auto* items = new platform::PerProcess<std::vector<ScreenTimeWidgetDataType>>(
+        [] { return itemsOf(ScreenTimeDataType::defaultDataTypes()); });
+    return items->get();
 }
 
 const ScreenTimeWidgetDataType& ViewScreenTimeWidgetIntentHandler::defaultSingleItem() {
-    static const ScreenTimeWidgetDataType item = getItem(ScreenTimeDataType::screenTime);
-    return item;
+    static auto* item =
+        new platform::PerProcess<ScreenTimeWidgetDataType>([] { return getItem(ScreenTimeDataType::screenTime); });
+    return item->get();
 }
 
 const ScreenTimeWidgetDataType& ViewScreenTimeWidgetIntentHandler::defaultPickupsItem() {
-    static const ScreenTimeWidgetDataType item = getItem(ScreenTimeDataType::pickups);
-    return item;
+    static auto* item =
+        new platform::PerProcess<ScreenTimeWidgetDataType>([] { return getItem(ScreenTimeDataType::pickups); });
+    return item->get();
 }
 
 const std::vector<ScreenTimeWidgetDataType>& ViewScreenTimeWidgetIntentHandler::mainItems() {
-    static const std::vector<ScreenTimeWidgetDataType> items =
-        itemsOf({ScreenTimeDataType::screenTime, ScreenTimeDataType::pickups});
-    return items;
+    static auto* items = new platform::PerProcess<std::vector<ScreenTimeWidgetDataType>>(
+        [] { return itemsOf({ScreenTimeDataType::screenTime, ScreenTimeDataType::pickups}); });
+    return items->get();
 }
 
 const std::vector<ScreenTimeWidgetDataType>& ViewScreenTimeWidgetIntentHandler::displayItems() {
-    static const std::vector<ScreenTimeWidgetDataType> items = [] {
+    static auto* items = new platform::PerProcess<std::vector<ScreenTimeWidgetDataType>>([] {
         std::vector<ScreenTimeDataType> kinds;
         for (const auto& kind : ScreenTimeDataType::allCases())
             if (kind.rawValue() >= 2) kinds.push_back(kind);
         return itemsOf(kinds);
-    }();
-    return items;
+    });
+    return items->get();
 }
 
 OptionsCollection<ScreenTimeWidgetDataType> ViewScreenTimeWidgetIntentHandler::provideMainItemsOptionsCollection(

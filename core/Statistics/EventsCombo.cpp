@@ -14,6 +14,7 @@
 #include "core/Modules/Settings/Settings.hpp"
 #include "core/Statistics/EventsOfDay.hpp"
 #include "core/Statistics/StatisticsSupport.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/objectstore/Observation.hpp"
 
@@ -86,7 +87,12 @@ class PastStreaks {
 public:
     static PastStreaks& shared() {
         // Never destroyed: notices may still arrive while the process exits.
-        static auto* streaks = new PastStreaks;
+        static auto* streaks = [] {
+            auto* made = new PastStreaks;
+            // The streak belongs to the store it was computed from.
+            platform::ProcessReset::add([made] { made->clear(); });
+            return made;
+        }();
         return *streaks;
     }
 

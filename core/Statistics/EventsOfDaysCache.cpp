@@ -8,6 +8,7 @@
 #include "core/Modules/Database/Walk.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "core/Statistics/StatisticsSupport.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 
@@ -25,7 +26,23 @@ bool EventsOfDaysCache::Watch::isStale() const {
 
 EventsOfDaysCache& EventsOfDaysCache::shared() {
     // Never destroyed: notices may still arrive while the process exits.
-    static auto* cache = new EventsOfDaysCache();
+    static auto* cache = [] {
+        auto* made = new EventsOfDaysCache();
+        // The runs and the observed devices belong to the store they were read from.
+        platform::ProcessReset::add([made] {
+            made->clear();
+            std::vector<std::unique_ptr<platform::ObservationToken>> settings;
+            std::unique_ptr<platform::NotificationToken> devices;
+            {
+                std::lock_guard lock(made->mutex_);
+                made->observing_ = false;
+                settings.swap(made->settingsTokens_);
+                devices.swap(made->devicesToken_);
+            }
+            // Ended outside the lock: a notice under way takes it.
+        });
+        return made;
+    }();
     return *cache;
 }
 

@@ -8,6 +8,7 @@
 #include "core/Modules/HealthManager/KnownSleepApp.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "platform/foundation/DeviceModels.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "shared/Localization.hpp"
 
 namespace dorvane {
@@ -68,12 +69,13 @@ const std::vector<ScreenTimeDataType>& ScreenTimeDataType::allCases() {
 }
 
 const std::vector<ScreenTimeDataType>& ScreenTimeDataType::defaultDataTypes() {
-    static const std::vector<ScreenTimeDataType> kinds = [] {
+    // Per device: made again after a process reset.
+    static auto* kinds = new platform::PerProcess<std::vector<ScreenTimeDataType>>([] {
         std::vector<ScreenTimeDataType> all = allCases();
         if (platform::DeviceModel::current().isPad()) std::erase(all, ScreenTimeDataType(sleepTime));
         return all;
-    }();
-    return kinds;
+    });
+    return kinds->get();
 }
 
 std::string ScreenTimeDataType::identifier() const {

@@ -12,6 +12,8 @@
 #include "platform/cloudkit/CloudStore.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessExit.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
 namespace platform {
@@ -60,7 +62,25 @@ void addItemErrors(CKError& error, const CKModifyRecordsOperation& operation, CK
 
 LocalCloud& LocalCloud::shared() {
     // Never destroyed: the cloud's thread may still be finishing work at exit.
-    static auto* cloud = new LocalCloud();
+    static auto* cloud = [] {
+        auto* made = new LocalCloud();
+        // Requests in hand finish before the process ends, and none start after.
+        ProcessExit::atFinish([made] { made->shutDown(); });
+        // As a fresh process: the folder from the environment, its failures, no
+        // latency, no requests seen.
+        ProcessReset::add([made] {
+            setFolder({});
+            std::vector<FaultRule> faults;
+            if (const char* text = std::getenv("DORVANE_CLOUD_FAULTS"); text && *text) faults = parseFaults(text);
+            std::lock_guard lock(made->mutex_);
+            made->faults_ = std::move(faults);
+            made->latency_ = 0;
+            made->requests_.clear();
+            made->finishedResults_.clear();
+            made->inFlight_.clear();
+        });
+        return made;
+    }();
     return *cloud;
 }
 

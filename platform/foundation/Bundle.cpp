@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 
 namespace platform {
@@ -245,6 +246,16 @@ struct Registry {
 
 Registry& registry() {
     static Registry instance;
+    // A fresh process runs as the host until a program names its main bundle, and
+    // has no bundle registered by identifier (their owners register them again on
+    // their next use).
+    [[maybe_unused]] static const bool resettable = (ProcessReset::add([] {
+                                                         std::lock_guard lock(instance.mutex);
+                                                         instance.bundles.clear();
+                                                         instance.mains.emplace_back("app.dorvane.host",
+                                                                                     std::filesystem::path());
+                                                     }),
+                                                     true);
     return instance;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/UserDefaults.hpp"
 
 namespace platform {
 namespace {
@@ -35,9 +36,12 @@ std::filesystem::path Container::root() {
 
 void Container::setRoot(const std::filesystem::path& root) {
     if (root.empty()) throw std::invalid_argument("the container root cannot be empty");
-    std::lock_guard lock(rootMutex);
-    // Absolute, so that a later change of the working folder does not move it.
-    overrideRoot = std::filesystem::absolute(root);
+    {
+        std::lock_guard lock(rootMutex);
+        // Absolute, so that a later change of the working folder does not move it.
+        overrideRoot = std::filesystem::absolute(root);
+    }
+    UserDefaults::rootDidChange();
 }
 
 bool Container::isPlainName(const std::string& name) {

@@ -86,6 +86,15 @@ public:
     // on the main run loop (so virtual time in tests). The queue lives until then.
     void asyncAfter(double seconds, std::function<void()> block);
 
+    // For the end of a program (ProcessExit::finish), before static objects go: runs
+    // what every worker queue of this process holds, and what those blocks hand on,
+    // until all are idle together, then ends their threads. From then on a block
+    // handed to a worker queue is dropped unrun, and sync() runs its block on the
+    // calling thread. A block still running after a minute is logged and left.
+    // Idempotent. REQUIRES: no thread other than the queues' own still hands blocks
+    // in (stop those first); not called from a queue's block.
+    static void quiesceAll();
+
     // Values attached to this queue; an empty optional removes the value.
     template <class T>
     void setSpecific(const DispatchSpecificKey<T>& key, std::type_identity_t<std::optional<T>> value) {
@@ -104,11 +113,14 @@ public:
 
 private:
     struct State;
+    struct Registry;
     // The queue whose block runs on this thread; none on the main thread.
     static thread_local State* current_;
+    static Registry& registry();
 
     DispatchQueue(std::string label, DispatchQoS qos, bool isMain);
     static void work(std::shared_ptr<State> state);
+    void startWorker();  // REQUIRES: state_'s lock held
 
     void syncBlock(const std::function<void()>& block);
     void setSpecificValue(std::uint64_t key, std::any value);

@@ -47,7 +47,7 @@ public:
         sqlite3* opened = nullptr;
         std::string message;
         if (SqliteFile::open(
-                path, &opened, 0, 5000,
+                path, &opened, 0, SqliteFile::writerWaitMilliseconds,
                 "CREATE TABLE IF NOT EXISTS items(service TEXT NOT NULL, account TEXT NOT NULL, value BLOB "
                 "NOT NULL, accessibility TEXT NOT NULL, PRIMARY KEY(service, account))",
                 &message) != SQLITE_OK)

@@ -61,22 +61,20 @@ void createFolders(const std::filesystem::path& folder) {
 }
 
 bool prepareFile(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode);
-    if (fd >= 0) {
+    // Never through a descriptor of our own: the file may be a database another
+    // connection of this process holds, and closing any descriptor of a file drops
+    // every POSIX lock the process has on it (SQLite's included).
+    if (::mknod(file.c_str(), S_IFREG | fileMode, 0) == 0) {
         // Made now: the umask may have taken bits away, the mode is set in full.
-        bool set = ::fchmod(fd, fileMode) == 0;
-        ::close(fd);
-        return set;
+        return ::fchmodat(AT_FDCWD, file.c_str(), fileMode, AT_SYMLINK_NOFOLLOW) == 0;
     }
     if (errno != EEXIST) return false;
-    fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    // An existing file only loses what others may do; its owner's rights stay.
     struct stat info {};
-    bool narrowed = ::fstat(fd, &info) == 0 &&
-                    ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::fchmod(fd, info.st_mode & S_IRWXU) == 0);
-    ::close(fd);
-    return narrowed;
+    if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    // An existing file only loses what others may do; its owner's rights stay.
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) == 0) return true;
+    // Not following a link put in its place meanwhile.
+    return ::fchmodat(AT_FDCWD, file.c_str(), info.st_mode & S_IRWXU, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace platform::PrivateFiles

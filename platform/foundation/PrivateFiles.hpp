@@ -14,7 +14,9 @@ void createFolders(const std::filesystem::path& folder);
 
 // Creates the file empty with mode 0600 when missing (never through a symbolic link);
 // an existing one loses every right of group and others (its owner's stay). Returns
-// false when neither could be done.
+// false when neither could be done. Opens no descriptor of the file, so it is safe
+// on a database this process holds open (closing a descriptor would drop the
+// process's locks on the file).
 bool prepareFile(const std::filesystem::path& file);
 
 }  // namespace platform::PrivateFiles

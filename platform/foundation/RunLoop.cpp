@@ -7,8 +7,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/Clock.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace platform {
 namespace {
@@ -35,7 +37,24 @@ bool claimMainThread() {
 
 RunLoop& RunLoop::instance() {
     // Never destroyed: worker threads may still post to it while the process exits.
-    static RunLoop* loop = new RunLoop;
+    static RunLoop* loop = [] {
+        auto* made = new RunLoop;
+        // A fresh process has nothing queued: timers and blocks left by an earlier
+        // case would run against the next case's root and clock.
+        ProcessReset::add([made] {
+            std::vector<std::shared_ptr<Timer>> timers;
+            std::deque<std::function<void()>> blocks;
+            {
+                std::lock_guard lock(made->mutex_);
+                for (const auto& [key, timer] : made->timers_) timers.push_back(timer);
+                blocks.swap(made->blocks_);
+                made->stopRequested_ = false;
+                ++made->generation_;
+            }
+            for (const auto& timer : timers) timer->invalidate();
+        });
+        return made;
+    }();
     return *loop;
 }
 

@@ -15,6 +15,11 @@
 
 namespace platform::SqliteFile {
 
+// How long the system's files wait for another connection's write. A writer on a
+// busy machine (many processes starting at once) can hold a file for seconds; only
+// one stuck for a minute fails its waiters.
+inline constexpr int writerWaitMilliseconds = 60000;
+
 // Opens (creating when missing) the file read-write with the extra flags given,
 // sets the busy timeout and runs the opening statements, which must be safe to run
 // again (PRAGMA journal_mode=WAL, CREATE TABLE IF NOT EXISTS ...). On success *db

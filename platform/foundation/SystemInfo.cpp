@@ -12,6 +12,7 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace platform {
 namespace {
@@ -95,6 +96,13 @@ State defaultsFromEnvironment() {
 
 // REQUIRES: stateMutex held.
 State& current() {
+    // The device, system and languages a case sets are its own: after a process
+    // reset they are read from the environment again, as in a fresh process.
+    [[maybe_unused]] static const bool resettable = (ProcessReset::add([] {
+                                                         std::lock_guard lock(stateMutex);
+                                                         state.reset();
+                                                     }),
+                                                     true);
     if (!state) state = defaultsFromEnvironment();
     return *state;
 }

@@ -198,16 +198,48 @@ std::filesystem::path UserDefaults::pathForSuite(const std::string& suiteName) {
     return Container::root() / suiteName / "Library" / "Preferences" / (suiteName + ".sqlite");
 }
 
+namespace {
+// The suites in use by file, so that one process shares one object per file.
+std::mutex openSuitesMutex;
+std::map<std::filesystem::path, std::weak_ptr<UserDefaults>>& openSuites() {
+    static auto* suites = new std::map<std::filesystem::path, std::weak_ptr<UserDefaults>>;  // outlives the suites
+    return *suites;
+}
+}  // namespace
+
 std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) {
     if (!Container::isPlainName(suiteName) || suiteName == "NSGlobalDomain") return nullptr;
-    static std::mutex registryMutex;
-    static std::map<std::filesystem::path, std::weak_ptr<UserDefaults>> registry;
     auto path = pathForSuite(suiteName);
-    std::lock_guard lock(registryMutex);
-    if (auto existing = registry[path].lock()) return existing;
+    std::lock_guard lock(openSuitesMutex);
+    auto& suites = openSuites();
+    if (auto existing = suites[path].lock()) return existing;
     std::shared_ptr<UserDefaults> suite(new UserDefaults(suiteName, path));
-    registry[path] = suite;
+    suites[path] = suite;
     return suite;
+}
+
+void UserDefaults::rootDidChange() {
+    // Objects kept by their users (a key made once per process holds its suite)
+    // would otherwise go on reading and writing the file under the old root.
+    std::lock_guard lock(openSuitesMutex);
+    std::map<std::filesystem::path, std::weak_ptr<UserDefaults>> moved;
+    for (const auto& [oldPath, weak] : openSuites()) {
+        auto suite = weak.lock();
+        if (!suite) continue;
+        auto path = pathForSuite(suite->suiteName_);
+        {
+            std::lock_guard suiteLock(suite->mutex_);
+            suite->closeConnection();
+            suite->path_ = path;
+        }
+        moved[path] = suite;
+    }
+    openSuites() = std::move(moved);
+}
+
+std::filesystem::path UserDefaults::path() const {
+    std::lock_guard lock(mutex_);
+    return path_;
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() { return suite(Bundle::main().identifier()); }
@@ -245,7 +277,8 @@ sqlite3* UserDefaults::connection() const {
         "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);";
     sqlite3* db = nullptr;
     std::string failure;
-    if (SqliteFile::open(path_, &db, SQLITE_OPEN_NOMUTEX, 10000, setup, &failure) != SQLITE_OK) {
+    if (SqliteFile::open(path_, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, setup, &failure) !=
+        SQLITE_OK) {
         SystemLog::write(LogLevel::error,
                          "preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure);
         return nullptr;
@@ -266,6 +299,50 @@ sqlite3_stmt* UserDefaults::statement(int which) const {
         }
     }
     return statements_[which];
+}
+
+std::optional<std::filesystem::path> UserDefaults::setAsideIfUnreadable() {
+    std::lock_guard lock(mutex_);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path_, error)) return std::nullopt;
+    closeConnection();
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::string verdict;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, SqliteFile::writerWaitMilliseconds);
+        rc = sqlite3_exec(
+            db, "PRAGMA quick_check",
+            [](void* into, int, char** values, char**) {
+                auto& text = *static_cast<std::string*>(into);
+                if (text.empty() && values[0]) text = values[0];
+                return 0;
+            },
+            &verdict, nullptr);
+    }
+    sqlite3_close_v2(db);
+    const int primary = rc & 0xff;
+    const bool unreadable = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || (rc == SQLITE_OK && verdict != "ok");
+    if (!unreadable) return std::nullopt;
+    std::filesystem::path aside;
+    for (int number = 1;; ++number) {
+        aside = path_.parent_path() / (suiteName_ + ".damaged-" + std::to_string(number) + ".sqlite");
+        if (!std::filesystem::exists(aside, error)) break;
+    }
+    std::filesystem::rename(path_, aside, error);
+    if (error) {
+        SystemLog::write(LogLevel::error, "preferences suite " + suiteName_ + ": cannot move the unreadable file " +
+                                              path_.string() + " aside: " + error.message());
+        return std::nullopt;
+    }
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path file = path_.string() + companion;
+        if (std::filesystem::exists(file, error)) std::filesystem::rename(file, aside.string() + companion, error);
+    }
+    SystemLog::write(LogLevel::warning, "preferences suite " + suiteName_ + ": " + path_.string() +
+                                            " could not be read (" + (rc == SQLITE_OK ? verdict : sqlite3_errstr(rc)) +
+                                            "); moved aside to " + aside.string() + ", starting afresh");
+    return aside;
 }
 
 std::optional<PropertyList> UserDefaults::object(const std::string& key) const {

@@ -3,7 +3,9 @@
 // every process that opens the same suite name. Every read sees the last
 // committed write of any process (nothing is cached); a write replaces one value
 // in one transaction, so a process killed mid-run leaves every committed value
-// readable. Thread-safe; safe to keep across fork() (the child reopens).
+// readable. A suite follows the container root: when the root is set again, it
+// closes its file and opens the one under the new root on its next use. Thread-safe;
+// safe to keep across fork() (the child reopens).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -34,7 +36,8 @@ public:
     UserDefaults& operator=(const UserDefaults&) = delete;
 
     const std::string& suiteName() const { return suiteName_; }
-    const std::filesystem::path& path() const { return path_; }
+    // The file under the current root.
+    std::filesystem::path path() const;
 
     // The stored value, or none when nothing is stored (or the store cannot be read,
     // or the stored bytes are not of the form their type tag says, which is logged).
@@ -65,6 +68,13 @@ public:
     // The raw stored bytes of a data value, without conversion (for benchmarks).
     std::optional<Data> rawData(const std::string& key) const;
 
+    // For a store that must go on whatever befell its file: when SQLite cannot read the
+    // suite's file as a database (not a database, or damaged), moves it and its
+    // companions aside ("<suite>.damaged-N.sqlite", logged) so the suite starts afresh.
+    // A file that is only locked, missing or unreachable is left alone. Returns the
+    // place the file went to, or none when it was kept.
+    std::optional<std::filesystem::path> setAsideIfUnreadable();
+
     // Lowers SQLite's largest string or blob on this process's connection, so tests can
     // meet an oversized value without making one.
     void setLengthLimitForTesting(int bytes);
@@ -72,13 +82,17 @@ public:
     static constexpr int kStatementCount = 5;
 
 private:
+    friend class Container;
+    // Every suite in use takes its file under the new root (Container::setRoot).
+    static void rootDidChange();
+
     UserDefaults(std::string suiteName, std::filesystem::path path);
     sqlite3* connection() const;  // REQUIRES: mutex_ held
     void closeConnection() const;  // REQUIRES: mutex_ held
     sqlite3_stmt* statement(int which) const;  // REQUIRES: mutex_ held
 
     std::string suiteName_;
-    std::filesystem::path path_;
+    std::filesystem::path path_;  // guarded by mutex_
     mutable std::mutex mutex_;
     mutable sqlite3* db_ = nullptr;
     mutable long ownerPid_ = 0;

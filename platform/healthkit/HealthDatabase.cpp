@@ -227,7 +227,8 @@ sqlite3* HealthDatabase::connection() {
 
     sqlite3* db = nullptr;
     std::string message;
-    if (SqliteFile::open(wanted, &db, SQLITE_OPEN_NOMUTEX, 10000, openingSql, &message) != SQLITE_OK)
+    if (SqliteFile::open(wanted, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, openingSql, &message) !=
+        SQLITE_OK)
         throw HealthError(HealthError::Code::databaseInaccessible, "open " + wanted.string() + ": " + message);
     db_ = db;
     ownerPid_ = static_cast<long>(getpid());

@@ -39,7 +39,7 @@ Connection open() {
     // Private, and created safely when several processes donate at once.
     sqlite3* raw = nullptr;
     std::string message;
-    if (SqliteFile::open(path, &raw, 0, 5000, schema, &message) != SQLITE_OK)
+    if (SqliteFile::open(path, &raw, 0, SqliteFile::writerWaitMilliseconds, schema, &message) != SQLITE_OK)
         throw std::runtime_error("donations: open " + path.string() + ": " + message);
     Connection db(raw);
     return db;

@@ -44,8 +44,10 @@ struct ObjectStoreConfiguration {
     // The classes the file holds; empty: every class registered in the process.
     std::vector<std::shared_ptr<const ObjectSchema>> objectClasses;
     // How long an open or a write waits for a lock held by another connection
-    // before it fails with SQLITE_BUSY.
-    double busyTimeoutSeconds = 5.0;
+    // before it fails with SQLITE_BUSY: as long as the system's other files wait
+    // (SqliteFile::writerWaitMilliseconds), since a writer on a busy machine can
+    // hold the file for seconds.
+    double busyTimeoutSeconds = 60.0;
 
     // The file name of a configuration that names no file, and the files SQLite
     // keeps beside a store file (its path with "-wal" and "-shm" appended), which

@@ -232,6 +232,19 @@ std::optional<Object> ObjectStore::object(std::string_view className, const Prop
     return std::move(found.front());
 }
 
+std::vector<Object> ObjectStore::objectsAtRows(std::string_view className, const std::vector<std::int64_t>& rows) {
+    requireThread();
+    ClassTable& table = classTable(className);
+    std::vector<Object> objects;
+    objects.reserve(rows.size());
+    const std::string sql = table.selectSql + " WHERE \"_seq\" = ?";
+    for (std::int64_t row : rows) {
+        auto found = fetchObjects(table.schema, sql, {PropertyValue(row)});
+        if (!found.empty()) objects.push_back(std::move(found.front()));
+    }
+    return objects;
+}
+
 bool ObjectStore::refresh() {
     requireThread();
     return true;
@@ -281,6 +294,8 @@ void ObjectStore::commitWrite(const CommitOptions& options) {
                 rows = fetchRowIds(observer->rowsSql, observer->bindings);
                 change = diffRows(observer->rows, rows, touched->second);
             }
+            for (std::size_t position : change->insertions) change->insertionRows.push_back(rows[position]);
+            for (std::size_t position : change->modifications) change->modificationRows.push_back(rows[position]);
             pending.push_back({observer, std::move(rows), std::move(*change)});
         } catch (const ObjectStoreError& error) {
             SystemLog::write(LogLevel::error,

@@ -85,6 +85,9 @@ public:
         if (!found) return std::nullopt;
         return T::fromObject(*found);
     }
+    // The objects of the class stored at these rows (as a ResultsChange names them),
+    // in the order given; rows that hold nothing now are skipped.
+    std::vector<Object> objectsAtRows(std::string_view className, const std::vector<std::int64_t>& rows);
     // Brings the handle to the latest commit. Reads outside a write transaction
     // always see the latest commit already, so this only checks that the handle
     // may be used here; returns true.

@@ -33,6 +33,11 @@ struct ResultsChange {
     // place and had a property written. An object that changed place because of a
     // sort is reported as a deletion and an insertion.
     std::vector<std::size_t> modifications;
+    // The store rows of the inserted and of the modified objects, one per position
+    // above: they still name the objects when later commits have moved positions
+    // (ObjectStore::objectsAtRows reads them).
+    std::vector<std::int64_t> insertionRows;
+    std::vector<std::int64_t> modificationRows;
 
     bool isEmpty() const { return deletions.empty() && insertions.empty() && modifications.empty(); }
 };

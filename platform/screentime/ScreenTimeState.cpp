@@ -3,10 +3,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/FileLock.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
@@ -20,8 +24,20 @@ constexpr const char* openingSql =
     " value TEXT NOT NULL,"
     " PRIMARY KEY (area, key));";
 
+// The file is not a database, or a damaged one: what it held is lost to us.
+struct Unreadable : ScreenTimeState::Error {
+    using Error::Error;
+};
+
+bool isUnreadable(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
-    throw ScreenTimeState::Error("Screen-Time state: " + what + ": " + sqlite3_errmsg(db));
+    std::string message = "Screen-Time state: " + what + ": " + sqlite3_errmsg(db);
+    if (isUnreadable(sqlite3_extended_errcode(db))) throw Unreadable(message);
+    throw ScreenTimeState::Error(message);
 }
 
 class Statement {
@@ -82,10 +98,62 @@ sqlite3* database() {
     // several processes start at once.
     sqlite3* db = nullptr;
     std::string message;
-    if (platform::SqliteFile::open(path, &db, SQLITE_OPEN_NOMUTEX, 5000, openingSql, &message) != SQLITE_OK)
-        throw ScreenTimeState::Error("Screen-Time state: open " + path.string() + ": " + message);
+    int result =
+        SqliteFile::open(path, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, openingSql, &message);
+    if (result != SQLITE_OK) {
+        message = "Screen-Time state: open " + path.string() + ": " + message;
+        if (isUnreadable(result)) throw Unreadable(message);
+        throw ScreenTimeState::Error(message);
+    }
     connection = {db, getpid(), path};
     return db;
+}
+
+// Whether the file at path still fails SQLite's own check (another process may have
+// moved it aside and started afresh meanwhile).
+bool stillUnreadable(const std::filesystem::path& path) {
+    sqlite3* db = nullptr;
+    int result = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string verdict;
+    if (result == SQLITE_OK) {
+        sqlite3_busy_timeout(db, SqliteFile::writerWaitMilliseconds);
+        sqlite3_stmt* check = nullptr;
+        result = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        if (result == SQLITE_OK && (result = sqlite3_step(check)) == SQLITE_ROW)
+            if (const unsigned char* text = sqlite3_column_text(check, 0))
+                verdict = reinterpret_cast<const char*>(text);
+        sqlite3_finalize(check);
+    }
+    sqlite3_close_v2(db);
+    return result == SQLITE_ROW ? verdict != "ok" : isUnreadable(result);
+}
+
+// Moves an unreadable state file aside, with its log and index, to the first free
+// "state.damaged[-N].sqlite", so that the next opening starts with an empty state.
+// One process at a time, and only while the file is still the damaged one.
+// REQUIRES: stateMutex held, no connection open.
+void moveAside(const std::filesystem::path& path, const std::string& why) {
+    namespace fs = std::filesystem;
+    const fs::path folder = path.parent_path();
+    FileLock::exclusively(folder / "state.lock", [&] {
+        if (!fs::exists(path) || !stillUnreadable(path)) return;
+        auto companions = [](const fs::path& file) {
+            return std::vector<fs::path>{file, file.string() + "-wal", file.string() + "-shm",
+                                         file.string() + "-journal"};
+        };
+        fs::path backup;
+        for (int number = 1;; ++number) {
+            backup = folder / (number == 1 ? std::string("state.damaged.sqlite")
+                                           : "state.damaged-" + std::to_string(number) + ".sqlite");
+            auto taken = companions(backup);
+            if (std::none_of(taken.begin(), taken.end(), [](const fs::path& file) { return fs::exists(file); })) break;
+        }
+        auto from = companions(path);
+        auto to = companions(backup);
+        for (std::size_t index = 0; index < from.size(); ++index)
+            if (fs::exists(from[index])) fs::rename(from[index], to[index]);
+        SystemLog::write(LogLevel::error, why + "; the unreadable file was moved to " + backup.string());
+    });
 }
 
 sqlite3* handle(void* db) {
@@ -138,20 +206,32 @@ std::vector<std::pair<std::string, Json>> ScreenTimeState::Transaction::all(cons
 
 void ScreenTimeState::transaction(const std::function<void(const Transaction&)>& body) {
     std::lock_guard lock(stateMutex);
-    sqlite3* db = nullptr;
-    try {
-        db = database();
-    } catch (...) {
-        dropConnection();
-        throw;
-    }
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, "begin");
-    try {
-        body(Transaction(db));
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, "commit");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            sqlite3* db = nullptr;
+            try {
+                db = database();
+            } catch (...) {
+                dropConnection();
+                throw;
+            }
+            if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, "begin");
+            try {
+                body(Transaction(db));
+                if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, "commit");
+            } catch (...) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+            return;
+        } catch (const Unreadable& error) {
+            // As the object store does: a file SQLite cannot read goes aside, and the
+            // state starts afresh (nothing registered, no shield) rather than failing
+            // every later call. The body runs again on the new file.
+            if (attempt > 0) throw;
+            dropConnection();
+            moveAside(Container::system("ScreenTime") / "state.sqlite", error.what());
+        }
     }
 }
 

@@ -2,12 +2,20 @@
 
 #include <mutex>
 
+#include "platform/foundation/ProcessReset.hpp"
+
 namespace platform {
 namespace {
 
 std::mutex mutex;
 std::vector<ImpactFeedbackGenerator::Style>& played() {
     static std::vector<ImpactFeedbackGenerator::Style> impacts;  // guarded by mutex
+    // A fresh process has played nothing.
+    [[maybe_unused]] static const bool resettable = (ProcessReset::add([] {
+                                                         std::lock_guard lock(mutex);
+                                                         impacts.clear();
+                                                     }),
+                                                     true);
     return impacts;
 }
 

@@ -262,23 +262,31 @@ public:
             }
             case tArray: {
                 std::uint32_t count;
-                // Every element takes at least one byte: a count past what is left is a lie.
-                if (depth >= kMaxDepth || !get32(count) || count > left()) return false;
+                // Every element takes at least one byte of what this level may still use: a
+                // count past that is a lie. The bytes stay promised to the elements not read
+                // yet, so nested containers cannot each claim the same rest of the frame.
+                if (depth >= kMaxDepth || !get32(count) || count > available()) return false;
                 PlistArray array(count);
-                for (auto& element : array)
+                reserved_ += count;
+                for (auto& element : array) {
+                    --reserved_;
                     if (!value(depth + 1, element)) return false;
+                }
                 place(out, std::move(array));
                 return true;
             }
             case tDictionary: {
                 std::uint32_t count;
-                if (depth >= kMaxDepth || !get32(count) || count > left() / 5) return false;
+                // An entry takes at least five bytes: a key's length and a value's tag.
+                if (depth >= kMaxDepth || !get32(count) || count > available() / kEntryBytes) return false;
+                reserved_ += std::size_t{count} * kEntryBytes;
                 // Entries are decoded where they will stay and ordered once at the end (our
                 // encoder writes keys in order, so that is one check). A repeated key keeps
                 // its last value. The reservation is bounded: a count is only a claim.
                 PlistDictionary::container_type entries;
                 entries.reserve(std::min<std::uint32_t>(count, 1024));
                 for (std::uint32_t i = 0; i < count; ++i) {
+                    reserved_ -= kEntryBytes;
                     std::string_view key;
                     if (!bytesOf(key) || !isUTF8(key)) return false;
                     auto& entry = entries.emplace_back(std::piecewise_construct,
@@ -296,14 +304,18 @@ public:
     }
 
 private:
+    static constexpr std::size_t kEntryBytes = 5;
     std::size_t left() const { return bytes_.size() - position_; }
+    // What the value being read may use: the rest, less what the enclosing containers
+    // promised to their elements not read yet. Every read is checked against it.
+    std::size_t available() const { return left() - reserved_; }
     bool byte(std::uint8_t& out) {
-        if (left() < 1) return false;
+        if (available() < 1) return false;
         out = static_cast<std::uint8_t>(bytes_[position_++]);
         return true;
     }
     bool get32(std::uint32_t& out) {
-        if (left() < 4) return false;
+        if (available() < 4) return false;
         const auto* at = reinterpret_cast<const unsigned char*>(bytes_.data() + position_);
         out = (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
         position_ += 4;
@@ -317,7 +329,7 @@ private:
     }
     bool bytesOf(std::string_view& out) {
         std::uint32_t size;
-        if (!get32(size) || size > left()) return false;
+        if (!get32(size) || size > available()) return false;
         out = bytes_.substr(position_, size);
         position_ += size;
         return true;
@@ -325,6 +337,8 @@ private:
 
     std::string_view bytes_;
     std::size_t position_ = 0;
+    // Bytes promised to elements of enclosing containers not read yet (never more than left()).
+    std::size_t reserved_ = 0;
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // The link's wire form of a property list: a compact binary form that keeps every
 // type (integer, real, Boolean, date, data, string, array, dictionary). Decoding
-// takes bytes from a peer: it checks every length against what is left, bounds the
+// takes bytes from a peer: it checks every length and count against what is left
+// once the enclosing containers' elements not read yet have their least bytes (so
+// the room made for claimed elements never exceeds the frame's size), bounds the
 // nesting, and refuses text that is not UTF-8. Plain functions, any thread.
 #include <cstdint>
 #include <optional>

@@ -26,6 +26,7 @@
 #include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/watch/FrameCodec.hpp"
 
@@ -48,21 +49,26 @@ void logWarning(const std::string& message) {
     SystemLog::write(LogLevel::warning, "WatchConnectivity: " + message);
 }
 
-// Real-time bound on reading one frame, so a stalled peer cannot hold a thread.
+// Real-time bound on reading one frame, from its first byte to its last, so a peer
+// that sends slowly cannot hold a connection (or, read by the listener, any other).
 constexpr int kFrameReadMillis = 10000;
-// An idle kept-open connection waits for its next frame without a bound.
-constexpr int kIdleMillis = -1;
 // How long a reader stays awake for a reply that is due before it sleeps.
 constexpr auto kReplyAwake = std::chrono::microseconds(500);
 
-bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
+using SteadyClock = std::chrono::steady_clock;
+
+// Reads size bytes by the deadline; false when the stream ended, failed or the
+// deadline passed first (however many bytes came meanwhile).
+bool readAll(int fd, char* bytes, std::size_t size, SteadyClock::time_point deadline) {
     while (size > 0) {
         // Take what is already there first; wait (bounded) only when nothing is.
         ssize_t got = ::recv(fd, bytes, size, MSG_DONTWAIT);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+            if (left <= 0) return false;
             pollfd p{fd, POLLIN, 0};
-            int ready = ::poll(&p, 1, timeoutMillis);
+            int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, INT32_MAX)));
             if (ready < 0 && errno == EINTR) continue;
             if (ready <= 0) return false;
             continue;
@@ -72,6 +78,12 @@ bool readAll(int fd, char* bytes, std::size_t size, int timeoutMillis) {
         size -= static_cast<std::size_t>(got);
     }
     return true;
+}
+
+std::uint32_t lengthOf(const char* header) {
+    const auto* at = reinterpret_cast<const unsigned char*>(header);
+    return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) |
+           std::uint32_t{at[3]};
 }
 
 // A whole frame (length + envelope), or none when it cannot be written within the
@@ -121,24 +133,9 @@ std::optional<std::string> encodeFrame(std::string_view kind, std::optional<std:
 // cannot be followed any more (a length over the limit), the connection must go.
 enum class ReadResult { frame, closed, bad, broken };
 
-ReadResult readFrame(int fd, int headerMillis, PlistDictionary& out) {
-    unsigned char header[4];
-    if (!readAll(fd, reinterpret_cast<char*>(header), 4, headerMillis)) return ReadResult::closed;
-    const std::uint32_t size = (std::uint32_t{header[0]} << 24) | (std::uint32_t{header[1]} << 16) |
-                               (std::uint32_t{header[2]} << 8) | std::uint32_t{header[3]};
-    if (size > WCSession::kMaxFrameBytes) {
-        logWarning("dropped a frame of " + std::to_string(size) + " bytes, over the limit");
-        return ReadResult::broken;
-    }
-    // Each reading thread keeps its buffer for frames of ordinary size: no large
-    // allocation per frame. A rare large one gets its own.
-    constexpr std::uint32_t kKeptBufferBytes = 64 * 1024;
-    thread_local std::string kept;
-    std::string once;
-    std::string& buffer = size <= kKeptBufferBytes ? kept : once;
-    if (buffer.size() < size) buffer.resize(size);
-    if (!readAll(fd, buffer.data(), size, kFrameReadMillis)) return ReadResult::closed;
-    std::optional<PropertyList> value = FrameCodec::decode(std::string_view(buffer.data(), size));
+// The envelope in a frame's body, or why there is none.
+ReadResult decodeEnvelope(std::string_view body, PlistDictionary& out) {
+    std::optional<PropertyList> value = FrameCodec::decode(body);
     if (!value) {
         logWarning("dropped an undecodable frame");
         return ReadResult::bad;
@@ -151,6 +148,33 @@ ReadResult readFrame(int fd, int headerMillis, PlistDictionary& out) {
     // The decoded value is ours alone: take its dictionary instead of copying it.
     out = std::move(const_cast<PlistDictionary&>(*dictionary));
     return ReadResult::frame;
+}
+
+// Reads one frame from a connection with something to read: the whole frame, from
+// its first byte, within boundMillis of real time.
+ReadResult readFrame(int fd, int boundMillis, PlistDictionary& out) {
+    char header[4];
+    // The first byte may be the end of the stream; from it on the frame's clock runs.
+    if (!readAll(fd, header, 1, SteadyClock::time_point::max())) return ReadResult::closed;
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(boundMillis);
+    if (!readAll(fd, header + 1, 3, deadline)) return ReadResult::closed;
+    const std::uint32_t size = lengthOf(header);
+    if (size > WCSession::kMaxFrameBytes) {
+        logWarning("dropped a frame of " + std::to_string(size) + " bytes, over the limit");
+        return ReadResult::broken;
+    }
+    // Each reading thread keeps its buffer for frames of ordinary size: no large
+    // allocation per frame. A rare large one gets its own.
+    constexpr std::uint32_t kKeptBufferBytes = 64 * 1024;
+    thread_local std::string kept;
+    std::string once;
+    std::string& buffer = size <= kKeptBufferBytes ? kept : once;
+    if (buffer.size() < size) buffer.resize(size);
+    if (!readAll(fd, buffer.data(), size, deadline)) {
+        logWarning("a frame did not come whole in time");
+        return ReadResult::closed;
+    }
+    return decodeEnvelope(std::string_view(buffer.data(), size), out);
 }
 
 std::optional<std::int64_t> idOf(const PlistDictionary& envelope) {
@@ -259,6 +283,51 @@ private:
     std::string backlog;
 };
 
+// A counterpart's connection as the listener reads it: its bytes gather here, taken as
+// they come, until a frame is whole, so the listener never waits on one connection
+// while another has something for it.
+struct Incoming {
+    explicit Incoming(std::shared_ptr<Connection> kept) : connection(std::move(kept)) {}
+
+    enum class Step { waiting, frame, closed, broken };
+
+    // Takes what the socket holds now, up to the end of the current frame.
+    Step pull() {
+        for (;;) {
+            std::size_t need = 4;
+            if (filled >= 4) {
+                const std::uint32_t size = lengthOf(buffer.data());
+                if (size > WCSession::kMaxFrameBytes) {
+                    logWarning("dropped a frame of " + std::to_string(size) + " bytes, over the limit");
+                    return Step::broken;
+                }
+                need = 4 + std::size_t{size};
+                if (filled == need) return Step::frame;
+            }
+            if (buffer.size() < need) buffer.resize(need);
+            const ssize_t got = ::recv(connection->fd, buffer.data() + filled, need - filled, MSG_DONTWAIT);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Step::waiting;
+            if (got <= 0) return Step::closed;
+            if (filled == 0) started = SteadyClock::now();
+            filled += static_cast<std::size_t>(got);
+        }
+    }
+    std::string_view body() const { return std::string_view(buffer.data() + 4, filled - 4); }
+    // Ready for the next frame; the room of a rare large one is given back.
+    void reset() {
+        filled = 0;
+        if (buffer.size() > 64 * 1024) std::string().swap(buffer);
+    }
+    bool midFrame() const { return filled > 0; }
+
+    std::shared_ptr<Connection> connection;
+    std::string buffer;
+    std::size_t filled = 0;
+    // When the current frame's first byte came: the frame must be whole by then plus the bound.
+    SteadyClock::time_point started;
+};
+
 // A message waiting for its reply: whichever of reply, error or timeout comes first wins.
 struct Pending {
     std::atomic<bool> done{false};
@@ -355,6 +424,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
     std::shared_ptr<Listening> listening;  // under mutex
     std::thread listener;
     std::atomic<std::uint64_t> dropped{0};
+    std::atomic<int> frameReadMillis{kFrameReadMillis};
     // Messages sent that wait for a reply, by id (under mutex).
     std::map<std::int64_t, std::shared_ptr<Pending>> awaiting;
     std::atomic<std::int64_t> nextMessageId{1};
@@ -411,7 +481,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         for (;;) {
             // Idle waiting is safe for a fork elsewhere; reading and handing over is not.
             pollfd idle[2] = {{connection->fd, POLLIN, 0}, {connection->replyDue, POLLIN, 0}};
-            if (::poll(idle, 2, kIdleMillis) < 0 && errno != EINTR) {
+            if (::poll(idle, 2, -1) < 0 && errno != EINTR) {
                 connection->closed = true;
                 return;
             }
@@ -422,7 +492,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
             }
             platform::ForkGate::Busy busy;
             PlistDictionary envelope;
-            ReadResult result = readFrame(connection->fd, kIdleMillis, envelope);
+            ReadResult result = readFrame(connection->fd, frameReadMillis.load(), envelope);
             if (result == ReadResult::closed || result == ReadResult::broken) {
                 if (result == ReadResult::broken) ++dropped;
                 connection->closed = true;
@@ -607,16 +677,14 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         }
     }
 
-    // Reads one frame of a counterpart's connection and acts on it. False when the
-    // connection is done (closed by the peer, or a frame it cannot be followed past).
-    bool handleFrame(const std::shared_ptr<Connection>& connection) {
+    // Acts on a whole frame read from a counterpart's connection. False when the
+    // connection is done (a peer no longer accepted).
+    bool handleFrame(const std::shared_ptr<Connection>& connection, std::string_view frameBody) {
         if (!uidAccepted(connection->peerUid)) return false;
         PlistDictionary envelope;
-        ReadResult result = readFrame(connection->fd, kFrameReadMillis, envelope);
-        if (result == ReadResult::closed) return false;
-        if (result != ReadResult::frame) {
+        if (decodeEnvelope(frameBody, envelope) != ReadResult::frame) {
             ++dropped;
-            return result == ReadResult::bad;
+            return true;
         }
         const std::string& kind = *envelope.at("kind").stringValue();
         if (kind == "nudge") {
@@ -665,24 +733,62 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
         tLinkThread = true;
         // Each counterpart keeps its connection open; frames of one connection are
         // handled in the order they were sent, so messages reach the delegate in order.
-        std::vector<std::shared_ptr<Connection>> connections;
+        // Bytes are taken as they come from every connection; a frame not whole within
+        // the bound of real time from its first byte ends its connection.
+        std::vector<Incoming> connections;
         std::vector<pollfd> fds;
         while (!listening->stopped) {
+            const auto bound = std::chrono::milliseconds(frameReadMillis.load());
             fds.assign({{listening->fd, POLLIN, 0}, {listening->wake[0], POLLIN, 0}});
-            for (const auto& connection : connections) fds.push_back({connection->fd, POLLIN, 0});
-            int ready = ::poll(fds.data(), fds.size(), -1);
+            std::optional<SteadyClock::time_point> soonest;
+            for (const auto& incoming : connections) {
+                fds.push_back({incoming.connection->fd, POLLIN, 0});
+                if (incoming.midFrame() && (!soonest || incoming.started + bound < *soonest))
+                    soonest = incoming.started + bound;
+            }
+            int timeout = -1;
+            if (soonest) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*soonest - SteadyClock::now()).count();
+                timeout = static_cast<int>(std::clamp<long long>(left, 0, INT32_MAX));
+            }
+            int ready = ::poll(fds.data(), fds.size(), timeout);
             if (ready < 0 && errno == EINTR) continue;
             if (ready < 0 || (fds[1].revents & POLLIN)) break;
             platform::ForkGate::Busy busy;  // see ForkGate: handling frames allocates and locks
-            std::vector<std::shared_ptr<Connection>> open;
+            std::vector<Incoming> open;
             for (std::size_t i = 0; i < connections.size(); ++i) {
-                // A frame read is time-bounded, so a stalled peer holds the others briefly
-                // only. Once a delegate call run here stopped the listener, nothing more is read.
-                if (fds[i + 2].revents == 0 || listening->stopped || handleFrame(connections[i])) {
-                    open.push_back(std::move(connections[i]));
+                Incoming& incoming = connections[i];
+                // Once a delegate call run here stopped the listener, nothing more is read.
+                bool keep = true;
+                if (fds[i + 2].revents != 0 && !listening->stopped) {
+                    // One frame at most per connection and round, so none is held by a busy other.
+                    switch (incoming.pull()) {
+                        case Incoming::Step::waiting:
+                            break;
+                        case Incoming::Step::frame:
+                            keep = handleFrame(incoming.connection, incoming.body());
+                            incoming.reset();
+                            break;
+                        case Incoming::Step::closed:
+                            keep = false;
+                            break;
+                        case Incoming::Step::broken:
+                            ++dropped;
+                            keep = false;
+                            break;
+                    }
+                }
+                if (keep && !listening->stopped && incoming.midFrame() &&
+                    SteadyClock::now() >= incoming.started + bound) {
+                    ++dropped;
+                    logWarning("dropped a connection whose frame did not come whole in time");
+                    keep = false;
+                }
+                if (keep) {
+                    open.push_back(std::move(incoming));
                 } else {
-                    ::shutdown(connections[i]->fd, SHUT_RDWR);  // replies still held find it closed
-                    listening->forget(*connections[i]);
+                    ::shutdown(incoming.connection->fd, SHUT_RDWR);  // replies still held find it closed
+                    listening->forget(*incoming.connection);
                 }
             }
             connections = std::move(open);
@@ -692,14 +798,14 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
                 auto uid = peerUid(fd);
                 if (uidAccepted(uid)) {
                     auto connection = std::make_shared<Connection>(fd, uid);
-                    if (listening->keep(connection)) connections.push_back(std::move(connection));
+                    if (listening->keep(connection)) connections.emplace_back(std::move(connection));
                 } else {
                     ::close(fd);
                 }
             }
         }
         // Counterparts learn at once that we stopped.
-        for (const auto& connection : connections) ::shutdown(connection->fd, SHUT_RDWR);
+        for (const auto& incoming : connections) ::shutdown(incoming.connection->fd, SHUT_RDWR);
     }
 
     // The private pairing folder: made 0700 when missing; refused when it is not a
@@ -811,7 +917,10 @@ WCSession& WCSession::defaultSession() {
         std::lock_guard lock(gDefaultMutex);
         auto configuration = gDefaultConfiguration.value_or(std::pair{Role::watch, fs::path()});
         if (configuration.second.empty()) configuration.second = Container::root() / "System" / "WatchLink";
-        return new WCSession(configuration.first, configuration.second);  // lives as long as the process
+        auto* made = new WCSession(configuration.first, configuration.second);  // lives as long as the process
+        // Its readers stop before the process ends: none may run a handler then.
+        ProcessExit::atFinish([made] { made->invalidate(); });
+        return made;
     }();
     return *session;
 }
@@ -1031,6 +1140,10 @@ void WCSession::injectSendFault(SendFault fault, double delaySeconds) {
     std::lock_guard lock(state_->mutex);
     state_->fault = fault;
     state_->faultDelay = delaySeconds;
+}
+
+void WCSession::setFrameReadTimeout(double seconds) {
+    state_->frameReadMillis = static_cast<int>(std::clamp(seconds * 1000, 1.0, 3600.0 * 1000));
 }
 
 void WCSession::setReachableForTesting(std::optional<bool> reachable) {

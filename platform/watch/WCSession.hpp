@@ -6,7 +6,10 @@
 // (opened again when the counterpart restarts); replies come back on it and are
 // matched to their message by id. A frame is a 4-byte big-endian length and a
 // property-list dictionary in its type-keeping binary form (FrameCodec), under a
-// size limit; a bad frame is logged and dropped. Messages go only to a running,
+// size limit; a bad frame is logged and dropped. A frame must come whole within a
+// bound of real time from its first byte, or its connection is closed; the
+// listener takes each connection's bytes as they come, so a slow counterpart never
+// holds another's frames. Messages go only to a running,
 // connected counterpart; user-info transfers wait in a file until the counterpart
 // runs and arrive in order; the application context keeps the latest only.
 // Thread-safe. Delegate calls and reply/error handlers run as blocks of the
@@ -102,6 +105,9 @@ public:
 
     // Knobs for tests.
     void setReplyTimeout(double seconds);
+    // The real-time bound on reading one frame, from its first byte to its last (10 s):
+    // a connection whose frame is not whole by then is closed.
+    void setFrameReadTimeout(double seconds);
     void injectSendFault(SendFault fault, double delaySeconds = 0);
     void setReachableForTesting(std::optional<bool> reachable);
     // The uid a peer must have (our own by default).

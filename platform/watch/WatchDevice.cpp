@@ -2,10 +2,16 @@
 
 #include <stdexcept>
 
+#include "platform/foundation/ProcessReset.hpp"
+
 namespace platform {
 
 WatchDevice& WatchDevice::current() {
-    static WatchDevice* device = new WatchDevice();  // lives as long as the process
+    static WatchDevice* device = [] {
+        auto* made = new WatchDevice();  // lives as long as the process
+        ProcessReset::add([made] { made->reset(); });
+        return made;
+    }();
     return *device;
 }
 

@@ -103,7 +103,8 @@ sqlite3* database() {
 
     sqlite3* db = nullptr;
     std::string message;
-    if (SqliteFile::open(path, &db, SQLITE_OPEN_NOMUTEX, 5000, openingSql, &message) != SQLITE_OK)
+    if (SqliteFile::open(path, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, openingSql, &message) !=
+        SQLITE_OK)
         throw StoreError("open " + path.string() + ": " + message);
     connection = {db, getpid(), path};
     return db;

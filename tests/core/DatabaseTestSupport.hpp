@@ -31,6 +31,10 @@ public:
         std::lock_guard lock(mutex_);
         return records_;
     }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        records_.clear();
+    }
 
 private:
     mutable std::mutex mutex_;
@@ -54,7 +58,13 @@ protected:
         return platform::ObjectStore::open(configuration);
     }
     // Adds a destination that keeps the lines of the shared logger (one per process).
+    // The logger keeps its first destination of a name for the process's life (a
+    // forked child inherits it): that one is emptied and handed out again.
     static std::shared_ptr<CapturedLog> captureLog() {
+        if (auto existing = std::dynamic_pointer_cast<CapturedLog>(dorvane::log().destination("captured"))) {
+            existing->clear();
+            return existing;
+        }
         auto captured = std::make_shared<CapturedLog>();
         dorvane::log().add(captured);
         return captured;

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "FrostelTestSupport.hpp"
 #include "core/Frostel/BackgroundWorker.hpp"
 #include "core/Frostel/CloudRecordConvertible.hpp"
@@ -136,6 +138,44 @@ TEST_F(FrostelSyncObjectTest, ARecordFromTheCloudIsWrittenWithoutComingBack) {
     EXPECT_FALSE(store->object<Pickup>(*fromCloud.id));
     EXPECT_EQ(pickups->traffic().receivedRecords, 2u);
     EXPECT_EQ(pickups->traffic().receivedDeletions, 1u);
+}
+
+// A change costs what it changed, not the size of its class: the sync object hands
+// over one edit among 20,000 pickups about as fast as one among 200. Timed from the
+// commit's end (the store's own bookkeeping is not the sync object's) to the hand-over,
+// the best of a few edits.
+TEST_F(FrostelSyncObjectTest, AChangeCostsWhatItChangedNotTheSizeOfItsClass) {
+    auto addPickups = [&](std::size_t count) {
+        store->write([&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                auto start = clock->now().addingTimeInterval(-static_cast<double>(i) * 120);
+                store->add(Pickup(start, start.addingTimeInterval(60)).toObject());
+            }
+        });
+    };
+    auto costOfOneChange = [&](double newEnd) {
+        pickups->registerLocalDatabase();
+        double best = 1e9;
+        for (int round = 0; round < 7; ++round) {
+            auto object = store->objects("Pickup").at(static_cast<std::size_t>(round));
+            std::size_t before = savedNames().size();
+            StoreWrites::editPickup(*store, object, clock->now().addingTimeInterval(newEnd + round));
+            auto started = std::chrono::steady_clock::now();
+            if (!platform::RunLoop::main().runUntil([&] { return savedNames().size() > before; }, 30)) return -1.0;
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            settle();
+        }
+        pickups->unregisterLocalDatabase();
+        return best;
+    };
+    addPickups(200);
+    double few = costOfOneChange(10);
+    ASSERT_GE(few, 0) << "the change was not handed over";
+    addPickups(19800);
+    double many = costOfOneChange(20);
+    ASSERT_GE(many, 0) << "the change was not handed over";
+    EXPECT_LT(many, 3 * few + 0.02) << "one change among 200: " << few * 1000 << " ms, among 20,000: " << many * 1000
+                                     << " ms";
 }
 
 TEST_F(FrostelSyncObjectTest, TheTokenAndZoneFlagAreKeptUnderTheClassKeys) {

@@ -69,8 +69,6 @@ protected:
         b = {root() / "deviceB", "DEVICE-B"};
     }
 
-    // One launch of the app on the device, in a process of its own: the store's
-    // start-up (which starts the cloud service), its first pull, then the action.
     // Adds a five-minute pickup on the device and returns its id ("" if none came back).
     std::string addPickupOn(const Device& device) {
         std::string added = launch(device, [] {
@@ -82,12 +80,21 @@ protected:
         return at == std::string::npos ? std::string() : added.substr(at + 4, added.find('\n', at) - at - 4);
     }
 
-    std::string launch(const Device& device, const std::function<std::string()>& action = {}) {
-        return testsupport::inChildProcess([&]() -> std::string {
+    // One launch of the app on the device, in a process of its own: the store's
+    // start-up (which starts the cloud service), its first pull, then the action.
+    std::string launch(const Device& device, const std::function<std::string()>& action = {},
+                       const std::function<void()>& beforeStart = {}) {
+        return testsupport::inChildProcess([&] { return launchBody(device, action, beforeStart); });
+    }
+    // The launch itself, in the calling process.
+    static std::string launchBody(const Device& device, const std::function<std::string()>& action,
+                                  const std::function<void()>& beforeStart) {
+        {
             std::filesystem::create_directories(device.root);
             platform::Container::setRoot(device.root);
             Settings::setDeviceId(device.id);
             auto captured = captureLog();
+            if (beforeStart) beforeStart();
             Database::start();
             auto& loop = platform::RunLoop::main();
             bool synced = loop.runUntil(
@@ -109,7 +116,7 @@ protected:
                 }
             }
             return out;
-        });
+        }
     }
 
     Device a, b;
@@ -191,6 +198,148 @@ TEST_F(FrostelTwoDeviceTest, ARenameMadeElsewhereSurvivesADevicesFirstStart) {
     EXPECT_NE(onB.find("studying=Thesis"), std::string::npos) << onB;
     std::string onA = launch(a, liveRecords);
     EXPECT_NE(onA.find("studying=Thesis"), std::string::npos) << onA;
+}
+
+// What this process's successful modify requests carried: records saved and ids deleted.
+std::size_t sentItems() {
+    LocalCloud::shared().waitForCloudThread();
+    std::size_t count = 0;
+    for (const auto& request : LocalCloud::shared().requests()) {
+        if (request.kind == CKOperationKind::modifyRecords && !request.error)
+            count += request.recordNames.size() + request.recordIDsToDelete;
+    }
+    return count;
+}
+
+// A sync run (a pull, then the push of everything), until it ended.
+std::string syncRun() {
+    std::optional<bool> result;
+    CloudService::sync([&](bool success) { result = success; });
+    platform::RunLoop::main().runUntil([&] { return result.has_value(); }, 60);
+    settle();
+    return std::string("synced: ") + (result && *result ? "yes" : "no") + "\n";
+}
+
+// Once both devices hold everything, a launch with no local change sends no record,
+// however often: the push of everything leaves out what the cloud confirmed, also
+// in an earlier process (the local cloud's request log of each launch shows it).
+TEST_F(FrostelTwoDeviceTest, LaunchesWithNoChangeSendNoRecord) {
+    launch(a);
+    launch(b);
+    launch(a);
+    for (const Device* device : {&b, &a, &b}) {
+        std::string out = launch(*device, [] {
+            std::string synced = syncRun();
+            return synced + "sent: " + std::to_string(sentItems()) + "\n";
+        });
+        EXPECT_NE(out.find("synced: yes\nsent: 0\n"), std::string::npos) << device->id << "\n" << out;
+    }
+}
+
+// B renames a tag after A's launch pulled and before A pushes everything: A's
+// unchanged copy does not go over B's rename, and both devices end with it.
+TEST_F(FrostelTwoDeviceTest, AnEditMadeElsewhereBetweenAPullAndAPushSurvivesOnBothDevices) {
+    launch(a);
+    launch(b);
+    launch(a);
+    int pulled[2], goOn[2], report[2];
+    ASSERT_EQ(pipe(pulled), 0);
+    ASSERT_EQ(pipe(goOn), 0);
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(pulled[0]);
+        close(goOn[1]);
+        close(report[0]);
+        std::string out =
+            launchBody(a,
+                       [&] {
+                           // A has pulled; B's launch runs now.
+                           char byte = 'p';
+                           if (write(pulled[1], &byte, 1) != 1) return std::string("cannot signal");
+                           if (read(goOn[0], &byte, 1) != 1) return std::string("no signal to go on");
+                           LocalCloud::shared().clearRequests();
+                           std::optional<bool> pushed;
+                           CloudService::pushAll([&](bool success) { pushed = success; });
+                           platform::RunLoop::main().runUntil([&] { return pushed.has_value(); }, 60);
+                           settle();
+                           std::string sent = "sent by the push: " + std::to_string(sentItems()) + "\n";
+                           std::optional<bool> pulledAgain;
+                           CloudService::pullAll([&](bool success) { pulledAgain = success; });
+                           platform::RunLoop::main().runUntil([&] { return pulledAgain.has_value(); }, 60);
+                           settle();
+                           return sent + liveRecords();
+                       },
+                       {});
+        const char* data = out.data();
+        std::size_t left = out.size();
+        while (left > 0) {
+            ssize_t written = write(report[1], data, left);
+            if (written <= 0) _exit(2);
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+        _exit(0);
+    }
+    close(pulled[1]);
+    close(goOn[0]);
+    close(report[1]);
+    char byte = 0;
+    ASSERT_EQ(read(pulled[0], &byte, 1), 1) << "A's launch did not get to its pull";
+    std::string onB = launch(b, [] {
+        Database::editTag("studying", std::string("Thesis"), std::nullopt, std::nullopt, std::nullopt, {}, {},
+                          std::nullopt, std::nullopt);
+        settle();
+        return liveRecords();
+    });
+    EXPECT_NE(onB.find("studying=Thesis"), std::string::npos) << onB;
+    ASSERT_EQ(write(goOn[1], &byte, 1), 1);
+    std::string onA;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(report[0], buffer, sizeof buffer)) > 0) onA.append(buffer, static_cast<std::size_t>(got));
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {pulled[0], goOn[1], report[0]}) close(fd);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << onA;
+    EXPECT_NE(onA.find("sent by the push: 0\n"), std::string::npos) << onA;
+    EXPECT_NE(onA.find("studying=Thesis"), std::string::npos) << "A's copy went over B's rename\n" << onA;
+    std::string later = launch(b, liveRecords);
+    EXPECT_NE(later.find("studying=Thesis"), std::string::npos) << later;
+}
+
+// A renames a tag offline and the process is killed before the cloud took it; B's
+// older rename is in the cloud. A's next start keeps its rename through the first
+// pull and sends it; both devices end with A's rename.
+TEST_F(FrostelTwoDeviceTest, AChangePendingWhenTheProcessWasKilledGoesAtTheNextStart) {
+    launch(a);
+    launch(b);
+    launch(b, [] {
+        Database::editTag("studying", std::string("B's rename"), std::nullopt, std::nullopt, std::nullopt, {}, {},
+                          std::nullopt, std::nullopt);
+        settle();
+        return std::string();
+    });
+    launch(
+        a,
+        [] {
+            Database::editTag("studying", std::string("A's rename"), std::nullopt, std::nullopt, std::nullopt, {}, {},
+                              std::nullopt, std::nullopt);
+            settle();
+            // Killed: no termination notice, nothing more runs.
+            _exit(sentItems() == 0 ? 0 : 3);
+            return std::string();
+        },
+        [] {
+            LocalCloud::shared().injectFault(
+                {platform::CKErrorCode::networkUnavailable, 1.0, std::nullopt, 0, std::nullopt});
+        });
+    std::string onA = launch(a, [] { return "sent: " + std::to_string(sentItems()) + "\n" + liveRecords(); });
+    EXPECT_NE(onA.find("studying=A's rename"), std::string::npos) << onA;
+    EXPECT_EQ(onA.find("sent: 0\n"), std::string::npos) << onA;
+    std::string onB = launch(b, liveRecords);
+    EXPECT_NE(onB.find("studying=A's rename"), std::string::npos) << onB;
 }
 
 // The names of the pickups the cloud holds, read in the launched process.

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <numeric>
@@ -10,9 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "support/TestSupport.hpp"
 
@@ -338,6 +345,78 @@ TEST_F(DispatchQueueTests, MainQueueRunsOnTheMainRunLoop) {
     EXPECT_EQ(answer, 42);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
     EXPECT_TRUE(failurePropagated);
+}
+
+// A program's end: static objects go once main returns, and a queue still running
+// then reads freed memory. What the queues hold (and hand each other) runs before,
+// and nothing runs after. Process-wide and final, so it runs in a child process.
+TEST_F(DispatchQueueTests, AtTheProgramsEndQueuesFinishWhatTheyHoldAndThenRunNothing) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failures = 0;
+        auto check = [&](bool holds, int bit) {
+            if (!holds) failures |= bit;
+        };
+        auto ping = DispatchQueue::make("app.dorvane.test.ping");
+        auto pong = DispatchQueue::make("app.dorvane.test.pong");
+        std::atomic<int> ran{0};
+        constexpr int chain = 400;
+        // Each block hands the next to the other queue: one look at each queue
+        // would find both idle while the chain is still going.
+        std::function<void()> step = [&] {
+            int done = ++ran;
+            if (done < chain) (done % 2 ? pong : ping)->async(step);
+        };
+        ping->async(step);
+        std::vector<int> stops;
+        platform::ProcessExit::atFinish([&] { stops.push_back(1); });
+        platform::ProcessExit::atFinish([&] { stops.push_back(2); });
+
+        platform::ProcessExit::finish();
+        check(ran.load() == chain, 1);
+        check(stops == std::vector<int>{2, 1}, 2);
+        // Afterwards a block is dropped at once, unrun; sync runs on the caller's thread.
+        auto held = std::make_shared<int>(0);
+        ping->async([held, &ran] { ++ran; });
+        check(held.use_count() == 1 && ping->queuedCount() == 0, 4);
+        check(pong->sync([] { return std::this_thread::get_id(); }) == std::this_thread::get_id(), 8);
+        auto late = DispatchQueue::make("app.dorvane.test.late");
+        late->async([&ran] { ++ran; });
+        check(late->sync([] { return 7; }) == 7, 16);
+        check(ran.load() == chain, 32);
+        platform::ProcessExit::finish();  // again: nothing left to do
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits)";
+}
+
+}  // namespace
+
+namespace {
+
+// A child made by fork() while the queue's worker waited for blocks has no such
+// thread: the queue starts one of its own there, and its blocks run.
+TEST_F(DispatchQueueTests, AForkedChildRunsTheBlocksOfAQueueWhoseWorkerItHasNot) {
+    auto queue = platform::DispatchQueue::make("test.forked", platform::DispatchQoS::utility);
+    queue->async([] {});
+    queue->sync([] {});  // the worker runs, then waits on its condition
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        alarm(20);  // a hang ends the child, and the case fails
+        int ran = queue->sync([] { return 7; });
+        std::atomic<int> later{0};
+        queue->async([&] { later = 1; });
+        queue->sync([] {});
+        _exit(ran == 7 && later == 1 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The system's SQLite files as unlucky users meet them: many processes creating one
 // file at the same moment, umasks that would open the files to everyone, and
 // values past SQLite's length limit.
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -87,6 +90,42 @@ TEST_F(SqliteFileTests, ProcessesCreatingTheKeychainTogetherAllWrite) {
         for (int index = 0; index < processes; ++index)
             EXPECT_EQ(Keychain::item("race", std::to_string(index)), Data{static_cast<std::uint8_t>(index)});
     }
+}
+
+// Closing any descriptor of a file drops every POSIX lock the process holds on it.
+// Opening a second connection to a database (a sync opens the store's file over a
+// hundred times) made its mode private through a descriptor of its own, and so
+// freed the first connection's write lock for other processes: two writers at once
+// can corrupt the file.
+TEST_F(SqliteFileTests, OpeningAFileAgainKeepsTheLocksThisProcessHoldsOnIt) {
+    const auto path = root() / "held.sqlite";
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(platform::SqliteFile::open(path, &holder, 0, 1000, "CREATE TABLE IF NOT EXISTS t(x);"), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    sqlite3* second = nullptr;
+    ASSERT_EQ(platform::SqliteFile::open(path, &second, 0, 1000, "SELECT count(*) FROM t;"), SQLITE_OK);
+    sqlite3_close(second);
+    EXPECT_TRUE(platform::PrivateFiles::prepareFile(path));
+
+    // Another process must still find the file locked. Asked of the system itself: a
+    // forked child's SQLite would answer from the lock state it inherited.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0) _exit(2);
+        _exit(probe.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write lock was lost";
+    EXPECT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+    EXPECT_EQ(mode(path), 0600u);
 }
 
 TEST_F(SqliteFileTests, FoldersAndFilesArePrivateWhateverTheUmask) {

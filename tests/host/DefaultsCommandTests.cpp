@@ -73,6 +73,7 @@ TEST_F(DefaultsCommandTests, BadInvocationsFailClearly) {
         {"defaults read group.app.none", 1, "does not exist"},
         {"defaults write group.app.dorvane Key notjson", 2, "not JSON"},
         {"defaults write ../escape Key 1", 1, "not a suite name"},
+        {"defaults write group.app.dorvane '' 1", 2, "the key is empty"},
         {"defaults delete group.app.none", 1, "does not exist"},
         {"frobnicate", 2, "usage"},
     };
@@ -82,6 +83,7 @@ TEST_F(DefaultsCommandTests, BadInvocationsFailClearly) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << ": " << run.output;
     }
     EXPECT_FALSE(std::filesystem::exists(root() / "group.app.none"));
+    EXPECT_FALSE(platform::UserDefaults::suite("group.app.dorvane")->object(""));
 }
 
 namespace {

@@ -145,12 +145,11 @@ TEST_F(DemoCommandTests, ASecondRunOnTheSameRootAddsNothing) {
 }
 
 TEST_F(DemoCommandTests, TheDemoDrawsEveryWidgetOfTheBundleAndTheWatchsScreensAndComplications) {
-    auto run = runHost(demoAtEvening);
+    // The gallery, a third of the pictures, is the gallery case's to draw and look at.
+    auto run = runHost(demoAtEvening, "DORVANE_TEST_DEMO_WITHOUT_WIDGETS=gallery ");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("\nWidgets ("), std::string::npos) << run.output;
-    // The gallery of the bundle on the running system, with its index page.
-    EXPECT_TRUE(std::filesystem::exists(root() / "gallery" / "index.html")) << run.output;
-    EXPECT_NE(run.output.find("\nWidget gallery\n  gallery: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nWidget gallery\n  left out"), std::string::npos) << run.output;
     for (const char* picture : {"ScreenTimeLargerWidget-small-1.png", "FocusTimeOfDaysWidget-extraLarge-1.png",
                                 "Quellane.Widget-medium-1.png", "LockScreen.StartFocusWidget-accessoryInline-1.png"}) {
         EXPECT_TRUE(std::filesystem::exists(root() / "widgets" / picture)) << picture;

@@ -7,7 +7,10 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace hosttest {
 
@@ -46,6 +49,29 @@ inline ProgramRun runProgram(const std::string& prefix, const std::filesystem::p
     if (!home.empty()) command += " --home '" + home.string() + "'";
     command += " " + arguments;
     return runCommand(command);
+}
+
+// Starts every command line at the same moment, each in its own shell, and waits for
+// all; the run of each, in order. `folder` (made when missing) keeps their outputs.
+inline std::vector<ProgramRun> runAtOnce(const std::vector<std::string>& commandLines,
+                                         const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::string script;
+    for (std::size_t i = 0; i < commandLines.size(); ++i) {
+        const std::string file = (folder / std::to_string(i)).string();
+        script += "(" + commandLines[i] + " > '" + file + ".out' 2>&1; echo $? > '" + file + ".status') & ";
+    }
+    runCommand(script + "wait");
+    std::vector<ProgramRun> runs;
+    for (std::size_t i = 0; i < commandLines.size(); ++i) {
+        auto read = [&](const char* extension) {
+            std::ifstream file(folder / (std::to_string(i) + extension));
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        };
+        const std::string status = read(".status");
+        runs.push_back({status.empty() ? -1 : std::stoi(status), read(".out")});
+    }
+    return runs;
 }
 
 }  // namespace hosttest

@@ -47,19 +47,27 @@ protected:
 
 // A morning demo: the first start, the focus goals and one transaction per earlier
 // day, a few dozen commits in all. Each case kills two of them, so that ctest runs
-// the cases side by side; the last case runs on until a run has no commit left.
+// the cases side by side; the last case runs on until a run has no commit left (a
+// dawn run has 34, so that case kills two as the others do).
 class EveryCommitTests : public InterruptedRunTests, public ::testing::WithParamInterface<int> {
 public:
-    static constexpr int lastCase = 31;
+    static constexpr int lastCase = 33;
 };
 
 }  // namespace
 
 TEST_P(EveryCommitTests, AKillAfterTheCommitIsCompletedByTheNextRun) {
     constexpr const char* demoAtDawn = "demo --now '2024-05-02 06:00'";
-    auto clean = runProgram(withoutWidgets, root(), demoAtDawn);
-    ASSERT_EQ(clean.status, 0) << clean.output;
-    const auto expected = storeCounts(root());
+    // What a run that is never interrupted leaves: the same for every case, so run
+    // once per process (under ctest's one process per case, once per case).
+    static const auto cleanCounts = [&] {
+        testsupport::TemporaryDirectory home;
+        auto clean = runProgram(withoutWidgets, home.path(), demoAtDawn);
+        EXPECT_EQ(clean.status, 0) << clean.output;
+        return clean.status == 0 ? storeCounts(home.path()) : std::map<std::string, std::size_t>{};
+    }();
+    ASSERT_FALSE(cleanCounts.empty()) << "the uninterrupted run failed";
+    const auto& expected = cleanCounts;
     ASSERT_EQ(expected.at("live tag working"), 1u);
     ASSERT_GT(expected.at("Pickup"), 27u * 30);
 

@@ -4,11 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "HostProgram.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
+#include "platform/screentime/DeviceActivityCenter.hpp"
 #include "support/TestSupport.hpp"
 
 namespace {
@@ -37,6 +41,22 @@ protected:
     std::string addWorkGroup(const std::string& name = "Work") {
         return "schedules add " + name + " --from " + utcClock(-2) + " --to " + utcClock(2) +
                " --apps com.example.mail,com.example.chat";
+    }
+    // Starts `count` programs adding groups "<prefix>1" ... at the same moment.
+    std::vector<ProgramRun> addAtOnce(int count, const std::string& prefix) {
+        std::vector<std::string> adds;
+        for (int i = 1; i <= count; ++i)
+            adds.push_back("TZ=UTC LANG=C " + std::string(DORVANE_BINARY) + " --home '" + root().string() +
+                           "' schedules add " + prefix + std::to_string(i) + " --from " + utcClock(-2) + " --to " +
+                           utcClock(2));
+        return hosttest::runAtOnce(adds, root() / ("runs." + prefix));
+    }
+    // The activities the system monitors for groups (the authorisation probe left out).
+    static std::size_t monitoredGroupSchedules() {
+        std::size_t count = 0;
+        for (const auto& name : platform::DeviceActivityCenter().activities())
+            if (name.rawValue != "AuthorizationChecker") ++count;
+        return count;
     }
 };
 
@@ -92,14 +112,19 @@ TEST_F(SchedulesCommandTests, BadRequestsFailClearly) {
         {"schedules break start 300", 1, "no group is in force"},
         {"schedules break start 5000", 1, "only 1800 s"},
         {"schedules frobnicate", 2, "unknown subcommand"},
+        {"schedules add \"$(printf 'Caf\\351')\" --from 09:00 --to 10:00", 2, "UTF-8"},
     };
     for (const auto& c : cases) {
         auto run = runHost(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
     }
-    // Nothing half-made was left behind by the refused window.
-    EXPECT_NE(runHost("schedules").output.find("(0 of 15 schedules)"), std::string::npos);
+    // Nothing half-made was left behind by the refused window and name: no schedule,
+    // no monitoring, no shield.
+    auto none = runHost("schedules");
+    EXPECT_NE(none.output.find("(0 of 15 schedules)"), std::string::npos) << none.output;
+    EXPECT_NE(none.output.find("Shields of \"ScreenTime\": applications none"), std::string::npos) << none.output;
+    EXPECT_EQ(monitoredGroupSchedules(), 0u);
 
     EXPECT_EQ(runHost(addWorkGroup()).status, 0);
     auto twice = runHost(addWorkGroup());
@@ -157,4 +182,59 @@ TEST_F(SchedulesCommandTests, AppsGoByTheNamesGivenOrTheirIdentifiersLastCompone
     auto stored = runHost("defaults read group.app.dorvane Dorvane.scheduleGroups");
     EXPECT_NE(stored.output.find("Chat Pro"), std::string::npos) << stored.output;
     EXPECT_NE(runHost("--help").output.find("[--apps [APP_NAME=]BUNDLE_ID,...]"), std::string::npos);
+}
+
+// Each add reads the group table, checks it and writes it back: processes adding at
+// once each wrote over the others' groups (leaving their monitoring behind), and
+// together passed the limit.
+TEST_F(SchedulesCommandTests, GroupsAddedAtOnceAreAllKeptAndTheLimitHolds) {
+    auto eight = addAtOnce(8, "Eight");
+    for (const auto& run : eight) EXPECT_EQ(run.status, 0) << run.output;
+    auto status = runHost("schedules");
+    EXPECT_NE(status.output.find("(8 of 15 schedules)"), std::string::npos) << status.output;
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_NE(status.output.find("  Eight" + std::to_string(i) + "  [in force]"), std::string::npos)
+            << status.output;
+    EXPECT_EQ(monitoredGroupSchedules(), 8u);
+
+    // Seven more fit under the limit of 15.
+    auto twenty = addAtOnce(20, "More");
+    int added = 0;
+    for (const auto& run : twenty) {
+        if (run.status == 0) {
+            ++added;
+        } else {
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find("at most 15 schedules"), std::string::npos) << run.output;
+        }
+    }
+    EXPECT_EQ(added, 7);
+    EXPECT_NE(runHost("schedules").output.find("(15 of 15 schedules)"), std::string::npos);
+    EXPECT_EQ(monitoredGroupSchedules(), 15u);
+}
+
+// Random bytes in the system's Screen-Time file failed every later add for good.
+TEST_F(SchedulesCommandTests, ADamagedScreenTimeStateGoesAsideAndAddingWorksAgain) {
+    ASSERT_EQ(runHost(addWorkGroup()).status, 0);
+    const auto state = root() / "System" / "ScreenTime" / "state.sqlite";
+    for (const char* companion : {"-wal", "-shm"}) std::filesystem::remove(state.string() + companion);
+    std::mt19937 generator(5);
+    std::string bytes(std::filesystem::file_size(state), '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(generator());
+    std::ofstream(state, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto again = runHost(addWorkGroup("Later"));
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(again.output.find("  Later  [in force]"), std::string::npos) << again.output;
+    EXPECT_TRUE(std::filesystem::exists(state.parent_path() / "state.damaged.sqlite"));
+    EXPECT_EQ(runHost(addWorkGroup("Third")).status, 0);
+}
+
+TEST_F(SchedulesCommandTests, AHomeThatCannotHoldTheSchedulesFailsClearly) {
+    std::ofstream(root() / "file") << "not a folder";
+    auto run = hosttest::runCommand("TZ=UTC LANG=C " + std::string(DORVANE_BINARY) + " --home '" +
+                                    (root() / "file" / "home").string() + "' schedules");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Schedule groups"), std::string::npos) << run.output;
 }

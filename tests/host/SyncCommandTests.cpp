@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "HostProgram.hpp"
@@ -32,6 +33,23 @@ protected:
         }
         return records;
     }
+    // The states a run printed, without their values: "syncing", "success", ...
+    static std::vector<std::string> printedStates(const std::string& output) {
+        std::vector<std::string> states;
+        std::istringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("  state ", 0) != 0) continue;
+            auto text = line.substr(8);
+            states.push_back(text.substr(0, text.find('(')));
+        }
+        return states;
+    }
+    static std::size_t count(const std::string& text, const std::string& part) {
+        std::size_t found = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+        return found;
+    }
 };
 
 TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
@@ -46,12 +64,19 @@ TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
     auto second = hosttest::runProgram(environment(), b, "sync");
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("account available"), std::string::npos) << second.output;
-    EXPECT_NE(second.output.find("state syncing"), std::string::npos) << second.output;
-    EXPECT_NE(second.output.find("state success(date: "), std::string::npos) << second.output;
+    // Each change of the state once, in order: the first pull's, then the run's.
+    EXPECT_EQ(printedStates(second.output), (std::vector<std::string>{"syncing", "success", "syncing", "success"}))
+        << second.output;
     EXPECT_NE(second.output.find("Pickup: sent 0 records"), std::string::npos) << second.output;
     EXPECT_NE(second.output.find("  last sync "), std::string::npos) << second.output;
     auto third = hosttest::runProgram(environment(), a, "sync");
     ASSERT_EQ(third.status, 0) << third.output;
+    // Nothing changed on A since its last sync: it sends nothing back of what B has.
+    EXPECT_EQ(count(third.output, ": sent 0 records and 0 deletions"), 5u) << third.output;
+    auto fourth = hosttest::runProgram(environment(), b, "sync");
+    ASSERT_EQ(fourth.status, 0) << fourth.output;
+    EXPECT_EQ(count(fourth.output, ": sent 0 records and 0 deletions"), 5u) << fourth.output;
+    EXPECT_EQ(count(fourth.output, " received 0 records and 0 deletions"), 5u) << fourth.output;
 
     auto onA = liveRecords(a);
     auto onB = liveRecords(b);
@@ -59,11 +84,57 @@ TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
     EXPECT_EQ(onA, onB);
 }
 
+// A run tells each change of the sync state once, in order (the first pull's, then
+// the run's, each with its success); once both homes hold everything, a sync with no
+// change since the last one sends nothing and receives nothing.
+TEST_F(SyncCommandTests, ASyncTellsEachStateOnceAndSendsNothingWithoutAChange) {
+    auto a = root() / "a";
+    auto b = root() / "b";
+    for (const auto* home : {&a, &b, &a, &b}) {
+        auto run = hosttest::runProgram(environment(), *home, "sync");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(printedStates(run.output), (std::vector<std::string>{"syncing", "success", "syncing", "success"}))
+            << run.output;
+    }
+    for (const auto* home : {&a, &b}) {
+        auto run = hosttest::runProgram(environment(), *home, "sync");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(count(run.output, ": sent 0 records and 0 deletions"), 5u) << run.output;
+        EXPECT_EQ(count(run.output, " received 0 records and 0 deletions"), 5u) << run.output;
+    }
+}
+
 TEST_F(SyncCommandTests, AFailedSyncSaysWhyAndExitsNonZero) {
     auto run = hosttest::runProgram(environment() + " DORVANE_CLOUD_FAULTS=networkUnavailable=1", root() / "a", "sync");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("dorvane sync: failed(reason: \"iCloud sync failed: "), std::string::npos) << run.output;
 }
+
+// Each sync opens the store's file again and again; setting its mode through a
+// descriptor of its own dropped the locks the sync's other connections held on it,
+// and syncs running at once then met "disk I/O error (522)". Small roots, forty
+// rounds in all, a few to a case so that none runs long.
+class FourSyncsOfOneRootAtOnce : public SyncCommandTests, public ::testing::WithParamInterface<int> {
+protected:
+    static constexpr int kRoundsPerCase = 5;
+};
+
+TEST_P(FourSyncsOfOneRootAtOnce, EndWithoutAnError) {
+    const auto home = root() / "a";
+    ASSERT_EQ(hosttest::runProgram(environment(), home, "sync").status, 0);
+    const std::string sync = environment() + " TZ=UTC LANG=en_US.UTF-8 " + std::string(DORVANE_BINARY) + " --home '" +
+                             home.string() + "' sync";
+    for (int round = GetParam() * kRoundsPerCase; round < (GetParam() + 1) * kRoundsPerCase; ++round) {
+        auto runs = hosttest::runAtOnce({sync, sync, sync, sync}, root() / "runs");
+        for (const auto& run : runs) {
+            EXPECT_EQ(run.status, 0) << "round " << round << "\n" << run.output;
+            EXPECT_EQ(run.output.find("error"), std::string::npos) << "round " << round << "\n" << run.output;
+        }
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, FourSyncsOfOneRootAtOnce, ::testing::Range(0, 8));
 
 // Records put in the cloud as a faulty or hostile client could: written straight
 // into the local cloud's file, each a change of its zone.

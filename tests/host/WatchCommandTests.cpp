@@ -2,7 +2,16 @@
 // starts `dorvane-watch`; each is its own process with its own clock and root.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
+#include <random>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -397,6 +406,154 @@ TEST_F(WatchCommandTest, IntentsReachTheWatchsIntentsExtension) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
     }
     EXPECT_NE(hosttest::runProgram("", root(), "--help").output.find("watch intent NAME"), std::string::npos);
+}
+
+// The watch's store file in the watch's root.
+std::filesystem::path watchStoreFile(const std::filesystem::path& root) {
+    return root / "Watch" / "app.dorvane.Ostrevin" / "Library" / "Preferences" / "app.dorvane.Ostrevin.sqlite";
+}
+
+// A store file of random bytes goes aside and the session still reaches the phone;
+// a store that cannot be written at all is a failure, never "finished".
+TEST_F(WatchCommandTest, ADamagedWatchStoreRecovers) {
+    const auto file = watchStoreFile(root());
+    std::filesystem::create_directories(file.parent_path());
+    {
+        std::mt19937 random(7);
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 8192; ++i) out.put(static_cast<char>(random()));
+    }
+    auto run = phone("finish --tag default --progress 60");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("moved aside"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("phone: stored [0-9A-F-]+: tag default"))) << run.output;
+    EXPECT_NE(run.output.find("waiting for the phone: 0"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(file.parent_path() / "app.dorvane.Ostrevin.damaged-1.sqlite"));
+
+    // A store that is no file at all cannot be set aside: nothing is reported kept.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file);
+    auto unusable = watchAlone("finish --tag default --progress 60");
+    EXPECT_EQ(unusable.status, 1) << unusable.output;
+    EXPECT_NE(unusable.output.find("the session could not be kept"), std::string::npos) << unusable.output;
+    EXPECT_EQ(unusable.output.find("watch: finished"), std::string::npos) << unusable.output;
+}
+
+// Words no command takes are refused before the phone's store, its link or a sync
+// start; what needs the watch's store (a tag it knows) by the watch host.
+TEST_F(WatchCommandTest, BadWordsAreRefusedBeforeAnythingStarts) {
+    const auto fresh = root() / "fresh";
+    for (const char* words : {"focus default addTime 1e12", "finish --tag default --progress 1e300",
+                              "finish --tag default --progress 60 --goal 1e308", "screens working row 100000",
+                              "focus default sprint 40", "sync now", "dance"}) {
+        SCOPED_TRACE(words);
+        auto run = hosttest::runProgram("", fresh, std::string("watch ") + words);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("dorvane watch: "), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("phone:"), std::string::npos) << run.output;
+        EXPECT_FALSE(std::filesystem::exists(fresh / "System" / "WatchLink"));
+        if (std::filesystem::exists(fresh)) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(fresh)) {
+                EXPECT_NE(entry.path().extension(), ".sqlite") << entry.path();
+            }
+        }
+    }
+    auto unknown = watchAlone("finish --tag nobody --progress 60");
+    EXPECT_EQ(unknown.status, 2) << unknown.output;
+    EXPECT_NE(unknown.output.find("the watch knows no tag \"nobody\""), std::string::npos) << unknown.output;
+    auto alone = watchAlone("focus default addTime 1e12");
+    EXPECT_EQ(alone.status, 2) << alone.output;
+}
+
+// A link that cannot start (a pairing folder open to others, another watch host
+// running) fails the command.
+TEST_F(WatchCommandTest, ALinkThatCannotStartFailsTheCommand) {
+    std::filesystem::create_directories(pairing());
+    ::chmod(pairing().c_str(), 0755);
+    for (const char* words : {"sync", "finish --tag default --progress 60", "focus default addTime 40"}) {
+        auto run = watchAlone(words);
+        EXPECT_EQ(run.status, 1) << words << "\n" << run.output;
+        EXPECT_NE(run.output.find("open to other users"), std::string::npos) << run.output;
+    }
+    EXPECT_NE(watchAlone("show").output.find("waiting for the phone: 0"), std::string::npos) << "nothing was kept";
+
+    ::chmod(pairing().c_str(), 0700);
+    platform::WCSession other(platform::WCSession::Role::watch, pairing());
+    other.activate();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return other.activationState() == platform::WCSessionActivationState::activated; }, 20));
+    auto second = watchAlone("sync");
+    EXPECT_EQ(second.status, 1) << second.output;
+    EXPECT_NE(second.output.find("another watch session is running"), std::string::npos) << second.output;
+}
+
+// A focus run prints the store after the phone's refreshed data came back with the
+// session in it, and the phone's answer reaches the watch every time.
+TEST_F(WatchCommandTest, AFocusRunWaitsForThePhonesAnswer) {
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        auto focus = phone("focus default addTime 40");
+        EXPECT_EQ(focus.status, 0) << focus.output;
+        EXPECT_NE(focus.output.find("focus sessions this week: " + std::to_string(run)), std::string::npos)
+            << focus.output;
+        EXPECT_EQ(focus.output.find("send failed"), std::string::npos) << focus.output;
+    }
+    // A message to the phone that fails fails the command.
+    auto failed = phone("focus default addTime 40", "DORVANE_WATCH_LINK_FAULT=fail");
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_NE(failed.output.find("watch: a message to the phone failed"), std::string::npos) << failed.output;
+}
+
+// Killed, the phone takes its watch host with it: the watch host does not wait out
+// its phone's answers alone.
+TEST_F(WatchCommandTest, AWatchHostEndsWithItsPhone) {
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    ::posix_spawn_file_actions_addclose(&actions, output[0]);
+    // The watch's refresh request is dropped unsent: it waits for the phone's data.
+    const std::string command = "exec env DORVANE_WATCH_LINK_FAULT=drop DORVANE_CLOUD='" + (root() / "cloud").string() +
+                                "' TZ=UTC LANG=en_US.UTF-8 " + DORVANE_BINARY + " --home '" + root().string() +
+                                "' watch sync";
+    std::vector<std::string> words{"/bin/sh", "-c", command};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t phonePid = 0;
+    ASSERT_EQ(::posix_spawn(&phonePid, "/bin/sh", &actions, nullptr, argv.data(), environ), 0);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+
+    // The watch host has set up its link once it says so.
+    std::string seen;
+    while (seen.find("setup session succeed") == std::string::npos) {
+        pollfd ready{output[0], POLLIN, 0};
+        if (::poll(&ready, 1, 60000) <= 0) break;
+        char buffer[512];
+        ssize_t n = ::read(output[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    ASSERT_NE(seen.find("setup session succeed"), std::string::npos) << seen;
+    std::ifstream children("/proc/" + std::to_string(phonePid) + "/task/" + std::to_string(phonePid) + "/children");
+    pid_t watchPid = 0;
+    children >> watchPid;
+    ASSERT_GT(watchPid, 0);
+    const int watchHandle = static_cast<int>(::syscall(SYS_pidfd_open, watchPid, 0));
+    ASSERT_GE(watchHandle, 0);
+
+    ::kill(phonePid, SIGKILL);
+    int status = 0;
+    ::waitpid(phonePid, &status, 0);
+    pollfd ended{watchHandle, POLLIN, 0};
+    const bool gone = ::poll(&ended, 1, 10000) == 1;
+    EXPECT_TRUE(gone) << "the watch host still runs 10 s after its phone was killed";
+    if (!gone) ::kill(watchPid, SIGKILL);
+    ::close(watchHandle);
+    ::close(output[0]);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // the dictionary it sends the watch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <mutex>
 #include <sstream>
 
 #include "core/Extensions/Bundle.hpp"
@@ -17,12 +20,14 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Locale.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "support/TestSupport.hpp"
 
 using namespace dorvane;
 using platform::PlistArray;
 using platform::PlistDictionary;
+using platform::PropertyList;
 
 namespace {
 
@@ -64,6 +69,12 @@ protected:
         platform::RunLoop::main().runUntilIdle();
         return replied;
     }
+    // A session id as a watch makes it (a UUID), from one letter.
+    static std::string uuid(char letter) {
+        std::string id(36, letter);
+        for (std::size_t dash : {8, 13, 18, 23}) id[dash] = '-';
+        return id;
+    }
     static PlistDictionary finished(const std::string& id, double progress) {
         const platform::Date end = testsupport::referenceDate();
         return {{"id", id},
@@ -82,18 +93,18 @@ protected:
 };
 
 TEST_F(WatchPhoneEndTest, FinishedSessionsAreStoredOnceByIdBeforeTheReply) {
-    const PlistArray sessions{finished("A", 1500), finished("B", 600),
-                              PlistDictionary{{"id", "C"}, {"tagID", "default"}}};
+    const PlistArray sessions{finished(uuid('A'), 1500), finished(uuid('B'), 600),
+                              PlistDictionary{{"id", uuid('C')}, {"tagID", "default"}}};
     EXPECT_TRUE(deliver({{"Watch.watchFocusesToSync", sessions}, {"Watch.watchFocusesSyncID", "S1"}}));
     EXPECT_TRUE(deliver({{"Watch.watchFocusesToSync", sessions}, {"Watch.watchFocusesSyncID", "S2"}}));
     EXPECT_NE(out.str().find("sync S1: 2 stored, 0 already stored, 1 refused"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("sync S2: 0 stored, 2 already stored, 1 refused"), std::string::npos) << out.str();
-    auto stored = Database::getFocus("A");
+    auto stored = Database::getFocus(uuid('A'));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->progress, 1500);
     EXPECT_EQ(stored->watchName, "Watch");
     EXPECT_EQ(stored->type(), AbstractFocusType::countdown);
-    EXPECT_FALSE(Database::getFocus("C"));
+    EXPECT_FALSE(Database::getFocus(uuid('C')));
 }
 
 TEST_F(WatchPhoneEndTest, TagModesAndGoalsAreApplied) {
@@ -122,8 +133,79 @@ TEST_F(WatchPhoneEndTest, TagModesAndGoalsAreApplied) {
     EXPECT_EQ(Settings::defaultSleepTimeGoal(), 30000);
 }
 
+// What no watch can have sent is refused and logged; the link and the store go on.
+TEST_F(WatchPhoneEndTest, WhatNoWatchCanHaveSentIsRefused) {
+    std::mutex logMutex;
+    std::vector<std::string> logged;
+    platform::SystemLog::setSink([&](platform::LogLevel, const std::string& line) {
+        std::lock_guard lock(logMutex);
+        logged.push_back(line);
+    });
+    const double now = platform::Date::now().timeIntervalSinceReferenceDate();
+    auto with = [&](const char* key, PropertyList value) {
+        PlistDictionary session = finished(uuid('D'), 600);
+        session[key] = std::move(value);
+        return session;
+    };
+    struct Case {
+        PlistDictionary session;
+        const char* why;
+    };
+    const Case cases[] = {
+        {with("progress", -5000.0), "progress outside a day"},
+        {with("progress", 1e300), "progress outside a day"},
+        {with("goal", 1e308), "goal outside a day"},
+        {with("goal", static_cast<long long>(1) << 62), "goal outside a day"},
+        {with("start", platform::Date(now + 60)), "ends before it starts"},
+        {with("start", platform::Date(-63113904000.0)), "dated far from now"},  // the year 1
+        {with("end", platform::Date(252423993600.0)), "dated far from now"},    // the year 9999
+        {with("tagID", "no-such-tag"), "unknown tag"},
+        {with("tagID", ""), "without a tag"},
+        {with("id", ""), "not a UUID"},
+        {with("id", std::string(600 * 1024, 'x')), "not a UUID"},
+        {with("deviceName", std::string(600 * 1024, 'x')), "device name too long"},
+    };
+    PlistArray sessions;
+    for (const auto& c : cases) sessions.emplace_back(c.session);
+    sessions.emplace_back(finished(uuid('E'), 600));
+    EXPECT_TRUE(deliver({{"Watch.watchFocusesToSync", sessions}, {"Watch.watchFocusesSyncID", "S"}}));
+    EXPECT_NE(out.str().find("sync S: 1 stored, 0 already stored, 12 refused"), std::string::npos) << out.str();
+    EXPECT_FALSE(Database::getFocus(uuid('D')));
+    EXPECT_TRUE(Database::getFocus(uuid('E')));
+    for (const auto& c : cases) {
+        std::lock_guard lock(logMutex);
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                                [&](const std::string& line) { return line.find(c.why) != std::string::npos; }))
+            << c.why;
+    }
+
+    // Tag modes and goals past what a watch offers, or not numbers at all.
+    const std::string tag = Database::getTags(false, true).front();
+    const FocusType before = Database::getTag(tag)->type();
+    PlistDictionary nanGoal = FocusType::countdown(900).toJSON();
+    nanGoal["goal"] = std::nan("");
+    for (const PlistDictionary& mode : {nanGoal, FocusType::countdown(-100).toJSON(), FocusType::countdown(1e308).toJSON(),
+                                        FocusType::pomodoro(1500, -1, 4, 900, false).toJSON()}) {
+        EXPECT_TRUE(deliver({{"Watch.needsSyncTag", tag}, {"focusType", mode}}));
+        EXPECT_EQ(Database::getTag(tag)->type(), before);
+    }
+    EXPECT_TRUE(deliver({{"Watch.needsSyncTag", ""}, {"focusType", FocusType::countdown(900).toJSON()}}));
+    const double screenTime = Settings::defaultScreenTimeGoal();
+    const auto pickups = Settings::defaultPickupGoal();
+    deliver({{"Watch.needsSyncScreenTimeGoal", 1e308}});
+    deliver({{"Watch.needsSyncPickupGoal", static_cast<long long>(1) << 62}});
+    deliver({{"Watch.needsSyncSleepTimeGoal", -100.0}});
+    EXPECT_EQ(Settings::defaultScreenTimeGoal(), screenTime);
+    EXPECT_EQ(Settings::defaultPickupGoal(), pickups);
+    EXPECT_NE(out.str().find("phone: refused a pickup goal"), std::string::npos) << out.str();
+
+    // What the phone sends back still fits the link.
+    EXPECT_LT(platform::PropertyList(phoneEnd->watchData()).serialize().size(), 64u * 1024);
+    platform::SystemLog::setSink(nullptr);
+}
+
 TEST_F(WatchPhoneEndTest, TheWatchDataHasTheThreePayloadsAndAGrowingStamp) {
-    deliver({{"Watch.watchFocusesToSync", PlistArray{finished("A", 1500)}}});
+    deliver({{"Watch.watchFocusesToSync", PlistArray{finished(uuid('A'), 1500)}}});
     PlistDictionary first = phoneEnd->watchData();
     PlistDictionary second = phoneEnd->watchData();
     const auto* screenTime = first.at("screentime").dictionaryValue();
@@ -146,7 +228,7 @@ TEST_F(WatchPhoneEndTest, TheWatchDataHasTheThreePayloadsAndAGrowingStamp) {
         }
     }
     EXPECT_EQ(focus->at("Watch.focus.weekFocuses").arrayValue()->size(), 1u);
-    EXPECT_EQ(*focus->at("Watch.focus.recentFocus").dictionaryValue()->at("id").stringValue(), "A");
+    EXPECT_EQ(*focus->at("Watch.focus.recentFocus").dictionaryValue()->at("id").stringValue(), uuid('A'));
 }
 
 // The insights the phone shares with the watch come from the store's pickups.

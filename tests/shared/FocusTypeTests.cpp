@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/FocusType.hpp"
+#include "support/TestSupport.hpp"
 
 using dorvane::AbstractFocusType;
 using dorvane::FocusType;
@@ -101,12 +102,14 @@ TEST(FocusTypeTests, DerivedMembersAndEquality) {
     EXPECT_NE(FocusType::countdown(0), FocusType::addTime());
 }
 
-// Each test runs in its own process, so these see the defaults as a fresh process does.
-TEST(FocusTypeDefaultTests, DefaultTypeIsTheCountdownOfItsFirstUse) {
+// The fixture resets the process-wide defaults, so these see them as a fresh process does.
+using FocusTypeDefaultTests = testsupport::PlatformTest;
+
+TEST_F(FocusTypeDefaultTests, DefaultTypeIsTheCountdownOfItsFirstUse) {
     EXPECT_EQ(FocusType::defaultType(), FocusType::countdown(1500));
 }
 
-TEST(FocusTypeDefaultTests, DefaultTypeCopiesAChangedCountdownOnceOnly) {
+TEST_F(FocusTypeDefaultTests, DefaultTypeCopiesAChangedCountdownOnceOnly) {
     FocusType::defaultCountdown() = FocusType::countdown(600);
     EXPECT_EQ(FocusType::defaultType(), FocusType::countdown(600));
     FocusType::defaultCountdown() = FocusType::countdown(900);

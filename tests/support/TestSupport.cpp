@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/RunLoop.hpp"
 
 namespace testsupport {
@@ -87,6 +88,11 @@ platform::Date referenceDate() { return platform::Date::fromUnix(1714552200.0); 
 void PlatformTest::SetUp() {
     root_ = std::make_unique<TemporaryDirectory>();
     platform::Container::setRoot(root_->path());
+    // Its own cloud too, for this process and the programs it starts.
+    setenv("DORVANE_CLOUD", (root_->path() / "cloud").c_str(), 1);
+    // As a fresh process: what earlier cases of this process left in process-wide
+    // objects (copies of their suites, caches, timers) is gone.
+    platform::ProcessReset::resetAll();
     clock = platform::Clock::useVirtual(referenceDate());
     platform::RunLoop::markMainThread();
     platform::SystemLog::setSink([this](platform::LogLevel level, const std::string& message) {

@@ -680,23 +680,33 @@ TEST_F(FocusThisWeekTest, ADaylightSavingWeekHasSevenDistinctDays) {
     EXPECT_EQ(datas[1].value, 1800);
 }
 
-TEST_F(FocusScreensTest, EveryFocusScreenDrawsAtBothSizesNormalAndDimmedOnBothSystems) {
+namespace {
+// Every focus screen on one system per case: a case draws half of them, so that none runs long.
+class EveryFocusScreenTest : public FocusScreensTest, public ::testing::WithParamInterface<int> {};
+}  // namespace
+
+TEST_P(EveryFocusScreenTest, DrawsAtBothSizesNormalAndDimmed) {
     auto folder = root() / "renders";
     int drawn = 0;
+    const int system = GetParam();
     for (const auto& name : focusPageNames())
-        for (int system : {9, 10})
-            for (bool large : {false, true})
-                for (bool dimmed : {false, true}) {
-                    WatchRenderOptions options{large, dimmed, system};
-                    auto file = renderWatchPage(name, options, folder);
-                    auto image = platform::Image::fromPNGFile(file);
-                    ASSERT_TRUE(image.has_value()) << file;
-                    EXPECT_EQ(image->pixelWidth(), large ? 396 : 352);
-                    ++drawn;
-                }
-    EXPECT_EQ(drawn, 13 * 8);
+        for (bool large : {false, true})
+            for (bool dimmed : {false, true}) {
+                WatchRenderOptions options{large, dimmed, system};
+                auto file = renderWatchPage(name, options, folder);
+                auto image = platform::Image::fromPNGFile(file);
+                ASSERT_TRUE(image.has_value()) << file;
+                EXPECT_EQ(image->pixelWidth(), large ? 396 : 352);
+                ++drawn;
+            }
+    EXPECT_EQ(drawn, 13 * 4);
     EXPECT_THROW(watchPage("focus/nothing"), std::invalid_argument);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSystems, EveryFocusScreenTest, ::testing::Values(9, 10),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "WatchOS" + std::to_string(info.param);
+                         });
 
 TEST_F(FocusScreensTest, ReferencePicturesMatchWithinATolerance) {
     const std::filesystem::path references = std::filesystem::path(DORVANE_WATCH_REFERENCES);

@@ -1,10 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
+#include <fstream>
 #include <limits>
+#include <string>
 
 #include "platform/watch/FrameCodec.hpp"
 #include "support/TestSupport.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The allocator's own interface (its header does not come with every compiler).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
+                                              void (*)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void*);
+}
+#endif
 
 using namespace platform;
 
@@ -125,6 +138,93 @@ TEST(FrameCodecTest, RefusesWhatIsNotOneWellFormedValue) {
         }
     }
     EXPECT_TRUE(FrameCodec::decode(oneEntry + text(ascii).substr(1) + std::string(1, '\0')));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the process's resident size says little (quarantined blocks,
+// shadow pages); its allocator tells each block made and freed, so the bytes the
+// decoder holds are counted exactly.
+std::atomic<bool> gCounting{false};
+std::atomic<long long> gHeld{0};
+std::atomic<long long> gPeak{0};
+
+void counted(const volatile void*, std::size_t size) {
+    if (!gCounting.load(std::memory_order_relaxed)) return;
+    const long long held = gHeld += static_cast<long long>(size);
+    for (long long peak = gPeak.load(); held > peak && !gPeak.compare_exchange_weak(peak, held);) {
+    }
+}
+
+void uncounted(const volatile void* block) {
+    if (gCounting.load(std::memory_order_relaxed))
+        gHeld -= static_cast<long long>(__sanitizer_get_allocated_size(block));
+}
+
+// The most heap the call held at once, in kB.
+long peakKilobytesDuring(const std::function<void()>& call) {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(counted, uncounted) != 0;
+    if (!installed) return -1;
+    gHeld = 0;
+    gPeak = 0;
+    gCounting = true;
+    call();
+    gCounting = false;
+    return static_cast<long>(gPeak.load() / 1024);
+}
+#else
+// The most memory this process held since the last reset, in kB (the kernel's peak).
+long peakKilobytes(bool reset) {
+    if (reset) std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// How much the process's peak grew during the call, in kB.
+long peakKilobytesDuring(const std::function<void()>& call) {
+    if (peakKilobytes(true) < 0) return -1;
+    const long before = peakKilobytes(false);
+    call();
+    return peakKilobytes(false) - before;
+}
+#endif
+
+std::string arrayHead(std::uint32_t count) {
+    return {'\x08', static_cast<char>(count >> 24), static_cast<char>(count >> 16), static_cast<char>(count >> 8),
+            static_cast<char>(count)};
+}
+
+// A frame of nested arrays, each claiming as many elements as bytes remain after its
+// head, is refused without making room for all of those claims level by level.
+TEST(FrameCodecTest, NestedCountsAreBoundByTheBytesLeftAtTheirLevel) {
+    constexpr std::size_t kFrame = 256 * 1024;
+    std::string frame;
+    for (int level = 0; level < FrameCodec::kMaxDepth; ++level)
+        frame += arrayHead(static_cast<std::uint32_t>(kFrame - frame.size() - 5));
+    frame.resize(kFrame, '\0');  // nulls, one byte each
+    const long held = peakKilobytesDuring([&] { EXPECT_FALSE(FrameCodec::decode(frame)); });
+    ASSERT_GE(held, 0) << "the memory held cannot be measured here";
+    // Each level's claim alone is about 10 MB of elements; all 64 of them near 700 MB.
+    EXPECT_LT(held, 100 * 1024) << "kB held while decoding";
+
+    // Counts that the bytes can hold still read, however deep.
+    std::string fits;
+    for (int level = 0; level < 3; ++level) fits += arrayHead(2) + std::string(1, '\0');
+    fits += arrayHead(0);
+    auto back = FrameCodec::decode(fits);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, (PropertyList(PlistArray{nullptr, PlistArray{nullptr, PlistArray{nullptr, PlistArray{}}}})));
+    // One byte short for the outer array's last element: refused.
+    EXPECT_FALSE(FrameCodec::decode(fits.substr(0, fits.size() - 1)));
+    // A dictionary's entries keep five bytes each for the ones still to come, no more.
+    const std::string entry("\x00\x00\x00\x01k", 5);
+    const std::string dictionary = std::string("\x09\x00\x00\x00\x02", 5) + entry + arrayHead(5) +
+                                   std::string(5, '\0') + std::string("\x00\x00\x00\x01m", 5) + '\0';
+    auto entries = FrameCodec::decode(dictionary);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->dictionaryValue()->size(), 2u);
+    EXPECT_FALSE(FrameCodec::decode(dictionary.substr(0, dictionary.size() - 1)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -569,6 +570,78 @@ TEST_F(WCSessionTest, BadFramesAreDroppedAndTheSessionGoesOn) {
     error.reset();
     send(*watch, {{"big", std::string(WCSession::kMaxFrameBytes, 'x')}});
     ASSERT_TRUE(wait([&] { return hasError(); }));
+}
+
+// The frame of a message, its length first.
+std::string frameOf(const PlistDictionary& body) {
+    const std::string envelope = platform::FrameCodec::encode(PlistDictionary{{"kind", "message"}, {"body", body}});
+    const auto size = static_cast<std::uint32_t>(envelope.size());
+    return std::string{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                       static_cast<char>(size)} +
+           envelope;
+}
+
+// Whether the listener has shut the connection down (its end of the stream came).
+bool shutDown(int fd, int waitMillis) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, waitMillis) <= 0) return false;
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+// A counterpart in the middle of a slow frame holds no other connection: another's
+// message is answered at once, and the slow frame, once whole in time, is handled too.
+TEST_F(WCSessionTest, ASlowPeerHoldsNoOtherConnection) {
+    phoneDelegate.answer = [](const PlistDictionary& message) { return message; };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    int slow = connectRaw(folder() / "phone.sock");
+    ASSERT_GE(slow, 0);
+    const std::string frame = frameOf({{"slow", true}});
+    ASSERT_EQ(::send(slow, frame.data(), 5, MSG_NOSIGNAL), 5);  // its length and one byte
+
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    send(*watch, {{"quick", true}});
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
+    EXPECT_FALSE(shutDown(slow, 0)) << "the quick reply came while the slow frame was still in time";
+
+    const auto rest = static_cast<ssize_t>(frame.size() - 5);
+    ASSERT_EQ(::send(slow, frame.data() + 5, frame.size() - 5, MSG_NOSIGNAL), rest);
+    ASSERT_TRUE(wait([&] { return phoneDelegate.read([](auto& d) { return d.messages.size() == 2; }); }));
+    EXPECT_EQ(phoneDelegate.read([](auto& d) { return d.messages.back(); }), (PlistDictionary{{"slow", true}}));
+    EXPECT_EQ(phone->droppedFrameCount(), 0u);
+    ::close(slow);
+}
+
+// The bound on a frame runs in real time from its first byte: a byte now and then
+// does not keep a connection that never finishes its frame.
+TEST_F(WCSessionTest, AFrameNotWholeInTimeEndsItsConnectionHoweverItTrickles) {
+    phoneDelegate.answer = [](const PlistDictionary& message) { return message; };
+    auto phone = start(WCSession::Role::phone, phoneDelegate);
+    phone->setFrameReadTimeout(0.3);
+    int slow = connectRaw(folder() / "phone.sock");
+    ASSERT_GE(slow, 0);
+    const std::string frame = frameOf({{"never", std::string(200, 'x')}});
+    const auto began = std::chrono::steady_clock::now();
+    std::size_t sent = 0;
+    bool closed = false;
+    // A byte whenever the listener has not closed the connection within 50 ms.
+    while (!closed && sent < frame.size() - 1) {
+        if (::send(slow, frame.data() + sent, 1, MSG_NOSIGNAL) != 1) break;
+        ++sent;
+        closed = shutDown(slow, 50);
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_TRUE(closed || shutDown(slow, 0)) << sent << " bytes sent over " << took << " s";
+    EXPECT_LT(sent, frame.size() - 1);
+    EXPECT_LT(took, 5.0) << "the bound is 0.3 s";
+    ASSERT_TRUE(wait([&] { return phone->droppedFrameCount() >= 1; }));
+    EXPECT_TRUE(phoneDelegate.read([](auto& d) { return d.messages.empty(); }));
+    ::close(slow);
+
+    // The link goes on for others.
+    auto watch = start(WCSession::Role::watch, watchDelegate);
+    send(*watch, {{"still", "working"}});
+    ASSERT_TRUE(wait([&] { return hasReply(); }));
 }
 
 TEST_F(WCSessionTest, ActivationRefusesAnOpenFolderAndAnUnsupportedDevice) {

@@ -2,6 +2,8 @@
 // marks, and the crown stepper and pickers through the view host.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "WatchTestSupport.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/graphics/ImageContext.hpp"
@@ -164,6 +166,27 @@ TEST_F(WatchKitTest, WeekChartMarks) {
     EXPECT_EQ(platform::query::shownText(*marks[0]), "0");
     EXPECT_TRUE(platform::query::findAll(countTree, platform::query::identifier("rule.Goal")).empty());
     EXPECT_TRUE(platform::query::findAll(countTree, platform::query::identifier("rule.Average")).empty());
+}
+
+// A goal near the largest number (as a damaged store may hold) still draws the chart,
+// without the goal, and with a bounded number of axis lines once the plot has its size.
+TEST_F(WatchKitTest, AHugeGoalStillDrawsTheChart) {
+    Color tint = colorFromHex("#3399FF"), highlight = colorFromHex("#FF7121");
+    std::vector<WeekChartData<double>> datas{{dayFromToday(-1), 3600}, {dayFromToday(0), 600}};
+    for (double goal : {1e308, std::numeric_limits<double>::max()}) {
+        SCOPED_TRACE(goal);
+        auto screen = host([&] { return WeekChartView<double>{datas, goal, 1800, tint, highlight}.view(); });
+        screen->update();
+        auto marks = platform::query::findAll(screen->screen(), [](const ResolvedNode& node) {
+            const auto* id = std::get_if<platform::nodes::Identifier>(&node.data);
+            return id && id->identifier.rfind("axis.y.", 0) == 0;
+        });
+        EXPECT_GE(marks.size(), 1u);
+        EXPECT_LE(marks.size(), 13u);
+        EXPECT_TRUE(platform::query::findAll(screen->screen(), platform::query::identifier("rule.Goal")).empty())
+            << "no day reaches it";
+    }
+    EXPECT_EQ(timeAxisText(1e308), "2500000000000H");
 }
 
 TEST_F(WatchKitTest, StepperButtonsCrownAndBounds) {

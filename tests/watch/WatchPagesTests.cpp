@@ -280,26 +280,34 @@ TEST_F(WatchPagesTest, Donations) {
     EXPECT_FALSE(screenTime.mainItems().has_value());
 }
 
-TEST_F(WatchPagesTest, EveryPageDrawsAtBothSizesNormalAndDimmed) {
+namespace {
+// Every page at one size per case: a case draws half of them, so that none runs long.
+class EveryWatchPageTest : public WatchPagesTest, public ::testing::WithParamInterface<bool> {};
+}  // namespace
+
+TEST_P(EveryWatchPageTest, DrawsNormalAndDimmed) {
     fillStore();
     auto folder = root() / "renders";
     int drawn = 0;
+    const bool large = GetParam();
     for (const auto& name : watchPageNames())
-        for (bool large : {false, true})
-            for (bool dimmed : {false, true}) {
-                WatchRenderOptions options;
-                options.large = large;
-                options.dimmed = dimmed;
-                auto file = renderWatchPage(name, options, folder);
-                auto image = platform::Image::fromPNGFile(file);
-                ASSERT_TRUE(image.has_value()) << file;
-                EXPECT_EQ(image->pixelWidth(), large ? 396 : 352);
-                ++drawn;
-            }
-    EXPECT_EQ(drawn, 4 * (22 + static_cast<int>(focusPageNames().size())));
+        for (bool dimmed : {false, true}) {
+            WatchRenderOptions options;
+            options.large = large;
+            options.dimmed = dimmed;
+            auto file = renderWatchPage(name, options, folder);
+            auto image = platform::Image::fromPNGFile(file);
+            ASSERT_TRUE(image.has_value()) << file;
+            EXPECT_EQ(image->pixelWidth(), large ? 396 : 352);
+            ++drawn;
+        }
+    EXPECT_EQ(drawn, 2 * (22 + static_cast<int>(focusPageNames().size())));
     EXPECT_THROW(watchPage("detail.nothing"), std::invalid_argument);
     EXPECT_THROW(watchPage("goal.walkingLife"), std::invalid_argument);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSizes, EveryWatchPageTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Large" : "Small"; });
 
 // The clock takes the top of the screen (34 points on 41 mm, 35 on 45 mm): a page
 // that keeps the safe area draws nothing above it, but a title in the clock's row.

@@ -1,7 +1,11 @@
 // `dorvane-watch`: the watch host. Runs the watch application's store and phone
 // link in its own process, with its own container root, because the phone and
 // watch builds of the shared library cannot share a process.
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -13,6 +17,7 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/healthkit/WorkoutSession.hpp"
@@ -40,6 +45,7 @@
 #include "watch/focus/FocusSession.hpp"
 #include "watch/focus/FocusTabView.hpp"
 #include "watch/focus/WatchNotificationCenter.hpp"
+#include "watch/host/WatchArguments.hpp"
 #include "watch/host/WatchIntentCommand.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
@@ -158,7 +164,9 @@ std::optional<double> number(const std::string& text) {
 int runSync(WatchDatabase& db, std::ostream& out) {
     if (!startLink(db)) {
         out << "watch: the link did not start\n";
-    } else if (!db.session().isReachable()) {
+        return 1;
+    }
+    if (!db.session().isReachable()) {
         out << "watch: the phone is not reachable\n";
     } else {
         const bool queued = !db.focus().focusesWatingForSync.wrappedValue().empty();
@@ -204,15 +212,36 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
             << kUsage;
         return 2;
     }
+    // A session runs under a tag the watch knows: the default one or one the phone sent.
+    const auto tags = db.focusTags();
+    if (*tag != WatchFocusTag::noTag().tagID &&
+        std::none_of(tags.begin(), tags.end(), [&](const WatchFocusTag& known) { return known.tagID == *tag; })) {
+        err << "dorvane-watch: finish: the watch knows no tag \"" << *tag << "\" (sync first)\n";
+        return 2;
+    }
     const platform::Date end = platform::Date::now();
     WatchFocus focus(std::nullopt, *tag, type, platform::Date(end.timeIntervalSinceReferenceDate() - *progress), end,
                      *progress, *goal, platform::WatchDevice::current().name());
-    const bool linked = startLink(db);
-    const bool reachable = linked && db.session().isReachable();
-    db.handleWatchFocus(focus);
+    if (!startLink(db)) {
+        err << "dorvane-watch: finish: the link did not start; nothing was kept\n";
+        return 1;
+    }
+    const bool reachable = db.session().isReachable();
+    if (!db.handleWatchFocus(focus)) {
+        err << "dorvane-watch: finish: the session could not be kept in the watch store\n";
+        return 1;
+    }
     if (reachable) {
+        const auto applied = db.linkActivity().dictionariesApplied;
         platform::RunLoop::main().runUntil(
             [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > 0; }, kPhoneWaitSeconds);
+        // The reply asks for the phone's data again; it comes before the watch goes.
+        if (db.linkActivity().syncReplies > 0)
+            platform::RunLoop::main().runUntil(
+                [&] {
+                    return db.linkActivity().dictionariesApplied > applied || db.linkActivity().sendErrors > 0;
+                },
+                kPhoneWaitSeconds);
     }
     out << "watch: finished " << *focus.id << " (" << *tag << ", " << seconds(*progress) << ")"
         << (reachable ? "" : ", the phone is not reachable") << "\n";
@@ -231,12 +260,20 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
         return 2;
     }
     const std::string tagID = args[0];
-    const bool reachable = startLink(db) && db.session().isReachable();
+    if (!startLink(db)) {
+        err << "dorvane-watch: focus: the link did not start\n";
+        return 1;
+    }
+    const bool reachable = db.session().isReachable();
+    // The phone's data came after `applied` dictionaries, or a send failed after `errors`.
+    auto settled = [&](std::uint64_t applied, std::uint64_t errors) {
+        auto activity = db.linkActivity();
+        return activity.dictionariesApplied > applied || activity.sendErrors > errors;
+    };
     if (reachable) {
         // The phone's tags first, so the session runs with the tag's own settings.
         db.sendNeedsRefreshMessage();
-        platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > 0; },
-                                           kPhoneWaitSeconds);
+        platform::RunLoop::main().runUntil([&] { return settled(0, 0); }, kPhoneWaitSeconds);
     }
     // The tag's stored mode when it is of the kind asked for, else that kind's default.
     FocusType type = *mode == AbstractFocusType::pomodoro    ? FocusType::defaultPomodoro()
@@ -259,6 +296,8 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
     application.run(*length);
     // The user brings the app to the front to stop it.
     application.setApplicationState(platform::WatchApplication::State::active);
+    const auto applied = db.linkActivity().dictionariesApplied;
+    const auto errors = db.linkActivity().sendErrors;
     session->stop();
 
     out << "watch: focus on " << tagID << " (" << type.debugDescription() << ") for " << seconds(*length)
@@ -272,13 +311,26 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
             << " on \"" << record->deviceName.value_or("") << "\"\n";
         if (reachable) {
             platform::RunLoop::main().runUntil(
-                [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > 0; },
+                [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > errors; },
                 kPhoneWaitSeconds);
+            // The reply asks the phone for its data again, which then holds the session:
+            // the store printed below is the one the watch keeps.
+            if (db.linkActivity().syncReplies > 0)
+                platform::RunLoop::main().runUntil([&] { return settled(applied, errors); }, kPhoneWaitSeconds);
         }
     }
-    if (!reachable) out << "watch: the phone is not reachable\n";
+    int status = 0;
+    if (!reachable) {
+        out << "watch: the phone is not reachable\n";
+    } else if (db.linkActivity().sendErrors > 0) {
+        out << "watch: a message to the phone failed\n";
+        status = 1;
+    } else if (record && db.linkActivity().dictionariesApplied <= applied) {
+        out << "watch: the phone did not answer in time\n";
+        status = 1;
+    }
     printStore(db, out);
-    return 0;
+    return status;
 }
 
 int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -288,7 +340,11 @@ int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ost
         return 2;
     }
     const std::string tagID = args[0];
-    const bool reachable = startLink(db) && db.session().isReachable();
+    if (!startLink(db)) {
+        err << "dorvane-watch: screens: the link did not start\n";
+        return 1;
+    }
+    const bool reachable = db.session().isReachable();
     if (reachable) {
         db.sendNeedsRefreshMessage();
         platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > 0; },
@@ -595,9 +651,7 @@ void applyTestKnobs(platform::WCSession& session) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<std::string> home, pairing, now;
     while (args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing" || args[0] == "--now")) {
@@ -611,6 +665,10 @@ int main(int argc, char** argv) {
     std::optional<double> start = now ? number(*now) : std::nullopt;
     if (now && (!start || *start > 1e11)) {
         std::cerr << "dorvane-watch: --now needs seconds since 1970 (a number from 0)\n" << kUsage;
+        return 2;
+    }
+    if (auto problem = watcharguments::problem(args)) {
+        std::cerr << "dorvane-watch: " << *problem << "\n" << kUsage;
         return 2;
     }
     try {
@@ -652,4 +710,18 @@ int main(int argc, char** argv) {
     }
     std::cerr << kUsage;
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A watch host ends with the process that started it (the phone): it never runs on
+    // alone, holding the link's folder and the processor, after its phone was killed.
+    const pid_t parent = ::getppid();
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) return 1;
+    int status = run(argc, argv);
+    // No thread may run while static objects (bundles, the clock, the logs) are
+    // destroyed: the link stops, then what the queues hold runs to its end.
+    platform::ProcessExit::finish();
+    return status;
 }

@@ -44,7 +44,8 @@ double roundedTimeMaximum(double maximum) {
 
 std::string timeAxisText(double seconds) {
     if (!std::isfinite(seconds)) return "0S";
-    long long whole = static_cast<long long>(seconds);
+    // Within what a whole number holds, whatever the figure.
+    long long whole = static_cast<long long>(std::clamp(seconds, -9e15, 9e15));
     long long hours = whole / 3600;
     long long rest = whole - hours * 3600;
     if (hours != 0) {
@@ -59,7 +60,8 @@ namespace {
 // Before the plot has a size there is no minimum height.
 double minimumBar(double top, double plotHeight) {
     if (!(plotHeight > 0)) return 0;
-    double value = top * 10 / plotHeight;
+    // Divided first, so a top near the largest number stays finite.
+    double value = top / plotHeight * 10;
     return value <= 1 ? 1 : value;
 }
 }  // namespace
@@ -67,7 +69,10 @@ double minimumBar(double top, double plotHeight) {
 WeekChartScale secondsChartScale(const std::vector<WeekChartData<double>>& datas, std::optional<double> goal,
                                  double plotHeight) {
     WeekChartScale scale;
-    scale.goalValue = goal && *goal > 0 ? *goal : std::numeric_limits<double>::infinity();
+    // A goal no day can reach (a damaged store's, say) is no goal: the chart keeps its scale.
+    constexpr double kFarthestGoal = 366 * 86400.0;
+    scale.goalValue =
+        goal && *goal > 0 && *goal <= kFarthestGoal ? *goal : std::numeric_limits<double>::infinity();
     double maximum = 0;
     for (const auto& data : datas) maximum = std::max(maximum, data.value);
     double rounded = roundedTimeMaximum(maximum);
@@ -179,8 +184,13 @@ platform::View WeekChartView<Value>::body(const platform::EnvironmentValues&) co
     }
     if (!(domainTop > 0)) domainTop = 1;
     std::vector<double> axisValues{0};
-    if (scale.step > 0)
-        for (double v = scale.step; v <= domainTop * (1 + 1e-9); v += scale.step) axisValues.push_back(v);
+    // Counted, not summed: a step past what a double adds to its sum (or a top at
+    // infinity) must still end, with no more lines than the chart has room for.
+    constexpr double kMostAxisValues = 12;
+    if (scale.step > 0 && std::isfinite(scale.step) && std::isfinite(domainTop)) {
+        const double count = std::min(std::floor(domainTop * (1 + 1e-9) / scale.step), kMostAxisValues);
+        for (int k = 1; k <= count; ++k) axisValues.push_back(k * scale.step);
+    }
 
     platform::charts::AxisMarks yAxis;
     yAxis.position = platform::charts::AxisMarks::Position::leading;

@@ -53,9 +53,12 @@ void WatchDatabase::sendNeedsRefreshMessage() {
         [](const std::string& why) { console(why); });
 }
 
-void WatchDatabase::handleWatchFocus(const WatchFocus& focus) {
-    focus_.focusesWatingForSync.modify([&](std::vector<WatchFocus>& queue) { queue.push_back(focus); });
+bool WatchDatabase::handleWatchFocus(const WatchFocus& focus) {
+    const bool kept =
+        focus_.focusesWatingForSync.modify([&](std::vector<WatchFocus>& queue) { queue.push_back(focus); });
+    if (!kept) console("a finished session could not be kept in the store");
     syncWatchFocusesIfExist();
+    return kept;
 }
 
 void WatchDatabase::syncWatchFocusesIfExist() {

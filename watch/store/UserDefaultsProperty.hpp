@@ -123,12 +123,9 @@ protected:
     std::optional<platform::PropertyList> stored() const {
         return userDefaults_ ? userDefaults_->object(key_) : std::nullopt;
     }
-    void store(const platform::PropertyList& value) const {
-        if (userDefaults_) userDefaults_->set(key_, value);
-    }
-    void remove() const {
-        if (userDefaults_) userDefaults_->removeObject(key_);
-    }
+    // Whether the value was written (the write is logged when it was not).
+    bool store(const platform::PropertyList& value) const { return userDefaults_ && userDefaults_->set(key_, value); }
+    bool remove() const { return userDefaults_ && userDefaults_->removeObject(key_); }
 
 private:
     std::string key_;
@@ -149,11 +146,11 @@ public:
         }
         return defaultValue_;
     }
-    void setWrappedValue(const T& value) const { store(UserDefaultsRawValue<T>::write(value)); }
-    void modify(const std::function<void(T&)>& change) const {
+    bool setWrappedValue(const T& value) const { return store(UserDefaultsRawValue<T>::write(value)); }
+    bool modify(const std::function<void(T&)>& change) const {
         T value = wrappedValue();
         change(value);
-        setWrappedValue(value);
+        return setWrappedValue(value);
     }
 
 private:
@@ -175,11 +172,8 @@ public:
         if (auto value = UserDefaultsRawValue<T>::read(*object)) return value;
         return defaultValue_;
     }
-    void setWrappedValue(const std::optional<T>& value) const {
-        if (value)
-            store(UserDefaultsRawValue<T>::write(*value));
-        else
-            remove();
+    bool setWrappedValue(const std::optional<T>& value) const {
+        return value ? store(UserDefaultsRawValue<T>::write(*value)) : remove();
     }
 
 private:
@@ -199,11 +193,11 @@ public:
         }
         return defaultValue_;
     }
-    void setWrappedValue(const V& value) const { store(StorableForm<V>::encode(value)); }
-    void modify(const std::function<void(V&)>& change) const {
+    bool setWrappedValue(const V& value) const { return store(StorableForm<V>::encode(value)); }
+    bool modify(const std::function<void(V&)>& change) const {
         V value = wrappedValue();
         change(value);
-        setWrappedValue(value);
+        return setWrappedValue(value);
     }
 
 private:
@@ -225,11 +219,8 @@ public:
         }
         return defaultValue_;
     }
-    void setWrappedValue(const std::optional<V>& value) const {
-        if (value)
-            store(StorableForm<V>::encode(*value));
-        else
-            remove();
+    bool setWrappedValue(const std::optional<V>& value) const {
+        return value ? store(StorableForm<V>::encode(*value)) : remove();
     }
 
 private:

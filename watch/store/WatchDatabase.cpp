@@ -121,7 +121,11 @@ WatchDatabase& WatchDatabase::shared() {
     return *database;
 }
 
-WatchDatabase::WatchDatabase() : session_(platform::WCSession::defaultSession()) {}
+WatchDatabase::WatchDatabase() : session_(platform::WCSession::defaultSession()) {
+    // A store file the watch cannot read would lose every session finished from now
+    // on: it goes aside and the store starts afresh (the phone sends its data again).
+    if (auto preferences = standardPreferences()) preferences->setAsideIfUnreadable();
+}
 
 std::vector<WatchFocusTag> WatchDatabase::tagsWithoutDefault() const {
     std::vector<WatchFocusTag> result;

@@ -110,7 +110,9 @@ public:
     // The link to the phone (watch/link/PhoneLink.cpp).
     void setupSession();
     void sendNeedsRefreshMessage();
-    void handleWatchFocus(const WatchFocus& focus);
+    // False when the session could not be written to the queue (the store's file is
+    // unusable): then it is at most sent once, never kept for a later attempt.
+    bool handleWatchFocus(const WatchFocus& focus);
     void syncWatchFocusesIfExist();
     void syncTag(const std::string& tagID, const FocusType& focusType);
     void syncScreenTimeGoal();

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/Intents/ViewFocusWidgetIntentHandler.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "shared/WidgetDatabase.hpp"
 
 namespace dorvane {
@@ -62,7 +63,9 @@ FocusEntry::FocusEntry(platform::Date date, WidgetTheme theme, std::optional<std
 }
 
 const FocusEntry& FocusEntry::placeholder() {
-    static const FocusEntry entry = [] {
+    // Built once from the stored tags, and again after a process reset (the tags are
+    // the container's).
+    static auto* entry = new platform::PerProcess<FocusEntry>([] {
         ViewFocusWidgetIntent intent;
         if (auto stored = IntentDatabase::tags()) {
             std::vector<FocusWidgetTag> tags;
@@ -72,8 +75,8 @@ const FocusEntry& FocusEntry::placeholder() {
             intent.setTags(std::nullopt);
         }
         return FocusEntry(platform::Date::now(), std::optional<ViewFocusWidgetIntent>(intent));
-    }();
-    return entry;
+    });
+    return entry->get();
 }
 
 }  // namespace dorvane

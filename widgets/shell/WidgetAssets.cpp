@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/graphics/ColorAsset.hpp"
 #include "shared/SuiteIdentifier.hpp"
 
@@ -15,13 +16,13 @@ const std::string& WidgetAssets::bundleIdentifier() {
 }
 
 const platform::Bundle& WidgetAssets::bundle() {
-    static const platform::Bundle bundle = [] {
+    static auto* bundle = new platform::PerProcess<platform::Bundle>([] {
         if (auto registered = platform::Bundle::forIdentifier(bundleIdentifier())) return *registered;
         platform::Bundle shipped(bundleIdentifier(), platform::Bundle::shippedResourcePath(bundleIdentifier()));
         platform::Bundle::registerBundle(shipped);
         return shipped;
-    }();
-    return bundle;
+    });
+    return bundle->get();
 }
 
 std::string WidgetAssets::themeSuffix(WidgetTheme theme) {
@@ -43,6 +44,12 @@ platform::DynamicColor WidgetAssets::color(std::string_view name) {
     if (auto found = platform::ColorAsset::named(name, bundle())) return *found;
     static std::mutex mutex;
     static std::set<std::string, std::less<>> reported;
+    // Each process reports a missing colour once.
+    [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] {
+                                                         std::lock_guard lock(mutex);
+                                                         reported.clear();
+                                                     }),
+                                                     true);
     std::lock_guard lock(mutex);
     if (reported.insert(std::string(name)).second)
         platform::SystemLog::write(platform::LogLevel::warning, "Parlowen: no colour asset named " + std::string(name));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/cloudkit/CKSubscription.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/StringFormat.hpp"
 #include "shared/Localization.hpp"
 
@@ -39,10 +41,36 @@ struct State {
     std::shared_ptr<SyncEngine> readyEngine;  // once the engine reported ready
     std::vector<EngineWaiter> engineWaiters;
     std::vector<std::unique_ptr<platform::ObservationToken>> observers;
+    std::map<std::uint64_t, std::function<void(const CloudService::SyncState&)>> stateListeners;
+    std::uint64_t nextStateListener = 0;
+    std::uint64_t generation = 0;  // bumped by a process reset: an older engine's answers are dropped
 };
 
 State& state() {
-    static State* shared = new State();  // never released: completions may outlive main()
+    static State* shared = [] {
+        auto* made = new State();  // never released: completions may outlive main()
+        // As a fresh process: not started. The engine worked on the store of the
+        // root it was started on; it stops watching it, and what it still answers
+        // is dropped.
+        platform::ProcessReset::add([made] {
+            std::shared_ptr<SyncEngine> engine;
+            std::vector<std::unique_ptr<platform::ObservationToken>> observers;
+            {
+                std::lock_guard lock(made->mutex);
+                engine = made->readyEngine;
+                observers.swap(made->observers);
+                made->accountStatus = CKAccountStatus::couldNotDetermine;
+                made->syncState = CloudService::SyncState();
+                made->started = false;
+                made->engine.reset();
+                made->readyEngine.reset();
+                made->engineWaiters.clear();
+                ++made->generation;
+            }
+            if (engine) engine->stopObservingLocalAndRemoteChanges();
+        });
+        return made;
+    }();
     return *shared;
 }
 
@@ -69,11 +97,11 @@ void whenEngineReady(EngineWaiter waiter) {
     onMain([waiter = std::move(waiter), ready] { waiter(ready); });
 }
 
-void fulfilEngineReady(const std::shared_ptr<SyncEngine>& engine) {
+void fulfilEngineReady(const std::shared_ptr<SyncEngine>& engine, std::uint64_t generation) {
     std::vector<EngineWaiter> waiters;
     {
         std::lock_guard lock(state().mutex);
-        if (state().readyEngine) return;
+        if (state().readyEngine || state().generation != generation) return;
         state().readyEngine = engine;
         waiters.swap(state().engineWaiters);
     }
@@ -99,12 +127,23 @@ void setAccountStatus(CKAccountStatus status) {
     });
 }
 
+void tellStateListeners(const CloudService::SyncState& newState) {
+    std::vector<std::function<void(const CloudService::SyncState&)>> listeners;
+    {
+        std::lock_guard lock(state().mutex);
+        for (const auto& [id, listener] : state().stateListeners) listeners.push_back(listener);
+    }
+    for (const auto& listener : listeners) listener(newState);
+}
+
 void setSyncState(const CloudService::SyncState& newState) {
     CloudService::SyncState old;
     {
         std::lock_guard lock(state().mutex);
         old = state().syncState;
         state().syncState = newState;
+        // Told in the order of the assignments, each with the state it assigned.
+        if (!state().stateListeners.empty()) onMain([newState] { tellStateListeners(newState); });
     }
     log().debug("☁️ Sync State Changed from " + old.description() + " to " + newState.description());
     if (newState.kind == CloudService::SyncState::Kind::success) {
@@ -292,10 +331,12 @@ const std::string& CloudService::containerIdentifier() {
 }
 
 void CloudService::start() {
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(state().mutex);
         if (state().started) return;
         state().started = true;
+        generation = state().generation;
     }
     auto configuration = Database::storeConfiguration();
     std::vector<std::shared_ptr<Syncable>> objects;
@@ -308,10 +349,18 @@ void CloudService::start() {
         if (!schema && configuration.objectClasses.empty()) schema = platform::ObjectSchema::registeredClass(className);
         if (!schema) continue;
         // Focus sessions keep syncing while the app is in the background.
-        objects.push_back(std::make_shared<SyncObject>(configuration, schema, className != "Focus"));
+        auto object = std::make_shared<SyncObject>(configuration, schema, className != "Focus");
+        // Nothing leaves the device while the person has sync turned off.
+        object->setUploadsAllowed([] { return Settings::syncToCloudKit(); });
+        // The device's last sync date is the sync's own note, written after each
+        // success without telling observers: it alone sends nothing.
+        if (className == "Device") object->setBookkeepingProperties({"lastSyncDate"});
+        objects.push_back(std::move(object));
     }
     auto engine = SyncEngine::make(std::move(objects), platform::CKDatabaseScope::private_, container(),
-                                   [](const std::shared_ptr<SyncEngine>& ready) { fulfilEngineReady(ready); });
+                                   [generation](const std::shared_ptr<SyncEngine>& ready) {
+                                       fulfilEngineReady(ready, generation);
+                                   });
     {
         std::lock_guard lock(state().mutex);
         state().engine = engine;
@@ -396,25 +445,60 @@ void CloudService::enterForeground() {
     SyncState current = syncState();
     bool fromBackground = current.kind == SyncState::Kind::background && current.date < now;
     whenEngineReady([fromBackground](const std::shared_ptr<SyncEngine>& engine) {
-        // A resume always lifts the pause, whatever replaced the background state.
+        // A return always lifts the pause first, whatever replaced the background
+        // state and whatever the run's checks then say.
         if (!fromBackground) {
             engine->resumeSync();
             return;
         }
+        // Every change held while paused goes now, in one request per type (nothing
+        // while sync is turned off: it stays pending); the run reports how it went.
+        struct Uploads {
+            std::mutex mutex;
+            std::optional<std::optional<CKError>> result;
+            RunCompletion waiting;
+        };
+        auto uploads = std::make_shared<Uploads>();
+        engine->resumeSync([uploads](const std::optional<CKError>& error) {
+            RunCompletion waiting;
+            {
+                std::lock_guard lock(uploads->mutex);
+                uploads->result = error;
+                waiting = std::move(uploads->waiting);
+            }
+            if (waiting) waiting(error);
+        });
         startSync(
-            [](const std::shared_ptr<SyncEngine>& ready, RunCompletion done) {
-                ready->pull([ready, done](const std::optional<CKError>& error) {
+            [uploads](const std::shared_ptr<SyncEngine>& ready, RunCompletion done) {
+                ready->pull([uploads, done](const std::optional<CKError>& error) {
                     if (error) {
-                        ready->resumeSync();
                         done(error);
                         return;
                     }
-                    // Every change held while paused, whichever device's, in one request per type.
-                    ready->resumeSync(done);
+                    std::optional<std::optional<CKError>> result;
+                    {
+                        std::lock_guard lock(uploads->mutex);
+                        result = uploads->result;
+                        if (!result) uploads->waiting = done;
+                    }
+                    if (result) done(*result);
                 });
             },
             {});
     });
+}
+
+std::unique_ptr<CloudService::StateListener> CloudService::listenToSyncState(
+    std::function<void(const SyncState&)> listener) {
+    std::lock_guard lock(state().mutex);
+    auto id = state().nextStateListener++;
+    state().stateListeners.emplace(id, std::move(listener));
+    return std::unique_ptr<StateListener>(new StateListener(id));
+}
+
+CloudService::StateListener::~StateListener() {
+    std::lock_guard lock(state().mutex);
+    state().stateListeners.erase(id_);
 }
 
 bool CloudService::handleRemoteNotification(const platform::PlistDictionary& userInfo) {

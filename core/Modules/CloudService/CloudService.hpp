@@ -8,11 +8,15 @@
 //
 // A run reports success only when its uploads succeeded, and the last sync
 // dates are written only then; changes made in the background are all sent on
-// return; signing in after a start without an account makes the engine ready.
+// return, which lifts the pause whatever the run's checks then say; signing in
+// after a start without an account makes the engine ready. While sync is turned
+// off nothing is uploaded (the sync objects ask the switch at each send); what is
+// pending goes with the push of everything once it is on again.
 //
 // Static members only. Threads: any thread may call; the engine-ready handler,
 // runs and their completions, and the notifications are on the main queue. The
 // state is guarded.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +85,22 @@ public:
     // Posts "cloudKitDataDidChangeRemotely" for a payload of one of the engine's
     // subscriptions. False for a payload that is not the cloud's or has no subscription id.
     static bool handleRemoteNotification(const platform::PlistDictionary& userInfo);
+
+    // Each assignment of the sync state, in order, with the state it assigned (main
+    // queue), for as long as the returned listener lives. The notification only says
+    // that the state changed; by the time it is delivered the state may have moved on.
+    class StateListener {
+    public:
+        ~StateListener();
+        StateListener(const StateListener&) = delete;
+        StateListener& operator=(const StateListener&) = delete;
+
+    private:
+        friend class CloudService;
+        explicit StateListener(std::uint64_t id) : id_(id) {}
+        std::uint64_t id_;
+    };
+    static std::unique_ptr<StateListener> listenToSyncState(std::function<void(const SyncState&)> listener);
 
     // The engine once it is ready (none before), for the host and tests.
     static std::shared_ptr<SyncEngine> readyEngine();

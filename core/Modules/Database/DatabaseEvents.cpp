@@ -10,6 +10,7 @@
 #include "core/Statistics/WidgetDatabaseRefresh.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/Promise.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "shared/SuiteIdentifier.hpp"
@@ -72,7 +73,12 @@ Debouncer& focusesDebouncer() {
 
 // Guarded by queue(): read and written only inside its blocks.
 std::optional<EventsOfDay>& cachedEvents() {
-    static auto* events = new std::optional<EventsOfDay>;
+    static auto* events = [] {
+        auto* made = new std::optional<EventsOfDay>;
+        // Today's events belong to the store they were read from.
+        platform::ProcessReset::add([made] { queue().safeSync([made] { made->reset(); }); });
+        return made;
+    }();
     return *events;
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "core/Modules/Database/DatabaseInternal.hpp"
 #include "core/Modules/Logger/Log.hpp"
 #include "platform/foundation/Container.hpp"
@@ -20,8 +22,17 @@ constexpr const char* storeFolderName = "ObjectStore";
 constexpr std::uint64_t compactionThresholdBytes = 50 * 1024 * 1024;  // compact above this
 constexpr double compactionUsedRatio = 0.4;                           // compact below this
 
-const fs::path& appGroupContainer() {
-    static const fs::path container = platform::Container::appGroup(SuiteIdentifier::appGroup());
+// The app-group container under the current root, made once per root.
+fs::path appGroupContainer() {
+    static std::mutex mutex;
+    static fs::path madeUnder;
+    static fs::path container;
+    auto root = platform::Container::root();
+    std::lock_guard lock(mutex);
+    if (container.empty() || madeUnder != root) {
+        container = platform::Container::appGroup(SuiteIdentifier::appGroup());
+        madeUnder = root;
+    }
     return container;
 }
 
@@ -67,34 +78,27 @@ DatabaseError DatabaseError::store(int errorCode, const std::string& reason) {
     return DatabaseError(errorCode, message);
 }
 
-const fs::path& storeFolderURL() {
-    static const fs::path folder = appGroupContainer() / storeFolderName;
-    return folder;
+fs::path storeFolderURL() {
+    return appGroupContainer() / storeFolderName;
 }
 
-const fs::path& fileURL() {
-    static const fs::path file = storeFolderURL() / ObjectStoreConfiguration::defaultFileName;
-    return file;
+fs::path fileURL() {
+    return storeFolderURL() / ObjectStoreConfiguration::defaultFileName;
 }
 
-const fs::path& backupURL() {
-    static const fs::path backup = storeFolderURL() / ("backup" + fileURL().extension().string());
-    return backup;
+fs::path backupURL() {
+    return storeFolderURL() / ("backup" + fileURL().extension().string());
 }
 
-const std::vector<fs::path>& fileURLs() {
-    static const std::vector<fs::path> files = [] {
-        std::vector<fs::path> list{fileURL()};
-        for (auto& companion : ObjectStoreConfiguration::companionFiles(fileURL())) list.push_back(companion);
-        return list;
-    }();
-    return files;
+std::vector<fs::path> fileURLs() {
+    const auto file = fileURL();
+    std::vector<fs::path> list{file};
+    for (auto& companion : ObjectStoreConfiguration::companionFiles(file)) list.push_back(companion);
+    return list;
 }
 
-const fs::path& legacyStoreFileURL() {
-    static const fs::path legacy =
-        appGroupContainer() / "Library" / "Caches" / ObjectStoreConfiguration::defaultFileName;
-    return legacy;
+fs::path legacyStoreFileURL() {
+    return appGroupContainer() / "Library" / "Caches" / ObjectStoreConfiguration::defaultFileName;
 }
 
 bool shouldCompactOnLaunch(std::uint64_t totalBytes, std::uint64_t usedBytes) {
@@ -113,7 +117,7 @@ ObjectStoreConfiguration storeConfiguration() {
 }
 
 void configureStore() {
-    const fs::path& folder = storeFolderURL();
+    const fs::path folder = storeFolderURL();
     // File protection has no counterpart here: the folder is the user's own and
     // readable whenever the user's processes run.
     if (!fs::exists(folder)) {

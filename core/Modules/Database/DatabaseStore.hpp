@@ -31,17 +31,17 @@ private:
 // The schema version of the store file.
 inline constexpr std::uint64_t schemaVersion = 13;
 
-// Addresses, computed once per process. The store file lies in its own folder of
-// the app-group container; the files SQLite keeps beside it belong to it.
-const std::filesystem::path& storeFolderURL();
-const std::filesystem::path& fileURL();
+// Addresses under the current container root. The store file lies in its own
+// folder of the app-group container; the files SQLite keeps beside it belong to it.
+std::filesystem::path storeFolderURL();
+std::filesystem::path fileURL();
 // The first backup of an unreadable store file; later ones get a number
 // ("backup-2.sqlite", ...), so no backup is ever replaced.
-const std::filesystem::path& backupURL();
+std::filesystem::path backupURL();
 // The store file, then its companion files.
-const std::vector<std::filesystem::path>& fileURLs();
+std::vector<std::filesystem::path> fileURLs();
 // Where versions before the store folder kept the file.
-const std::filesystem::path& legacyStoreFileURL();
+std::filesystem::path legacyStoreFileURL();
 
 // Creates the store folder when missing, moves a store file left at the legacy
 // address into it (with its companion files) when the folder has none, and
