@@ -1,12 +1,16 @@
 #include "watch/app/ContentViewRouter.hpp"
 
 #include "platform/foundation/DispatchQueue.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 
 std::shared_ptr<ContentViewRouter> ContentViewRouter::shared() {
-    static const std::shared_ptr<ContentViewRouter> router = std::make_shared<ContentViewRouter>();
-    return router;
+    // The app's navigation state belongs to one run of the app: a fresh one after a
+    // process reset, as a new process would have.
+    static platform::PerProcess<std::shared_ptr<ContentViewRouter>> router(
+        [] { return std::make_shared<ContentViewRouter>(); });
+    return router.get();
 }
 
 ContentViewRouter::ContentViewRouter()
