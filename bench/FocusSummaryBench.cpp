@@ -1,14 +1,18 @@
 // Building the focus summary's year entry from a year of daily records over twenty
-// tags (read from the suite, merged, sorted, shares, icons), merging the same
-// records already in memory, and the twenty tag icons alone, each beside one plain
-// pass that sums those in-memory records by tag id.
-#include <time.h>
+// tags (read from the suite, merged, sorted, shares, icons) beside the fair
+// baseline: the same stored bytes read raw from SQLite, then one plain pass that
+// sums the in-memory records by tag id. Merging the same records already in memory,
+// and the twenty tag icons alone, beside that plain pass alone. Each entry is a
+// fresh read of the suite: nothing is kept between entries.
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <random>
 #include <unordered_map>
 
 #include <benchmark/benchmark.h>
+
+#include "SideBySide.hpp"
 
 #include "platform/foundation/Container.hpp"
 #include "shared/AppGroupKeys.hpp"
@@ -55,12 +59,6 @@ const std::vector<dorvane::FocusTimeToday>& year() {
     return days;
 }
 
-double threadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 std::unordered_map<std::string, double> plainSums(const std::vector<dorvane::FocusTimeToday>& days) {
     std::unordered_map<std::string, double> sums;
     for (const auto& day : days)
@@ -74,39 +72,64 @@ dorvane::FocusSummaryExtraLargeConfigurationIntent yearIntent() {
     return intent;
 }
 
-// Runs the baseline and the measured work alternately; reports both and their ratio.
-template <class Measured>
-void compare(benchmark::State& state, Measured measured) {
-    const auto& days = year();
-    double plainCpu = 0, measuredCpu = 0;
-    for (auto _ : state) {
-        double t0 = threadSeconds();
-        benchmark::DoNotOptimize(plainSums(days));
-        double t1 = threadSeconds();
-        measured();
-        double t2 = threadSeconds();
-        plainCpu += t1 - t0;
-        measuredCpu += t2 - t1;
+// The stored bytes of the year as a plain prepared SELECT on its own connection
+// to the suite's file reads them.
+struct RawYearRead {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    const std::string key = dorvane::AppGroupKeys::focusTimeThisYear().name();
+
+    RawYearRead() {
+        year();
+        sqlite3_open_v2(dorvane::appGroupSuite()->path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &select, nullptr);
     }
-    double n = double(state.iterations());
-    state.counters["plain_us"] = plainCpu / n * 1e6;
-    state.counters["measured_us"] = measuredCpu / n * 1e6;
-    state.counters["ratio"] = measuredCpu / plainCpu;
-}
+    ~RawYearRead() {
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+    }
+    std::vector<std::uint8_t> read() {
+        std::vector<std::uint8_t> bytes;
+        sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            auto data = static_cast<const std::uint8_t*>(sqlite3_column_blob(select, 0));
+            bytes.assign(data, data + sqlite3_column_bytes(select, 0));
+        }
+        sqlite3_reset(select);
+        return bytes;
+    }
+};
+
+void plainPass() { benchmark::DoNotOptimize(plainSums(year())); }
 
 void YearEntryFromTheSuite(benchmark::State& state) {
     auto intent = yearIntent();
-    compare(state, [&] { benchmark::DoNotOptimize(dorvane::FocusSummaryWidgetEntry(platform::Date(), intent)); });
+    RawYearRead raw;
+    if (raw.read().empty()) state.SkipWithError("the stored year is missing");
+    bench::sideBySide(
+        state,
+        [&] {
+            benchmark::DoNotOptimize(raw.read());
+            plainPass();
+        },
+        [&] {
+            dorvane::FocusSummaryWidgetEntry entry(platform::Date(), intent);
+            if (entry.focusOfTags.size() != kTags) state.SkipWithError("the year did not merge");
+            benchmark::DoNotOptimize(entry);
+        });
 }
 
 void YearMergeInMemory(benchmark::State& state) {
-    compare(state, [] { benchmark::DoNotOptimize(dorvane::FocusSummaryWidgetEntry::mergedFocusOfTags(year())); });
+    year();
+    bench::sideBySide(state, plainPass,
+                      [] { benchmark::DoNotOptimize(dorvane::FocusSummaryWidgetEntry::mergedFocusOfTags(year())); });
 }
 
 // What the merge spends on pictures: the icon of each of the twenty tags, read
 // from the intent tag list and drawn, as the merge asks for them once per tag.
 void TwentyTagIcons(benchmark::State& state) {
-    compare(state, [] {
+    year();
+    bench::sideBySide(state, plainPass, [] {
         for (int t = 0; t < kTags; ++t) benchmark::DoNotOptimize(year()[0].focusTimes[t].tagIcon());
     });
 }

@@ -1,6 +1,6 @@
 // The object store beside plain SQLite on the same table layout, in the same run:
-// inserting 100,000 pickups in one transaction (layer target: at most 2x the raw
-// prepared insert) and the month query of pickups by device list and interval
+// inserting 100,000 pickups in one transaction (layer target: at most 1.5x the raw
+// prepared insert, CPU and wall time) and the month query of pickups by device list and interval
 // (layer target: at most 1.5x the hand-written SQL). The query pairs run without
 // and with indexes on start and end (argument 0 or 1).
 #include <sqlite3.h>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "SideBySide.hpp"
 
 #include "platform/objectstore/ObjectStore.hpp"
 
@@ -98,14 +100,25 @@ sqlite3* openRaw(const std::filesystem::path& path) {
 
 // Inserting -------------------------------------------------------------------
 
-void RawInsert100k(benchmark::State& state) {
-    auto path = benchRoot() / "raw-insert.sqlite";
+// The raw prepared inserts and the layer's, alternately in one loop, each into a
+// fresh file opened beforehand and closed afterwards outside the timing.
+void Insert100k(benchmark::State& state) {
+    auto rawPath = benchRoot() / "raw-insert.sqlite";
+    auto layerPath = benchRoot() / "layer-insert.sqlite";
     const auto& data = rows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeStore(path);
-        sqlite3* db = openRaw(path);
-        state.ResumeTiming();
+    sqlite3* db = nullptr;
+    std::shared_ptr<ObjectStore> store;
+    std::shared_ptr<const ObjectSchema> schema;
+    auto prepare = [&] {
+        if (db) sqlite3_close(db);
+        store.reset();
+        removeStore(rawPath);
+        removeStore(layerPath);
+        db = openRaw(rawPath);
+        store = ObjectStore::open(configuration(layerPath, false));
+        schema = store->schema("Pickup");
+    };
+    auto raw = [&] {
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db,
                            "INSERT INTO class_Pickup (id, deviceId, start, \"end\", isIgnoredForSleepTime, isDeleted) "
@@ -124,22 +137,8 @@ void RawInsert100k(benchmark::State& state) {
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_finalize(insert);
-        state.PauseTiming();
-        sqlite3_close(db);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kPickups);
-}
-
-void LayerInsert100k(benchmark::State& state) {
-    auto path = benchRoot() / "layer-insert.sqlite";
-    const auto& data = rows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        removeStore(path);
-        auto store = ObjectStore::open(configuration(path, false));
-        auto schema = store->schema("Pickup");
-        state.ResumeTiming();
+    };
+    auto layer = [&] {
         store->write([&] {
             for (const Row& row : data) {
                 Object pickup(schema);
@@ -152,10 +151,10 @@ void LayerInsert100k(benchmark::State& state) {
                 store->add(pickup);
             }
         });
-        state.PauseTiming();
-        store.reset();
-        state.ResumeTiming();
-    }
+    };
+    bench::sideBySide(state, raw, layer, 1, prepare);
+    if (db) sqlite3_close(db);
+    store.reset();
     state.SetItemsProcessed(state.iterations() * kPickups);
 }
 
@@ -288,8 +287,7 @@ void LayerMonthQueryIds(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(RawInsert100k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(LayerInsert100k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Insert100k)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(RawMonthQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LayerMonthQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RawMonthQueryIds)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 // QuellaneWidgetState::current(), which reloads the schedules from the suite and
 // works out the groups in force, the next window and the break, beside reading
 // the same suite keys directly (the groups and child schedules decoded, the focus
-// schedule and the break values as stored), in the same run. One group of two
+// schedule and the break values as stored), alternately in one loop. One group of two
 // apps with a window in force, on a fresh container root.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "SideBySide.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
@@ -48,33 +49,33 @@ void setUp() {
     center.monitoringSchedule(schedule);
 }
 
-void BM_QuellaneWidgetStateCurrent(benchmark::State& state) {
-    setUp();
-    for (auto _ : state) {
-        auto value = dorvane::QuellaneWidgetState::current();
-        if (!value.onGoingValue()) state.SkipWithError("no group in force");
+// The same suite keys read directly, beside current(), alternately in one loop.
+void readTheSameSuiteKeysDirectly(const platform::UserDefaults& suite) {
+    auto groups = dorvane::ScheduleKeys::scheduleGroups().get();
+    auto schedules = dorvane::ScheduleKeys::childSchedules().get();
+    benchmark::DoNotOptimize(groups);
+    benchmark::DoNotOptimize(schedules);
+    for (const char* key : {"Dorvane.focusSchedule", "Dorvane.quellaneIsBreaking", "Dorvane.quellaneLatestBreakDate",
+                            "Dorvane.quellaneLatestBreakDate.EndDate", "Dorvane.quellaneTotalBreakDuration",
+                            "Dorvane.quellaneTodayBreakDuration"}) {
+        auto value = suite.object(key);
         benchmark::DoNotOptimize(value);
     }
 }
-BENCHMARK(BM_QuellaneWidgetStateCurrent)->Unit(benchmark::kMicrosecond);
 
-void BM_ReadTheSameSuiteKeysDirectly(benchmark::State& state) {
+void QuellaneWidgetStateCurrent(benchmark::State& state) {
     setUp();
     auto suite = platform::UserDefaults::suite("group.app.dorvane");
-    for (auto _ : state) {
-        auto groups = dorvane::ScheduleKeys::scheduleGroups().get();
-        auto schedules = dorvane::ScheduleKeys::childSchedules().get();
-        benchmark::DoNotOptimize(groups);
-        benchmark::DoNotOptimize(schedules);
-        for (const char* key : {"Dorvane.focusSchedule", "Dorvane.quellaneIsBreaking",
-                                "Dorvane.quellaneLatestBreakDate", "Dorvane.quellaneLatestBreakDate.EndDate",
-                                "Dorvane.quellaneTotalBreakDuration", "Dorvane.quellaneTodayBreakDuration"}) {
-            auto value = suite->object(key);
+    bench::sideBySide(
+        state, [&] { readTheSameSuiteKeysDirectly(*suite); },
+        [&] {
+            auto value = dorvane::QuellaneWidgetState::current();
+            if (!value.onGoingValue()) state.SkipWithError("no group in force");
             benchmark::DoNotOptimize(value);
-        }
-    }
+        },
+        16);
 }
-BENCHMARK(BM_ReadTheSameSuiteKeysDirectly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(QuellaneWidgetStateCurrent)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -6,7 +6,8 @@
 // StatisticsYear builds the run of days of the year (every day's events, pickup
 // dates and sleep) from the store, reads every day's figures and the year's totals
 // and averages. BareSqliteYear reads, day by day, the same rows with hand-written
-// SQL and adds up their durations. Target: StatisticsYear within 5x BareSqliteYear.
+// SQL and adds up their durations. Both run alternately in one loop (YearSideBySide);
+// target: the statistics within 3x the bare scan, CPU and wall time.
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "SideBySide.hpp"
 
 #include "core/Extensions/DateHelpers.hpp"
 #include "core/Modules/Database/Database.hpp"
@@ -120,49 +123,51 @@ Fixture& fixture() {
     return made;
 }
 
-void StatisticsYear(benchmark::State& state) {
-    fixture();
-    auto store = platform::ObjectStore::open();  // kept open, as the running app does
-    for (auto _ : state) {
-        dorvane::EventsOfDays::clearCaches();
-        dorvane::EventsOfDays year(yearStart(), kDays);
-        double figures = 0;
-        for (const auto& item : year.eventsOfDays()) {
-            const auto& day = static_cast<const dorvane::EventsOfDayFigures&>(*item);
-            figures += day.screenTime().value_or(0) + static_cast<double>(day.pickupTimes().value_or(0)) +
-                       day.checkingEvery().value_or(0) + day.longestPickup().value_or(0) +
-                       day.walkingLife().value_or(0) + day.sleepTime().value_or(0) +
-                       (day.bestBreak() ? day.bestBreak()->duration() : 0) + day.day().noDatas().size() +
-                       (day.firstPickupDate() ? 1 : 0) + (day.lastPickupDate() ? 1 : 0);
-        }
-        figures += year.screenTime().average + year.pickupTimes().average + year.averageCheckingEvery() +
-                   year.walkingLife().average + year.indoorLife().average + year.averageBestBreak() +
-                   year.averageContinuouslyUsage() + year.averageSleepTime() + year.averageFirstPickup().hour +
-                   year.averageLastPickup().hour + year.longestPickup().value_or(0);
-        benchmark::DoNotOptimize(figures);
+double statisticsOfTheYear() {
+    dorvane::EventsOfDays::clearCaches();
+    dorvane::EventsOfDays year(yearStart(), kDays);
+    double figures = 0;
+    for (const auto& item : year.eventsOfDays()) {
+        const auto& day = static_cast<const dorvane::EventsOfDayFigures&>(*item);
+        figures += day.screenTime().value_or(0) + static_cast<double>(day.pickupTimes().value_or(0)) +
+                   day.checkingEvery().value_or(0) + day.longestPickup().value_or(0) + day.walkingLife().value_or(0) +
+                   day.sleepTime().value_or(0) + (day.bestBreak() ? day.bestBreak()->duration() : 0) +
+                   day.day().noDatas().size() + (day.firstPickupDate() ? 1 : 0) + (day.lastPickupDate() ? 1 : 0);
     }
-    state.SetItemsProcessed(state.iterations() * kDays);
+    figures += year.screenTime().average + year.pickupTimes().average + year.averageCheckingEvery() +
+               year.walkingLife().average + year.indoorLife().average + year.averageBestBreak() +
+               year.averageContinuouslyUsage() + year.averageSleepTime() + year.averageFirstPickup().hour +
+               year.averageLastPickup().hour + year.longestPickup().value_or(0);
+    return figures;
 }
 
-void BareSqliteYear(benchmark::State& state) {
-    const Fixture& made = fixture();
+// The bare per-day scan on its own read-only connection.
+struct BareScan {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(made.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::vector<sqlite3_stmt*> queries;
-    for (const char* table : {"class_Alive", "class_Pickup", "class_Walk", "class_Focus"}) {
-        std::string sql = std::string("SELECT \"start\", \"end\" FROM \"") + table +
-                          "\" WHERE \"isDeleted\" = 0 AND \"deviceId\" IN (?) AND (\"start\" BETWEEN ? AND ? OR "
-                          "\"end\" BETWEEN ? AND ?) ORDER BY \"start\"";
-        sqlite3_stmt* query = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) state.SkipWithError("prepare");
-        queries.push_back(query);
-    }
     std::vector<DateInterval> days;
-    for (int day = 0; day < kDays; ++day) {
-        Date start = dorvane::addingDay(yearStart(), day);
-        days.emplace_back(start, dorvane::startOfDay(dorvane::addingDay(start, 1)));
+    bool prepared = true;
+
+    explicit BareScan(const Fixture& made) {
+        sqlite3_open_v2(made.file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        for (const char* table : {"class_Alive", "class_Pickup", "class_Walk", "class_Focus"}) {
+            std::string sql = std::string("SELECT \"start\", \"end\" FROM \"") + table +
+                              "\" WHERE \"isDeleted\" = 0 AND \"deviceId\" IN (?) AND (\"start\" BETWEEN ? AND ? OR "
+                              "\"end\" BETWEEN ? AND ?) ORDER BY \"start\"";
+            sqlite3_stmt* query = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &query, nullptr) != SQLITE_OK) prepared = false;
+            queries.push_back(query);
+        }
+        for (int day = 0; day < kDays; ++day) {
+            Date start = dorvane::addingDay(yearStart(), day);
+            days.emplace_back(start, dorvane::startOfDay(dorvane::addingDay(start, 1)));
+        }
     }
-    for (auto _ : state) {
+    ~BareScan() {
+        for (sqlite3_stmt* query : queries) sqlite3_finalize(query);
+        sqlite3_close(db);
+    }
+    double run() {
         double total = 0;
         for (const DateInterval& day : days) {
             for (sqlite3_stmt* query : queries) {
@@ -176,10 +181,31 @@ void BareSqliteYear(benchmark::State& state) {
                 sqlite3_reset(query);
             }
         }
-        benchmark::DoNotOptimize(total);
+        return total;
     }
-    for (sqlite3_stmt* query : queries) sqlite3_finalize(query);
-    sqlite3_close(db);
+};
+
+void StatisticsYear(benchmark::State& state) {
+    fixture();
+    auto store = platform::ObjectStore::open();  // kept open, as the running app does
+    for (auto _ : state) benchmark::DoNotOptimize(statisticsOfTheYear());
+    state.SetItemsProcessed(state.iterations() * kDays);
+}
+
+void BareSqliteYear(benchmark::State& state) {
+    BareScan scan(fixture());
+    if (!scan.prepared) state.SkipWithError("prepare");
+    for (auto _ : state) benchmark::DoNotOptimize(scan.run());
+    state.SetItemsProcessed(state.iterations() * kDays);
+}
+
+void YearSideBySide(benchmark::State& state) {
+    BareScan scan(fixture());
+    if (!scan.prepared) state.SkipWithError("prepare");
+    auto store = platform::ObjectStore::open();
+    bench::sideBySide(
+        state, [&] { benchmark::DoNotOptimize(scan.run()); },
+        [&] { benchmark::DoNotOptimize(statisticsOfTheYear()); });
     state.SetItemsProcessed(state.iterations() * kDays);
 }
 
@@ -187,4 +213,5 @@ void BareSqliteYear(benchmark::State& state) {
 
 BENCHMARK(BareSqliteYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(StatisticsYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(YearSideBySide)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK_MAIN();

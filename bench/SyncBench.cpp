@@ -15,9 +15,10 @@
 // work). The two run in turns, round after round, so that a machine loaded by
 // others weighs on both alike; the ratio of each round and their median are printed.
 //
-// One change: a store of 1,000 or of 30,000 pickups observed by a registered
-// sync object; the time from the commit that edits one pickup to the record
-// reaching the sync object's pipe. Target: at 30,000 within 2x of 1,000.
+// One change: a store of 1,000 and one of 30,000 pickups, each observed by a
+// registered sync object; the time from the commit that edits one pickup to the
+// record reaching the sync object's pipe, a change of each store in turns.
+// Target: at 30,000 within 2x of 1,000, in real and in CPU time.
 //
 // Arguments: --rounds=N (3), --changes=N (30).
 #include <time.h>
@@ -253,38 +254,56 @@ Cost baseline() {
     return cost;
 }
 
-// The median cost of one local change with `count` pickups in the store.
-Cost oneChange(int count, int changes) {
-    World world(count);
-    auto object = pickupsOf(world.a);
-    std::atomic<std::size_t> received{0};
-    object->setPipeToEngine([&](std::vector<platform::CKRecord> records, std::vector<platform::CKRecordID> ids) {
-        received += records.size() + ids.size();
-        // Confirmed at once, so that the next change of the record is not held for this request.
-        std::vector<platform::CKRecordID> saved;
-        for (const auto& record : records) saved.push_back(record.recordID());
-        object->uploadStarted(saved, ids);
-        platform::DispatchQueue::main()->async(
-            [object = object.get(), saved, ids] { object->uploadEnded(saved, ids, std::nullopt); });
-    });
-    object->registerLocalDatabase();
-    auto store = platform::ObjectStore::open(world.a);
-    std::vector<Cost> costs;
-    std::mt19937 random(11);
-    for (int change = 0; change < changes; ++change) {
-        auto& pickup = world.pickups[random() % world.pickups.size()];
-        auto stored = store->object("Pickup", *pickup.id);
-        std::size_t before = received.load();
-        Meter meter;
-        meter.start();
-        dorvane::StoreWrites::editPickup(*store, *stored,
-                                         stored->get<platform::Date>("start").addingTimeInterval(30 + change));
-        waitFor([&] { return received.load() > before; });
-        costs.push_back(meter.stop());
+// A store of `count` pickups observed by a registered sync object whose pipe
+// confirms at once what reaches it, so that the next change of a record is not
+// held for an earlier request.
+class ChangeRig {
+public:
+    explicit ChangeRig(int count) : world_(count), object_(pickupsOf(world_.a)) {
+        auto* object = object_.get();
+        object_->setPipeToEngine([this, object](std::vector<platform::CKRecord> records,
+                                                std::vector<platform::CKRecordID> ids) {
+            received_ += records.size() + ids.size();
+            std::vector<platform::CKRecordID> saved;
+            for (const auto& record : records) saved.push_back(record.recordID());
+            object->uploadStarted(saved, ids);
+            platform::DispatchQueue::main()->async(
+                [object, saved, ids] { object->uploadEnded(saved, ids, std::nullopt); });
+        });
+        object_->registerLocalDatabase();
+        store_ = platform::ObjectStore::open(world_.a);
+    }
+    ~ChangeRig() {
+        object_->unregisterLocalDatabase();
+        object_->setPipeToEngine({});
         platform::RunLoop::main().runUntilIdle();
     }
-    object->unregisterLocalDatabase();
-    object->setPipeToEngine({});
+
+    // The time from the commit that edits one pickup to its record reaching the pipe.
+    Cost change(int number) {
+        auto& pickup = world_.pickups[random_() % world_.pickups.size()];
+        auto stored = store_->object("Pickup", *pickup.id);
+        std::size_t before = received_.load();
+        Meter meter;
+        meter.start();
+        dorvane::StoreWrites::editPickup(*store_, *stored,
+                                         stored->get<platform::Date>("start").addingTimeInterval(30 + number));
+        waitFor([&] { return received_.load() > before; });
+        Cost cost = meter.stop();
+        platform::RunLoop::main().runUntilIdle();
+        return cost;
+    }
+
+private:
+    World world_;
+    std::shared_ptr<dorvane::SyncObject> object_;
+    std::shared_ptr<platform::ObjectStore> store_;
+    std::atomic<std::size_t> received_{0};
+    std::mt19937 random_{11};
+};
+
+// The median of each, real and CPU apart.
+Cost medianCost(std::vector<Cost> costs) {
     std::sort(costs.begin(), costs.end(), [](const Cost& x, const Cost& y) { return x.realMs < y.realMs; });
     Cost median = costs[costs.size() / 2];
     std::sort(costs.begin(), costs.end(), [](const Cost& x, const Cost& y) { return x.cpuMs < y.cpuMs; });
@@ -331,9 +350,19 @@ int main(int argc, char** argv) {
         double realRatio = median(realRatios), cpuRatio = median(cpuRatios);
         std::printf("  median ratio: %.2fx real, %.2fx cpu (target: within 2x)\n", realRatio, cpuRatio);
 
-        Cost small = oneChange(1000, changes);
-        Cost large = oneChange(30000, changes);
-        std::printf("One local change until it reaches the pipe (median of %d):\n", changes);
+        // Both stores open side by side (one root: the pending names of each are its own
+        // record names), their changes in turns.
+        std::vector<Cost> smallCosts, largeCosts;
+        {
+            ChangeRig small(1000);
+            ChangeRig large(30000);
+            for (int change = 0; change < changes; ++change) {
+                smallCosts.push_back(small.change(change));
+                largeCosts.push_back(large.change(change));
+            }
+        }
+        Cost small = medianCost(smallCosts), large = medianCost(largeCosts);
+        std::printf("One local change until it reaches the pipe, in turns (median of %d):\n", changes);
         std::printf(
             "  1,000 pickups: %.2f ms real %.2f ms cpu; 30,000 pickups: %.2f ms real %.2f ms cpu; "
             "ratio %.2fx real %.2fx cpu (target: within 2x)\n",

@@ -1,7 +1,6 @@
 #include "host/IntentCommand.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,10 +14,9 @@
 #include "core/Intents/StartToFocusIntentHandler.hpp"
 #include "core/Intents/ViewFocusWidgetIntentHandler.hpp"
 #include "core/Intents/ViewScreenTimeWidgetIntentHandler.hpp"
+#include "host/arguments/IntentArguments.hpp"
 #include "intents-extensions/Thissel/IntentHandler.hpp"
 #include "intents-extensions/Venkarra/IntentHandler.hpp"
-#include "platform/foundation/FatalError.hpp"
-#include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Container.hpp"
 
 namespace dorvane::host {
@@ -28,36 +26,20 @@ using platform::INIntentResolutionResult;
 using platform::INIntentResponse;
 using platform::INObject;
 using platform::IntentParameterValue;
+using namespace intentarguments;
 
 namespace {
 
 constexpr const char* usage = "usage: dorvane intent NAME [PARAM=VALUE ...]\n";
 
-// A value the person typed that the parameter cannot take.
-// The extension's fatal stop, caught while the command asks it for a handler.
-struct ExtensionStopped {
-    std::string message;
-};
-
-struct BadInput : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-enum class ParameterType { enumeration, number, dateComponents, object, objects };
-
 // What the system knows of one parameter from the intent definition, and which
 // requirements of the handling protocol the handler offers for it.
-struct ParameterBinding {
-    std::string name;
-    ParameterType type;
-    std::int64_t maxRawValue = 0;
+struct ParameterBinding : ParameterSyntax {
     std::function<std::optional<std::vector<INObject>>(const INIntent&)> options;
     std::function<std::optional<IntentParameterValue>(const INIntent&)> defaultValue;
     std::function<INIntentResolutionResult(const INIntent&)> resolve;
     // The definition's parameter relationships: whether the system asks for it.
     std::function<std::optional<std::string>(const INIntent&)> notAskedBecause;
-    // Options: an object of the parameter's class with an identifier and text.
-    std::function<INObject(const std::string&)> makeObject;
 };
 
 struct IntentBinding {
@@ -110,10 +92,10 @@ std::optional<IntentParameterValue> objectsValue(const std::optional<std::vector
 }
 
 ParameterBinding enumeration(std::string name, std::int64_t maxRawValue) {
-    return {std::move(name), ParameterType::enumeration, maxRawValue, {}, {}, {}, {}, {}};
+    return {{std::move(name), ParameterType::enumeration, maxRawValue, {}}, {}, {}, {}, {}};
 }
 ParameterBinding parameter(std::string name, ParameterType type) {
-    return {std::move(name), type, 0, {}, {}, {}, {}, {}};
+    return {{std::move(name), type, 0, {}}, {}, {}, {}, {}};
 }
 // An option parameter whose objects are of class T.
 template <class T>
@@ -338,132 +320,19 @@ std::map<std::string, IntentBinding> intentBindings() {
     return bindings;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const auto& word : words) text += (text.empty() ? "" : ", ") + word;
-    return text;
-}
-
-// "YYYY-MM-DD HH:MM" in local time, as `dorvane demo --now` takes it.
-platform::DateComponents parseLocalDate(const std::string& name, const std::string& text) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0;
-    char tail = 0;
-    int fields = std::sscanf(text.c_str(), "%d-%d-%d %d:%d%c", &year, &month, &day, &hour, &minute, &tail);
-    if (fields != 5 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
-        minute > 59)
-        throw BadInput(name + " takes a local date and time such as \"2026-11-20 09:00\", not \"" + text + "\"");
-    platform::DateComponents components;
-    components.calendar = platform::Calendar::current();
-    components.year = year;
-    components.month = month;
-    components.day = day;
-    components.hour = hour;
-    components.minute = minute;
-    components.second = 0;
-    return components;
-}
-
-// An option by its identifier: the one the handler offers, else an object that
-// carries the identifier as its text too (a spoken value the system passes on).
-INObject optionFor(const ParameterBinding& parameter, const std::optional<std::vector<INObject>>& offered,
-                   const std::string& identifier, std::vector<std::string>& notes) {
-    if (offered)
-        for (const auto& option : *offered)
-            if (option.identifier() == identifier) return option;
-    notes.push_back(parameter.name + ": \"" + identifier + "\" is not among the options offered");
-    return parameter.makeObject(identifier);
-}
-
-// The identifiers of an option parameter: one, or a list separated by commas
-// (an empty text is an empty list).
-std::vector<std::string> identifiersIn(const ParameterBinding& parameter, const std::string& text) {
-    std::vector<std::string> identifiers;
-    size_t begin = 0;
-    while (!text.empty()) {
-        size_t comma = text.find(',', begin);
-        identifiers.push_back(text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
-        if (identifiers.back().empty()) throw BadInput(parameter.name + " has an empty identifier in \"" + text + "\"");
-        if (comma == std::string::npos) break;
-        begin = comma + 1;
-    }
-    if (parameter.type == ParameterType::object && identifiers.size() != 1)
-        throw BadInput(parameter.name + " takes one identifier, not \"" + text + "\"");
-    return identifiers;
-}
-
-IntentParameterValue parseValue(const ParameterBinding& parameter, const std::string& text,
-                                const std::optional<std::vector<INObject>>& offered, std::vector<std::string>& notes) {
-    switch (parameter.type) {
-        case ParameterType::enumeration: {
-            auto number = platform::Number::parse(text);
-            if (!number || !number->isInteger() || number->doubleValue() < 0 ||
-                number->doubleValue() > static_cast<double>(parameter.maxRawValue))
-                throw BadInput(parameter.name + " takes a whole number from 0 to " +
-                               std::to_string(parameter.maxRawValue) + ", not \"" + text + "\"");
-            return static_cast<std::int64_t>(number->doubleValue());
-        }
-        case ParameterType::number: {
-            auto number = platform::Number::parse(text);
-            if (!number) throw BadInput(parameter.name + " takes a number of seconds, not \"" + text + "\"");
-            return *number;
-        }
-        case ParameterType::dateComponents:
-            return parseLocalDate(parameter.name, text);
-        case ParameterType::object:
-            return optionFor(parameter, offered, identifiersIn(parameter, text).front(), notes);
-        case ParameterType::objects: {
-            std::vector<INObject> objects;
-            for (const auto& identifier : identifiersIn(parameter, text))
-                objects.push_back(optionFor(parameter, offered, identifier, notes));
-            return objects;
-        }
-    }
-    throw BadInput("unknown parameter type");
-}
-
-std::string describeUserInfoValue(const platform::PropertyList& value) {
-    if (auto text = value.stringValue()) return "\"" + *text + "\"";
-    if (auto date = value.dateValue()) return date->description();
-    if (auto number = platform::Number::fromPropertyList(value)) return number->description();
-    return value.toDisplayJSON().dump();
-}
-
-void printResponse(std::ostream& out, const INIntentResponse& response) {
-    out << "handle: " << response.className() << " code " << static_cast<std::int64_t>(response.code()) << " ("
-        << platform::name(response.code()) << ")\n";
-    if (!response.userActivity()) {
-        out << "user activity: none\n";
-        return;
-    }
-    const auto& activity = *response.userActivity();
-    out << "user activity: " << activity.activityType() << "\n";
-    if (activity.userInfo().empty()) out << "  user info: empty\n";
-    for (const auto& [key, value] : activity.userInfo())
-        out << "  " << key << " = " << describeUserInfoValue(value) << "\n";
-}
-
 // The handler the system gets for the intent from the extension that serves it:
 // the widget-configuration extension for a configuration intent, else the Siri
 // extension. Throws ExtensionStopped when the extension stops instead.
 std::shared_ptr<platform::INHandler> handlerFromExtension(const IntentBinding& binding, const INIntent& intent) {
-    auto previous = platform::setFatalErrorHandler([](const platform::FatalErrorReport& report) {
-        throw ExtensionStopped(report.message);
+    return askExtension([&] {
+        return binding.isConfiguration ? thissel::IntentHandler().handler(intent)
+                                       : venkarra::IntentHandler().handler(intent);
     });
-    try {
-        auto handler = binding.isConfiguration ? thissel::IntentHandler().handler(intent)
-                                               : venkarra::IntentHandler().handler(intent);
-        platform::setFatalErrorHandler(previous);
-        return handler;
-    } catch (...) {
-        platform::setFatalErrorHandler(previous);
-        throw;
-    }
 }
 
 }  // namespace
 
-platform::PlistDictionary widgetConfiguration(const std::string& intentClass,
-                                              const std::vector<std::string>& assignments) {
+platform::PlistDictionary widgetConfiguration(const std::string& intentClass, const std::vector<std::string>& words) {
     auto bindings = intentBindings();
     auto found = bindings.find(intentClass);
     if (found == bindings.end() || !found->second.isConfiguration)
@@ -472,32 +341,14 @@ platform::PlistDictionary widgetConfiguration(const std::string& intentClass,
     auto intent = binding.make();
 
     std::map<std::string, std::string> given;
-    for (const auto& assignment : assignments) {
-        auto equals = assignment.find('=');
-        if (equals == std::string::npos || equals == 0)
-            throw ConfigurationRefused("\"" + assignment + "\" is not NAME=VALUE");
-        std::string name = assignment.substr(0, equals);
-        auto parameter = std::find_if(binding.parameters.begin(), binding.parameters.end(),
-                                      [&](const ParameterBinding& p) { return p.name == name; });
-        if (parameter == binding.parameters.end()) {
-            std::vector<std::string> names;
-            for (const auto& p : binding.parameters) names.push_back(p.name);
-            throw ConfigurationRefused(intentClass + " has no parameter \"" + name + "\"; " +
-                                       (names.empty() ? std::string("it takes none") : "its parameters are: " + joined(names)));
-        }
-        if (!given.emplace(name, assignment.substr(equals + 1)).second)
-            throw ConfigurationRefused(name + " is given twice");
+    try {
+        given = assignments(words, namesOf(binding.parameters), {intentClass, "NAME=VALUE", "it takes none"});
+    } catch (const AssignmentRefused& refused) {
+        throw ConfigurationRefused(refused.what());
     }
     // The values are checked before the extension is asked for any option.
-    std::vector<std::string> notes;
     try {
-        for (const auto& parameter : binding.parameters)
-            if (auto value = given.find(parameter.name); value != given.end()) {
-                if (parameter.type == ParameterType::object || parameter.type == ParameterType::objects)
-                    identifiersIn(parameter, value->second);
-                else
-                    intent->setValue(parameter.name, parseValue(parameter, value->second, std::nullopt, notes));
-            }
+        for (auto& [name, value] : checkedValues(binding.parameters, given)) intent->setValue(name, std::move(value));
     } catch (const BadInput& bad) {
         throw ConfigurationRefused(bad.what());
     }
@@ -527,7 +378,8 @@ platform::PlistDictionary widgetConfiguration(const std::string& intentClass,
         for (const auto& identifier : identifiersIn(parameter, value->second)) {
             auto option = std::find(offeredIdentifiers.begin(), offeredIdentifiers.end(), identifier);
             if (option == offeredIdentifiers.end())
-                throw ConfigurationRefused(parameter.name + ": \"" + identifier + "\" is not among the options offered" +
+                throw ConfigurationRefused(parameter.name + ": \"" + identifier +
+                                           "\" is not among the options offered" +
                                            (offeredIdentifiers.empty() ? std::string(" (none are)")
                                                                        : " (" + joined(offeredIdentifiers) + ")"));
             chosen.push_back((*offered)[static_cast<std::size_t>(option - offeredIdentifiers.begin())]);
@@ -558,44 +410,12 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
     IntentBinding& binding = found->second;
     auto intent = binding.make();
 
-    // The parameters given, checked against the definition.
-    std::map<std::string, std::string> given;
-    for (size_t i = 1; i < arguments.size(); ++i) {
-        auto equals = arguments[i].find('=');
-        if (equals == std::string::npos || equals == 0) {
-            err << "dorvane intent: \"" << arguments[i] << "\" is not PARAM=VALUE\n" << usage;
-            return 2;
-        }
-        std::string name = arguments[i].substr(0, equals);
-        bool known = false;
-        for (const auto& parameter : binding.parameters) known = known || parameter.name == name;
-        if (!known) {
-            std::vector<std::string> names;
-            for (const auto& parameter : binding.parameters) names.push_back(parameter.name);
-            err << "dorvane intent: " << intentName << " has no parameter \"" << name << "\"; "
-                << (names.empty() ? std::string("it takes none") : "its parameters are: " + joined(names)) << "\n";
-            return 2;
-        }
-        if (!given.emplace(name, arguments[i].substr(equals + 1)).second) {
-            err << "dorvane intent: " << name << " is given twice\n";
-            return 2;
-        }
-    }
-
-    // Every value is checked before anything is printed; options are looked up later.
-    try {
-        std::vector<std::string> ignored;
-        for (const auto& parameter : binding.parameters)
-            if (auto value = given.find(parameter.name); value != given.end()) {
-                if (parameter.type == ParameterType::object || parameter.type == ParameterType::objects)
-                    identifiersIn(parameter, value->second);
-                else
-                    parseValue(parameter, value->second, std::nullopt, ignored);
-            }
-    } catch (const BadInput& bad) {
-        err << "dorvane intent: " << bad.what() << "\n";
-        return 2;
-    }
+    // The parameters given, checked against the definition; every value is checked
+    // before anything is printed, options are looked up later.
+    auto checked = givenValues(std::vector<std::string>(arguments.begin() + 1, arguments.end()), binding.parameters,
+                               {intentName, "PARAM=VALUE", "it takes none"}, "dorvane intent", usage, err);
+    if (!checked) return 2;
+    const auto& given = *checked;
 
     out << intentName << " -> " << (binding.handlerClass.empty() ? std::string("no handler") : binding.handlerClass)
         << " (container " << platform::Container::root().string() << ")\n";
@@ -611,8 +431,8 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
         handler = handlerFromExtension(binding, *intent);
     } catch (const ExtensionStopped& stopped) {
         err << "dorvane intent: the " << (binding.isConfiguration ? "Thissel" : "Venkarra")
-            << " extension stopped: the intent is not routed" << (stopped.message.empty() ? "" : " (" + stopped.message + ")")
-            << "\n";
+            << " extension stopped: the intent is not routed"
+            << (stopped.message.empty() ? "" : " (" + stopped.message + ")") << "\n";
         return 1;
     }
     routedHandler() = handler;
@@ -631,12 +451,7 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
         printedOptions = true;
         auto options = parameter.options(*intent);
         offered[parameter.name] = options;
-        if (!options) {
-            out << "  " << parameter.name << ": none\n";
-            continue;
-        }
-        out << "  " << parameter.name << " (" << options->size() << "):\n";
-        for (const auto& option : *options) out << "    " << option.description() << "\n";
+        printOptions(out, parameter.name, options);
     }
     try {
         for (const auto& parameter : binding.parameters) {

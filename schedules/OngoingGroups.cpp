@@ -36,15 +36,19 @@ std::set<platform::Application> OngoingGroups::blockedApps() const {
 }
 
 std::optional<OngoingGroups::TimeRange> OngoingGroups::closestTimeRange() const {
+    return closestTimeRange(ScheduleWindow::Moment::now());
+}
+
+std::optional<OngoingGroups::TimeRange> OngoingGroups::closestTimeRange(const ScheduleWindow::Moment& moment) const {
     std::vector<Date> edges;
     for (const auto& pair : groups)
         for (const auto& schedule : pair.ongoingSchedules)
-            if (auto window = schedule.nextInterval(true)) {
+            if (auto window = schedule.nextInterval(moment, true)) {
                 edges.push_back(window->start());
                 edges.push_back(window->end());
             }
     std::sort(edges.begin(), edges.end());
-    const Date now = Date::now();
+    const Date now = moment.date();
     auto next = std::find_if(edges.begin(), edges.end(), [&](Date edge) { return edge >= now; });
     if (next == edges.end() || next == edges.begin()) return std::nullopt;
     return TimeRange{*(next - 1), *next};

@@ -40,6 +40,7 @@ public:
     // Between the last edge of the windows in force at or before now and the next
     // one at or after it; none when no edge lies on either side.
     std::optional<TimeRange> closestTimeRange() const;
+    std::optional<TimeRange> closestTimeRange(const ScheduleWindow::Moment& moment) const;
     // Seconds from now to the end of closestTimeRange(); 0 without a range.
     double remainInterval() const;
     // ScheduleCenter::blockDescription() of the numbers of blocked app and

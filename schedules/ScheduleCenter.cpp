@@ -178,9 +178,13 @@ void ScheduleCenter::stopMonitoringSchedules(const std::vector<Schedule>& schedu
 }
 
 std::shared_ptr<const OngoingGroups> ScheduleCenter::getOngoingGroups() const {
+    return getOngoingGroups(ScheduleWindow::Moment::now());
+}
+
+std::shared_ptr<const OngoingGroups> ScheduleCenter::getOngoingGroups(const ScheduleWindow::Moment& moment) const {
     std::vector<OngoingGroups::Pair> pairs;
     for (const auto& group : scheduleGroups_) {
-        auto ongoing = group.ongoingSchedules();
+        auto ongoing = group.ongoingSchedules(moment);
         if (!ongoing.empty()) pairs.push_back({group, std::move(ongoing)});
     }
     return std::make_shared<const OngoingGroups>(std::move(pairs));

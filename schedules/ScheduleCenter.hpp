@@ -109,6 +109,7 @@ public:
     // --- Shields.
     // The groups in force now, each with its schedules in force, in group order.
     std::shared_ptr<const OngoingGroups> getOngoingGroups() const;
+    std::shared_ptr<const OngoingGroups> getOngoingGroups(const ScheduleWindow::Moment& moment) const;
     // Sets the "ScreenTime" application and category shields from the groups in
     // force; none while a break runs. Ends a break when no group is in force.
     void updateScreenTimeStore();
@@ -118,6 +119,9 @@ public:
     // the one whose window starts first; on a tie the earlier group, then the
     // earlier id of the group. None without such a schedule.
     std::optional<NextGroupSchedule> getNextGroupSchedule() const;
+    // The same, and its next window, at one moment.
+    std::optional<std::pair<NextGroupSchedule, platform::DateInterval>> getNextGroupSchedule(
+        const ScheduleWindow::Moment& moment) const;
     // The localised count text of blocked apps and categories ("Schedule.Cell."
     // keys); a negative count counts as 0.
     static std::string blockDescription(std::int64_t appCount, std::int64_t categoryCount);

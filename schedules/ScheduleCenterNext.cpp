@@ -9,22 +9,24 @@
 namespace dorvane {
 
 std::optional<NextGroupSchedule> ScheduleCenter::getNextGroupSchedule() const {
-    std::vector<Schedule> candidates;
+    auto found = getNextGroupSchedule(ScheduleWindow::Moment::now());
+    if (!found) return std::nullopt;
+    return found->first;
+}
+
+std::optional<std::pair<NextGroupSchedule, platform::DateInterval>> ScheduleCenter::getNextGroupSchedule(
+    const ScheduleWindow::Moment& moment) const {
+    // Every window at the one moment, worked out once. The earliest start wins;
+    // on equal starts the first met: group order, then the order of the group's ids.
+    std::optional<std::pair<NextGroupSchedule, platform::DateInterval>> first;
     for (const auto& group : scheduleGroups_)
-        for (const auto& schedule : group.schedules())
-            if (schedule.isScheduled() && schedule.nextInterval(false)) candidates.push_back(schedule);
-    // Windows are recomputed at each comparison, as the clock may not stand
-    // still; one that has turned absent goes last. Stable: equal starts keep group
-    // order, then the order of the group's ids.
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Schedule& a, const Schedule& b) {
-        auto first = a.nextInterval(false);
-        auto second = b.nextInterval(false);
-        if (!first) return false;
-        if (!second) return true;
-        return first->start() < second->start();
-    });
-    if (candidates.empty()) return std::nullopt;
-    return NextGroupSchedule{candidates.front()};
+        for (const auto& schedule : group.schedules()) {
+            if (!schedule.isScheduled(moment)) continue;
+            auto window = schedule.nextInterval(moment, false);
+            if (window && (!first || window->start() < first->second.start()))
+                first.emplace(NextGroupSchedule{schedule}, *window);
+        }
+    return first;
 }
 
 std::string ScheduleCenter::blockDescription(std::int64_t appCount, std::int64_t categoryCount) {

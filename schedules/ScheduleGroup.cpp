@@ -73,12 +73,15 @@ std::vector<ScheduleGroup::Schedule> ScheduleGroup::schedules() const {
 }
 
 std::vector<ScheduleGroup::Schedule> ScheduleGroup::ongoingSchedules() const {
-    const Date now = Date::now();
+    return ongoingSchedules(ScheduleWindow::Moment::now());
+}
+
+std::vector<ScheduleGroup::Schedule> ScheduleGroup::ongoingSchedules(const ScheduleWindow::Moment& moment) const {
     std::vector<Schedule> ongoing;
     for (const auto& schedule : schedules()) {
-        if (!schedule.isScheduled()) continue;
-        auto window = schedule.nextInterval(true);
-        if (window && window->contains(now)) ongoing.push_back(schedule);
+        if (!schedule.isScheduled(moment)) continue;
+        auto window = schedule.nextInterval(moment, true);
+        if (window && window->contains(moment.date())) ongoing.push_back(schedule);
     }
     return ongoing;
 }

@@ -14,6 +14,7 @@
 #include "platform/screentime/DeviceActivitySchedule.hpp"
 #include "platform/screentime/FamilyActivitySelection.hpp"
 #include "schedules/RepeatingDays.hpp"
+#include "schedules/ScheduleWindow.hpp"
 
 namespace dorvane {
 
@@ -36,6 +37,12 @@ public:
         platform::DeviceActivitySchedule activitySchedule() const;
         bool isScheduled() const;
         std::optional<platform::DateInterval> nextInterval(bool includeOngoing) const;
+        // The same at one moment.
+        bool isScheduled(const ScheduleWindow::Moment& moment) const { return moment.isScheduled(id); }
+        std::optional<platform::DateInterval> nextInterval(const ScheduleWindow::Moment& moment,
+                                                           bool includeOngoing) const {
+            return moment.nextInterval(id, start, end, repeatingDays, includeOngoing);
+        }
 
         // The window of a break of `duration` seconds from now: it ends `duration`
         // seconds from now and is at least 15 minutes wide (a short break's window
@@ -62,6 +69,7 @@ public:
     std::vector<Schedule> schedules() const;
     // Those of schedules() that the system monitors and whose window holds now.
     std::vector<Schedule> ongoingSchedules() const;
+    std::vector<Schedule> ongoingSchedules(const ScheduleWindow::Moment& moment) const;
     // Whether the group's selection covers the app or the category (containsApp).
     bool containsApp(const platform::Application& app, const std::optional<platform::ActivityCategory>& category) const;
 

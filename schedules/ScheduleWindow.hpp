@@ -3,10 +3,13 @@
 // handed to the system for a window, whether the system monitors a window, and
 // the window's next occurrence on one of its weekdays. Stateless; callable from
 // any thread (the monitoring lookups go through ScheduleCenter::shared()).
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/screentime/DeviceActivitySchedule.hpp"
 #include "schedules/RepeatingDays.hpp"
@@ -29,5 +32,36 @@ bool isScheduled(const std::string& id);
 std::optional<platform::DateInterval> nextInterval(const std::string& id, platform::Date start, platform::Date end,
                                                    const std::vector<RepeatingDays>& repeatingDays,
                                                    bool includeOngoing);
+
+// One moment as the questions about many windows at once see it: the clock, the
+// calendar and which windows the system monitors since when, each read once (one
+// read of the Screen-Time state, not two per window and question), and each
+// window's next occurrence worked out once. Answers as isScheduled() and
+// nextInterval() would at that moment. A value for one computation; not to be kept.
+class Moment {
+public:
+    // Reads the clock, the current calendar and the registrations now.
+    static Moment now();
+
+    platform::Date date() const { return now_; }
+    bool isScheduled(const std::string& id) const;
+    std::optional<platform::DateInterval> nextInterval(const std::string& id, platform::Date start, platform::Date end,
+                                                       const std::vector<RepeatingDays>& repeatingDays,
+                                                       bool includeOngoing) const;
+
+private:
+    Moment(platform::Date now, platform::Calendar calendar, std::map<std::string, platform::Date> monitoredSince);
+
+    struct Window {
+        platform::Date start;
+        platform::Date end;
+        std::vector<RepeatingDays> repeatingDays;
+        std::optional<platform::DateInterval> interval;
+    };
+    platform::Date now_;
+    platform::Calendar calendar_;
+    std::map<std::string, platform::Date> monitoredSince_;
+    mutable std::map<std::pair<std::string, bool>, Window> windows_;  // by id and includeOngoing
+};
 
 }  // namespace dorvane::ScheduleWindow

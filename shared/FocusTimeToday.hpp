@@ -2,8 +2,10 @@
 // Focus time of one day per tag (stored for the widgets), and the in-memory
 // series of one tag over several days. Plain values.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/Date.hpp"
@@ -61,6 +63,17 @@ struct FocusTimeToday {
 
     void encode(platform::KeyedEncoder& encoder) const;
     static FocusTimeToday decode(const platform::KeyedDecoder& decoder);
+
+    // Walks the stored JSON of a list of days (the form a list key stores) and hands
+    // every entry's tag id, tag name, colour and time to take, in stored order,
+    // without making the records: what a merge by tag needs, and no more. Reads only
+    // the form encode() writes, and checks all of it as decode() would: for anything
+    // else (a repeated or unknown key, a value of another type, text that is not
+    // JSON) it returns false, maybe after some calls of take, and the caller decodes
+    // the whole list the usual way instead, which decides.
+    using TagTimeVisitor = std::function<void(const std::string& tagId, const std::string& tagName,
+                                              const std::string& tagColorHex, double totalTime)>;
+    static bool readTagTimesOfDays(std::string_view json, const TagTimeVisitor& take);
 };
 
 class FocusTimeOfDays {

@@ -1,9 +1,17 @@
 #include "shared/WidgetDatabase.hpp"
 
+#include "platform/foundation/ProcessReset.hpp"
+
 namespace dorvane {
 
 std::optional<platform::Date> WidgetDatabase::recentWidgetScreenTimeDataRefreshDate;
 std::optional<platform::Date> WidgetDatabase::recentWidgetFocusDataRefreshDate;
+
+namespace {
+// The refresh dates are this process's: a fresh one rebuilds the series on its first refresh.
+[[maybe_unused]] const bool refreshDatesResettable =
+    (platform::ProcessReset::add([] { WidgetDatabase::setNeedsRefreshData(); }), true);
+}  // namespace
 
 std::optional<double> WidgetDatabase::screenTimeGoal() { return AppGroupKeys::widgetScreenTimeGoal().get(); }
 std::optional<std::int64_t> WidgetDatabase::pickupsGoal() { return AppGroupKeys::widgetPickupsGoal().get(); }

@@ -4,6 +4,7 @@
 
 #include "core/Extensions/Bundle.hpp"
 #include "platform/foundation/Locale.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 
 namespace dorvane {
@@ -67,8 +68,9 @@ const platform::URL& AppInfo::appStorerReviewURL() {
 }
 
 const platform::URL& AppInfo::shareFromInvitationCard() {
-    static const platform::URL url = link(std::string(kSite) + (isAtChina() ? "/cn/invite" : "/invite"));
-    return url;
+    static auto* url = new platform::PerProcess<platform::URL>(
+        [] { return link(std::string(kSite) + (isAtChina() ? "/cn/invite" : "/invite")); });
+    return url->get();
 }
 
 const platform::URL& AppInfo::shareFromSettingsURL() {
@@ -92,20 +94,24 @@ const std::string& AppInfo::feedbackMail() {
 }
 
 const platform::URL& AppInfo::privacyPolicyURL() {
-    static const platform::URL url = link(std::string(kSite) + (isChineseLanguage() ? "/zh/privacy" : "/privacy"));
-    return url;
+    static auto* url = new platform::PerProcess<platform::URL>(
+        [] { return link(std::string(kSite) + (isChineseLanguage() ? "/zh/privacy" : "/privacy")); });
+    return url->get();
 }
 
 const platform::URL& AppInfo::termsOfUse() {
-    static const platform::URL url = link(std::string(kSite) + (isChineseLanguage() ? "/zh/terms" : "/terms"));
-    return url;
+    static auto* url = new platform::PerProcess<platform::URL>(
+        [] { return link(std::string(kSite) + (isChineseLanguage() ? "/zh/terms" : "/terms")); });
+    return url->get();
 }
 
 const platform::URL& AppInfo::securityInfoURL() {
-    static const platform::URL url = link(std::string(kSite) + (isSimplifiedChinese()    ? "/zh-Hans/security"
-                                                                : isTriditionalChinese() ? "/zh-Hant/security"
-                                                                                         : "/security"));
-    return url;
+    static auto* url = new platform::PerProcess<platform::URL>([] {
+        return link(std::string(kSite) + (isSimplifiedChinese()    ? "/zh-Hans/security"
+                                          : isTriditionalChinese() ? "/zh-Hant/security"
+                                                                   : "/security"));
+    });
+    return url->get();
 }
 
 const platform::URL& AppInfo::faqs() {
@@ -124,23 +130,25 @@ const platform::URL& AppInfo::weibo() {
 }
 
 bool AppInfo::isAtChina() {
-    static const bool flag = regionCode(platform::Locale::current().identifier()).find("CN") != std::string::npos;
-    return flag;
+    static auto* flag = new platform::PerProcess<bool>(
+        [] { return regionCode(platform::Locale::current().identifier()).find("CN") != std::string::npos; });
+    return flag->get();
 }
 
 bool AppInfo::isChineseLanguage() {
-    static const bool flag = languageCode(platform::Locale::current().identifier()).find("zh") != std::string::npos;
-    return flag;
+    static auto* flag = new platform::PerProcess<bool>(
+        [] { return languageCode(platform::Locale::current().identifier()).find("zh") != std::string::npos; });
+    return flag->get();
 }
 
 bool AppInfo::isSimplifiedChinese() {
-    static const bool flag = firstPreferredLanguageContains("zh-Hans");
-    return flag;
+    static auto* flag = new platform::PerProcess<bool>([] { return firstPreferredLanguageContains("zh-Hans"); });
+    return flag->get();
 }
 
 bool AppInfo::isTriditionalChinese() {
-    static const bool flag = firstPreferredLanguageContains("zh-Hant");
-    return flag;
+    static auto* flag = new platform::PerProcess<bool>([] { return firstPreferredLanguageContains("zh-Hant"); });
+    return flag->get();
 }
 
 std::optional<platform::Image> AppInfo::icon() {

@@ -1,6 +1,9 @@
 #include "core/Extensions/DateRegion.hpp"
 
 #include <mutex>
+#include <optional>
+
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 namespace {
@@ -11,8 +14,15 @@ using platform::Date;
 std::mutex defaultRegionMutex;
 
 DateRegion& storedDefaultRegion() {  // REQUIRES: defaultRegionMutex held
-    static DateRegion region = DateRegion::current();
-    return region;
+    // The current region until one is set; after a process reset the current one again.
+    static std::optional<DateRegion> region;
+    [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] {
+                                                         std::lock_guard lock(defaultRegionMutex);
+                                                         region.reset();
+                                                     }),
+                                                     true);
+    if (!region) region = DateRegion::current();
+    return *region;
 }
 
 Calendar::Component unitOf(DateRegion::Period period) {

@@ -5,6 +5,7 @@
 
 #include "core/Extensions/Bundle.hpp"
 #include "core/Modules/Logger/Log.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 
 namespace dorvane {
@@ -61,15 +62,24 @@ constexpr StandIn standIns[] = {
 
 // The names callers ask for lead the font registry to the faces carried in their
 // place: PostScript, full and family names.
+// Once per process, and again after a process reset (which lets the registry's
+// aliases go).
 void addAliases() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (const auto& standIn : standIns) {
-            Font::addAlias(standIn.face, standIn.shippedFace);
-            Font::addAlias(std::string(standIn.family) + " " + standIn.style, standIn.shippedFace);
-            Font::addAlias(standIn.family, standIn.shippedFamily);
-        }
-    });
+    static std::mutex mutex;
+    static bool added = false;
+    [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] {
+                                                         std::lock_guard lock(mutex);
+                                                         added = false;
+                                                     }),
+                                                     true);
+    std::lock_guard lock(mutex);
+    if (added) return;
+    for (const auto& standIn : standIns) {
+        Font::addAlias(standIn.face, standIn.shippedFace);
+        Font::addAlias(std::string(standIn.family) + " " + standIn.style, standIn.shippedFace);
+        Font::addAlias(standIn.family, standIn.shippedFamily);
+    }
+    added = true;
 }
 
 Font named(const char* face, double size, double fallbackSize, Weight fallbackWeight) {

@@ -62,6 +62,10 @@ struct DatabaseManager::RequestGroup {
     }
 
     Completion completion;
+    // How far this device had fetched the zones of the records when the request was
+    // made: every part and retry carries it, so that a deletion fetched meanwhile
+    // still wins over the state read before it.
+    std::map<platform::CKRecordZoneID, std::optional<platform::CKServerChangeToken>> fetchedUpTo;
     std::mutex mutex;
     std::size_t outstanding = 1;
     std::optional<int> firstCode;
@@ -74,8 +78,19 @@ DatabaseManager::~DatabaseManager() = default;
 
 void DatabaseManager::syncRecordsToCloudKit(std::vector<CKRecord> recordsToStore,
                                             std::vector<CKRecordID> recordIDsToDelete, Completion completion) {
-    send(std::move(recordsToStore), std::move(recordIDsToDelete),
-         std::make_shared<RequestGroup>(std::move(completion)));
+    auto group = std::make_shared<RequestGroup>(std::move(completion));
+    // A record the cloud deleted after this device last fetched its zone is not
+    // brought back: the device changed it before it learned of the deletion.
+    if (database().databaseScope() == platform::CKDatabaseScope::private_) {
+        for (const auto& syncObject : syncObjects()) {
+            auto zone = syncObject->zoneID();
+            if (group->fetchedUpTo.count(zone)) continue;
+            bool carried = std::any_of(recordsToStore.begin(), recordsToStore.end(),
+                                       [&](const CKRecord& record) { return record.recordID().zoneID == zone; });
+            if (carried) group->fetchedUpTo[zone] = syncObject->zoneChangesToken();
+        }
+    }
+    send(std::move(recordsToStore), std::move(recordIDsToDelete), group);
 }
 
 void DatabaseManager::send(std::vector<CKRecord> records, std::vector<CKRecordID> ids,
@@ -84,6 +99,7 @@ void DatabaseManager::send(std::vector<CKRecord> records, std::vector<CKRecordID
     operation->configuration.isLongLived = true;
     operation->savePolicy = platform::CKModifyRecordsOperation::SavePolicy::changedKeys;
     operation->isAtomic = true;
+    operation->fetchedUpTo = group->fetchedUpTo;
     std::weak_ptr<DatabaseManager> weak = weak_from_this();
     operation->modifyRecordsCompletionBlock = [weak, records = std::move(records), ids = std::move(ids), group](
                                                   const auto&, const auto&, const std::optional<CKError>& error) {
@@ -251,6 +267,7 @@ void DatabaseManager::takeUpLongLivedOperation(const std::shared_ptr<platform::C
             if (auto object = share.object.lock()) object->uploadEnded(share.saved, share.deleted, error);
         }
     });
+    group->fetchedUpTo = modify->fetchedUpTo;
     std::weak_ptr<DatabaseManager> weak = weak_from_this();
     modify->modifyRecordsResultBlock = {};
     modify->modifyRecordsCompletionBlock = [weak, records = modify->recordsToSave, ids = modify->recordIDsToDelete,

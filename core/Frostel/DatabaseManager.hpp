@@ -41,6 +41,9 @@ public:
     // ended: with no error when all succeeded, else with an error whose
     // partialErrors name each record and id that failed (a partial failure when
     // the parts failed differently). Failures are logged also without a completion.
+    // In the private database the request says how far this device has fetched the
+    // zones of its records (their sync objects' zone tokens, read now): a record the
+    // cloud deleted after that fails with unknownItem instead of coming back.
     void syncRecordsToCloudKit(std::vector<platform::CKRecord> recordsToStore,
                                std::vector<platform::CKRecordID> recordIDsToDelete, Completion completion = {});
     // Every sync object sends its changes through syncRecordsToCloudKit and is told

@@ -9,6 +9,7 @@
 #include "core/Frostel/Frostel.hpp"
 #include "core/Frostel/FrostelAsset.hpp"
 #include "core/Modules/Logger/Log.hpp"
+#include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 
@@ -448,34 +449,36 @@ void SyncObject::add(const CKRecord& record) {
 }
 
 void SyncObject::deleteRecord(const CKRecordID& recordID) {
-    BackgroundWorker::shared().run([&] {
-        if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
-        auto& store = *workerStore_;
-        auto key = CloudRecordRecoverable::primaryKeyValue(recordID, *schema_);
-        if (!key) return;
-        auto object = store.object(schema_->className(), *key);
-        if (!object) return;
-        std::vector<std::string> assetProperties;
-        for (const auto& property : schema_->properties()) assetProperties.push_back(property.name());
-        FrostelAsset::deleteFrostelAssetFile(recordID.recordName, assetProperties);
-        platform::CommitOptions options;
-        if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
-        store.write([&] { store.remove(*object); }, options);
-        known_.erase(recordID.recordName);
-        ledger_->erase(recordID.recordName);
-        std::lock_guard lock(mutex_);
-        ++traffic_.receivedDeletions;
-        // The cloud's deletion wins over a local change: nothing is left to send, and
-        // a save of it still under way (which brings the record back to the cloud)
-        // is followed by the deletion once it has ended.
-        const std::string& name = recordID.recordName;
-        localChanges_.erase(name);
-        failed_.erase(name);
-        heldWhilePaused_.erase(name);
-        waitingForRequest_.erase(name);
-        if (sending_.count(name)) deletedWhileSaving_.insert(name);
-        storeLocalChangesLocked();
-    });
+    BackgroundWorker::shared().run([&] { removeDeletedInCloud(recordID); });
+}
+
+void SyncObject::removeDeletedInCloud(const CKRecordID& recordID) {
+    if (!workerStore_) workerStore_ = ObjectStore::open(storeConfiguration_);
+    auto& store = *workerStore_;
+    auto key = CloudRecordRecoverable::primaryKeyValue(recordID, *schema_);
+    if (!key) return;
+    auto object = store.object(schema_->className(), *key);
+    if (!object) return;
+    std::vector<std::string> assetProperties;
+    for (const auto& property : schema_->properties()) assetProperties.push_back(property.name());
+    FrostelAsset::deleteFrostelAssetFile(recordID.recordName, assetProperties);
+    platform::CommitOptions options;
+    if (notificationToken_) options.withoutNotifying.push_back(notificationToken_.get());
+    store.write([&] { store.remove(*object); }, options);
+    known_.erase(recordID.recordName);
+    ledger_->erase(recordID.recordName);
+    std::lock_guard lock(mutex_);
+    ++traffic_.receivedDeletions;
+    // The cloud's deletion wins over a local change: nothing is left to send, and
+    // a save of it still under way (which brings the record back to the cloud)
+    // is followed by the deletion once it has ended.
+    const std::string& name = recordID.recordName;
+    localChanges_.erase(name);
+    failed_.erase(name);
+    heldWhilePaused_.erase(name);
+    waitingForRequest_.erase(name);
+    if (sending_.count(name)) deletedWhileSaving_.insert(name);
+    storeLocalChangesLocked();
 }
 
 void SyncObject::deleteAgainAfterSave(const std::vector<CKRecordID>& saved, const std::set<std::string>& failedNow) {
@@ -639,14 +642,32 @@ void SyncObject::uploadStarted(const std::vector<CKRecordID>& saved, const std::
 void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::vector<CKRecordID>& deleted,
                              const std::optional<platform::CKError>& error) {
     std::set<std::string> failedNow;
+    // Saves the cloud refused because it deleted the record after this device last
+    // fetched: the deletion wins, the record goes here too.
+    std::vector<CKRecordID> deletedInCloud;
+    // Whether nothing else failed but for those refusals (the rest of an atomic request).
+    bool onlyRefusals = false;
     if (error) {
         if (error->partialErrors.empty()) {
             for (const auto& id : saved) failedNow.insert(id.recordName);
             for (const auto& id : deleted) failedNow.insert(id.recordName);
         } else {
-            for (const auto& item : error->partialErrors) failedNow.insert(item.itemID.recordName);
+            std::set<std::string> savedNames;
+            for (const auto& id : saved) savedNames.insert(id.recordName);
+            onlyRefusals = true;
+            for (const auto& item : error->partialErrors) {
+                failedNow.insert(item.itemID.recordName);
+                if (item.code == platform::CKErrorCode::unknownItem && savedNames.count(item.itemID.recordName)) {
+                    deletedInCloud.push_back(item.itemID);
+                } else if (item.code != platform::CKErrorCode::batchRequestFailed) {
+                    onlyRefusals = false;
+                }
+            }
+            onlyRefusals = onlyRefusals && !deletedInCloud.empty();
         }
     }
+    std::set<std::string> refused;
+    for (const auto& id : deletedInCloud) refused.insert(id.recordName);
     bool schedule = false;
     {
         std::lock_guard lock(mutex_);
@@ -665,7 +686,9 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
                 confirmedDeletions_.insert(id.recordName);
             }
         }
-        failed_.insert(failedNow.begin(), failedNow.end());
+        for (const auto& name : failedNow) {
+            if (!refused.count(name)) failed_.insert(name);
+        }
         // A failed one that changed meanwhile goes with the retry, after the delay
         // the error asks for, in its state of then.
         for (const auto& name : failedNow) waitingForRequest_.erase(name);
@@ -692,6 +715,13 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
         storeLocalChangesLocked();
         if (!failed_.empty() && !retryScheduled_) retryScheduled_ = schedule = true;
     }
+    if (!deletedInCloud.empty()) {
+        log().debug("☁️ The cloud deleted " + std::to_string(deletedInCloud.size()) + " " + recordType() +
+                    " records this device changed before it learned of it; they are removed here too");
+        BackgroundWorker::shared().run([&] {
+            for (const auto& id : deletedInCloud) removeDeletedInCloud(id);
+        });
+    }
     ledger_->flush();
     // What changed while this request was out goes now, in its current state.
     sendWaiting();
@@ -699,7 +729,7 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
     if (!schedule) return;
     double seconds = error ? error->retryAfterSeconds().value_or(defaultRetrySeconds) : defaultRetrySeconds;
     std::weak_ptr<SyncObject> weak = weak_from_this();
-    ErrorHandler::retry(seconds, [weak] {
+    auto again = [weak] {
         auto self = weak.lock();
         if (!self) return;
         {
@@ -707,7 +737,14 @@ void SyncObject::uploadEnded(const std::vector<CKRecordID>& saved, const std::ve
             self->retryScheduled_ = false;
         }
         self->sendPendingChanges();
-    });
+    };
+    // The rest of a request that failed only for the records the cloud deleted goes
+    // again at once: nothing of it needs waiting for.
+    if (onlyRefusals) {
+        platform::DispatchQueue::main()->async(std::move(again));
+    } else {
+        ErrorHandler::retry(seconds, std::move(again));
+    }
 }
 
 void SyncObject::sendPendingChanges() {

@@ -19,7 +19,8 @@
 // one (the deletion that followed it) and brings a deleted record back.
 // A deletion from the cloud wins over a local change of the record: what was
 // pending of it is dropped, and a save of it under way meanwhile is followed by
-// the deletion again.
+// the deletion again. A save the cloud refuses because it deleted the record
+// after this device last fetched (unknownItem) removes the record here too.
 // A write of a fetched record that fails throws, so that the caller does not
 // advance its change token past it. A fetched record that cannot stand for an
 // object (see CloudRecordRecoverable::refusal) is skipped and logged; rows
@@ -167,6 +168,9 @@ private:
     // Deletes in the cloud again the records of `saved` that the cloud deleted while
     // their save was under way, once no request carries them.
     void deleteAgainAfterSave(const std::vector<platform::CKRecordID>& saved, const std::set<std::string>& failedNow);
+    // Removes a record the cloud deleted, with its asset files, and drops what was
+    // pending of it. Worker thread.
+    void removeDeletedInCloud(const platform::CKRecordID& recordID);
     // Writes localChanges_ to the user defaults when it differs from what was
     // written last. REQUIRES: mutex_ held (so that writes keep their order).
     void storeLocalChangesLocked();

@@ -4,6 +4,7 @@
 
 #include "core/Extensions/DateHelpers.hpp"
 #include "platform/foundation/Calendar.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 
@@ -53,9 +54,11 @@ const EventsOfDayDemo* matching(Date date) {
     return nullptr;
 }
 
+// The sample is made once per process, from the time of its first use (again after
+// a process reset).
 Date firstUse() {
-    static const Date now = Date::now();
-    return now;
+    static auto* now = new platform::PerProcess<Date>([] { return Date::now(); });
+    return now->get();
 }
 
 }  // namespace
@@ -93,45 +96,45 @@ std::optional<std::vector<EventsOfHour>> EventsOfDayDemo::getEventsOfHours() con
 }
 
 const std::vector<EventsOfDayDemo>& EventsOfDayDemo::aYear() {
-    static const std::vector<EventsOfDayDemo> year = [] {
+    static auto* year = new platform::PerProcess<std::vector<EventsOfDayDemo>>([] {
         std::vector<EventsOfDayDemo> days;
         Date first = dorvane::startOfDay(startOfYear(firstUse()));
         int count = daysOfYear(firstUse());
         for (int index = 0; index < count; ++index) days.emplace_back(addingDay(first, index));
         return days;
-    }();
-    return year;
+    });
+    return year->get();
 }
 
 const std::vector<EventsOfDayDemo>& EventsOfDayDemo::aMonth() {
-    static const std::vector<EventsOfDayDemo> month = [] {
+    static auto* month = new platform::PerProcess<std::vector<EventsOfDayDemo>>([] {
         std::vector<EventsOfDayDemo> days;
         Date first = dorvane::startOfDay(startOfMonth(firstUse()));
         int count = daysOfMonth(firstUse());
         for (int index = 0; index < count; ++index)
             if (const auto* day = matching(addingDay(first, index))) days.push_back(*day);
         return days;
-    }();
-    return month;
+    });
+    return month->get();
 }
 
 const std::vector<EventsOfDayDemo>& EventsOfDayDemo::aWeek() {
-    static const std::vector<EventsOfDayDemo> week = [] {
+    static auto* week = new platform::PerProcess<std::vector<EventsOfDayDemo>>([] {
         std::vector<EventsOfDayDemo> days;
         Date first = startOfWeek(firstUse());
         for (int index = 0; index < 7; ++index)
             if (const auto* day = matching(addingDay(first, index))) days.push_back(*day);
         return days;
-    }();
-    return week;
+    });
+    return week->get();
 }
 
 const EventsOfDayDemo& EventsOfDayDemo::aDay() {
-    static const EventsOfDayDemo day = [] {
+    static auto* day = new platform::PerProcess<EventsOfDayDemo>([] {
         if (const auto* found = matching(Date::now())) return *found;
         return EventsOfDayDemo(Date::now());
-    }();
-    return day;
+    });
+    return day->get();
 }
 
 }  // namespace dorvane

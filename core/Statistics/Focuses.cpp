@@ -9,6 +9,7 @@
 #include "core/Modules/Database/Database.hpp"
 #include "core/Modules/Database/Focus.hpp"
 #include "core/Statistics/StatisticsSupport.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 
@@ -130,34 +131,40 @@ std::optional<std::int64_t> Focuses::failedTimes() const {
 
 namespace {
 
+// The sample is made once per process, up to the time of its first use (again
+// after a process reset).
 Date demoReferenceDate() {
-    static const Date now = Date::now();
-    return now;
+    static auto* now = new platform::PerProcess<Date>([] { return Date::now(); });
+    return now->get();
 }
 
 }  // namespace
 
 const Focuses& FocusesDemo::aYear() {
-    static const Focuses year = Focuses::generateFocusesDemo(startOfYear(demoReferenceDate()), demoReferenceDate());
-    return year;
+    static auto* year = new platform::PerProcess<Focuses>(
+        [] { return Focuses::generateFocusesDemo(startOfYear(demoReferenceDate()), demoReferenceDate()); });
+    return year->get();
 }
 
 const Focuses& FocusesDemo::aMonth() {
-    static const Focuses month =
-        Focuses::getFocusesStartsIn(startOfMonth(demoReferenceDate()), demoReferenceDate(), aYear().focuses);
-    return month;
+    static auto* month = new platform::PerProcess<Focuses>([] {
+        return Focuses::getFocusesStartsIn(startOfMonth(demoReferenceDate()), demoReferenceDate(), aYear().focuses);
+    });
+    return month->get();
 }
 
 const Focuses& FocusesDemo::aWeek() {
-    static const Focuses week =
-        Focuses::getFocusesStartsIn(startOfWeek(demoReferenceDate()), demoReferenceDate(), aYear().focuses);
-    return week;
+    static auto* week = new platform::PerProcess<Focuses>([] {
+        return Focuses::getFocusesStartsIn(startOfWeek(demoReferenceDate()), demoReferenceDate(), aYear().focuses);
+    });
+    return week->get();
 }
 
 const Focuses& FocusesDemo::aDay() {
-    static const Focuses day =
-        Focuses::getFocusesStartsIn(startOfDay(demoReferenceDate()), demoReferenceDate(), aYear().focuses);
-    return day;
+    static auto* day = new platform::PerProcess<Focuses>([] {
+        return Focuses::getFocusesStartsIn(startOfDay(demoReferenceDate()), demoReferenceDate(), aYear().focuses);
+    });
+    return day->get();
 }
 
 }  // namespace dorvane

@@ -82,6 +82,13 @@ public:
     std::vector<CKRecordID> recordIDsToDelete;
     SavePolicy savePolicy = SavePolicy::ifServerRecordUnchanged;
     bool isAtomic = true;
+    // How far the saving device has fetched each zone: the zone change token of its
+    // last fetch (none: it has fetched nothing of the zone). A record of a zone named
+    // here that the cloud deleted after that token is not brought back by the save:
+    // it fails with unknownItem, as a save of a deleted record does, so that a change
+    // made before its device learned of the deletion loses to it. Zones not named are
+    // not checked.
+    std::map<CKRecordZoneID, std::optional<CKServerChangeToken>> fetchedUpTo;
 
     // The saved records as the cloud now holds them (with their change tags), the
     // deleted ids, and the error (with partialErrors for item failures).

@@ -482,6 +482,14 @@ std::optional<StoredRecord> findRecord(sqlite3* db, const std::string& key, cons
     return StoredRecord{select.text(0), fields, select.text(2), select.real(3)};
 }
 
+// The zone's change sequence at which the record was deleted, if the cloud holds its deletion.
+std::optional<std::int64_t> deletedAt(sqlite3* db, const std::string& key, const CKRecordID& id) {
+    Statement select(db, "SELECT seq FROM tombstones WHERE db = ? AND zone = ? AND owner = ? AND name = ?",
+                     {key, id.zoneID.zoneName, id.zoneID.ownerName, id.recordName});
+    if (!select.step()) return std::nullopt;
+    return select.integer(0);
+}
+
 }  // namespace
 
 ModifyResult CloudStore::modifyRecords(const DatabaseRef& database, const CKModifyRecordsOperation& operation) {
@@ -519,6 +527,25 @@ ModifyResult CloudStore::modifyRecords(const DatabaseRef& database, const CKModi
         return exists;
     };
 
+    // How far the saving device has fetched a zone: the zone sequence its token
+    // covers, 0 when it has none of this zone's present incarnation (it has seen none
+    // of its deletions).
+    std::map<CKRecordZoneID, std::int64_t> fetchedSeq;
+    auto seenUpTo = [&](const CKRecordZoneID& zone, const std::optional<CKServerChangeToken>& token) {
+        auto found = fetchedSeq.find(zone);
+        if (found != fetchedSeq.end()) return found->second;
+        std::int64_t seq = 0;
+        auto row = findZone(db, key, zone);
+        auto payload = token ? parsePayload(token->payload(), cloudIdentifier()) : std::nullopt;
+        if (row && payload && payload->value("db", "") == key && payload->value("z", "") == zone.zoneName &&
+            payload->value("o", "") == zone.ownerName && payload->value("inc", std::int64_t{-1}) == row->incarnation &&
+            payload->contains("s") && (*payload)["s"].is_number_integer()) {
+            seq = (*payload)["s"].get<std::int64_t>();
+        }
+        fetchedSeq[zone] = seq;
+        return seq;
+    };
+
     for (std::size_t i = 0; i < operation.recordsToSave.size(); ++i) {
         const CKRecord& record = operation.recordsToSave[i];
         auto failItem = [&](CKErrorCode code, const std::string& message) {
@@ -528,6 +555,15 @@ ModifyResult CloudStore::modifyRecords(const DatabaseRef& database, const CKModi
         if (!zoneIsThere(record.recordID().zoneID)) {
             failItem(CKErrorCode::zoneNotFound, "zone " + record.recordID().zoneID.zoneName + " does not exist");
             continue;
+        }
+        // A deletion the saving device has not fetched yet wins over its save.
+        if (auto fetched = operation.fetchedUpTo.find(record.recordID().zoneID);
+            fetched != operation.fetchedUpTo.end()) {
+            auto deleted = deletedAt(db, key, record.recordID());
+            if (deleted && *deleted > seenUpTo(fetched->first, fetched->second)) {
+                failItem(CKErrorCode::unknownItem, "the record was deleted after the saving device last fetched");
+                continue;
+            }
         }
         auto stored = findRecord(db, key, record.recordID());
         if (stored && stored->type != record.recordType()) {

@@ -6,8 +6,11 @@
 // and long-lived requests live beside them. Every change is one IMMEDIATE
 // transaction, so processes writing at once wait for each other and lose
 // nothing. Record names, zone names and types reach SQL only as bound values and
-// never form a path. Thread-safe (one connection per process, behind a mutex);
-// a forked child opens its own. SQLite failures throw CKError(internalError).
+// never form a path. A save that says how far its device fetched a zone
+// (CKModifyRecordsOperation::fetchedUpTo) does not bring back a record whose
+// tombstone is newer: that item fails with unknownItem. Thread-safe (one
+// connection per process, behind a mutex); a forked child opens its own. SQLite
+// failures throw CKError(internalError).
 #include <cstdint>
 #include <filesystem>
 #include <mutex>

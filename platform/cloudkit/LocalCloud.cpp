@@ -312,6 +312,15 @@ void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std
                            {"ids", ids},
                            {"policy", static_cast<int>(modify.savePolicy)},
                            {"atomic", modify.isAtomic}};
+        if (!modify.fetchedUpTo.empty()) {
+            json fetched = json::array();
+            for (const auto& [zone, token] : modify.fetchedUpTo) {
+                json entry{{"z", zone.zoneName}, {"o", zone.ownerName}};
+                if (token) entry["t"] = token->payload();
+                fetched.push_back(std::move(entry));
+            }
+            request.payload["fetched"] = std::move(fetched);
+        }
         {
             std::lock_guard lock(mutex_);
             inFlight_.insert(request.operationID);
@@ -353,6 +362,7 @@ std::shared_ptr<CKOperation> LocalCloud::longLivedOperation(const std::string& c
         if (request.operationID != operationID) continue;
         std::vector<CKRecord> records;
         std::vector<CKRecordID> ids;
+        std::map<CKRecordZoneID, std::optional<CKServerChangeToken>> fetchedUpTo;
         try {
             for (const auto& item : request.payload.at("records")) {
                 if (auto record = store().decodeRecord(item)) records.push_back(*record);
@@ -361,10 +371,19 @@ std::shared_ptr<CKOperation> LocalCloud::longLivedOperation(const std::string& c
                 ids.push_back(CKRecordID{item.at("n").get<std::string>(),
                                          {item.at("z").get<std::string>(), item.at("o").get<std::string>()}});
             }
+            // Requests kept before saves said how far their device had fetched have no such list.
+            if (request.payload.contains("fetched")) {
+                for (const auto& item : request.payload.at("fetched")) {
+                    std::optional<CKServerChangeToken> token;
+                    if (item.contains("t")) token = CKServerChangeToken(item.at("t").get<std::string>());
+                    fetchedUpTo[{item.at("z").get<std::string>(), item.at("o").get<std::string>()}] = token;
+                }
+            }
         } catch (const json::exception&) {
             return nullptr;
         }
         auto operation = std::make_shared<CKModifyRecordsOperation>(std::move(records), std::move(ids));
+        operation->fetchedUpTo = std::move(fetchedUpTo);
         operation->savePolicy = static_cast<CKModifyRecordsOperation::SavePolicy>(request.payload.value("policy", 0));
         operation->isAtomic = request.payload.value("atomic", true);
         operation->configuration.isLongLived = true;

@@ -54,41 +54,20 @@ void appendUtf8(std::string& out, std::uint32_t codepoint) {
     }
 }
 
-class Reader {
+class Reader : public JsonCursor {
 public:
-    Reader(std::string_view text, int maxDepth)
-        : begin_(reinterpret_cast<const unsigned char*>(text.data())), p_(begin_), end_(begin_ + text.size()),
-          maxDepth_(maxDepth) {}
+    Reader(std::string_view text, int maxDepth) : JsonCursor(text), maxDepth_(maxDepth) {}
 
     Json document() {
-        if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
         skipSpace();
         Json value = readValue(0);
-        skipSpace();
-        // A NUL ends the text, as it does for the usual parser (C strings stored with
-        // their terminator).
-        if (p_ != end_ && *p_ != 0) fail("unexpected text after the value");
+        finish();
         return value;
     }
 
 private:
-    [[noreturn]] void fail(const char* message) const {
-        throw JsonTextError(message, static_cast<std::size_t>(p_ - begin_));
-    }
     [[noreturn]] void failTooDeep() const {
-        throw JsonTextError("nested deeper than " + std::to_string(maxDepth_) + " levels",
-                            static_cast<std::size_t>(p_ - begin_), true);
-    }
-
-    void skipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-    }
-
-    void expectLiteral(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() ||
-            std::string_view(reinterpret_cast<const char*>(p_), word.size()) != word)
-            fail("invalid literal");
-        p_ += word.size();
+        throw JsonTextError("nested deeper than " + std::to_string(maxDepth_) + " levels", offset(), true);
     }
 
     Json readValue(int depth) {
@@ -105,7 +84,14 @@ private:
             case 'f': expectLiteral("false"); return Json(false);
             case 'n': expectLiteral("null"); return Json(nullptr);
             default:
-                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return readNumber();
+                if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) {
+                    Number number = readNumber();
+                    switch (number.kind) {
+                        case Number::Kind::integer: return Json(number.integer);
+                        case Number::Kind::unsignedInteger: return Json(number.unsignedInteger);
+                        case Number::Kind::real: return Json(number.real);
+                    }
+                }
                 fail("unexpected character");
         }
     }
@@ -182,132 +168,6 @@ private:
         }
     }
 
-    std::uint32_t readHex4() {
-        if (end_ - p_ < 4) fail("incomplete \\u escape");
-        std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) {
-            unsigned char c = *p_;
-            value <<= 4;
-            if (c >= '0' && c <= '9') value |= c - '0';
-            else if (c >= 'a' && c <= 'f') value |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') value |= c - 'A' + 10;
-            else fail("invalid \\u escape");
-            ++p_;
-        }
-        return value;
-    }
-
-    // REQUIRES: *p_ == '"'.
-    void readString(std::string& out) {
-        ++p_;
-        for (;;) {
-            const unsigned char* run = p_;
-            while (p_ != end_ && *p_ >= 0x20 && *p_ != '"' && *p_ != '\\' && *p_ < 0x80) ++p_;
-            out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
-            if (p_ == end_) fail("unterminated string");
-            unsigned char c = *p_;
-            if (c == '"') {
-                ++p_;
-                return;
-            }
-            if (c < 0x20) fail("control character in a string");
-            if (c >= 0x80) {
-                std::size_t length = utf8SequenceLength(p_, end_);
-                if (length == 0) fail("invalid UTF-8 in a string");
-                out.append(reinterpret_cast<const char*>(p_), length);
-                p_ += length;
-                continue;
-            }
-            // A backslash escape.
-            ++p_;
-            if (p_ == end_) fail("unterminated string");
-            c = *p_++;
-            switch (c) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u': {
-                    std::uint32_t codepoint = readHex4();
-                    if (codepoint >= 0xD800 && codepoint <= 0xDBFF) {
-                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') fail("unpaired surrogate");
-                        p_ += 2;
-                        std::uint32_t low = readHex4();
-                        if (low < 0xDC00 || low > 0xDFFF) fail("unpaired surrogate");
-                        codepoint = 0x10000 + ((codepoint - 0xD800) << 10) + (low - 0xDC00);
-                    } else if (codepoint >= 0xDC00 && codepoint <= 0xDFFF) {
-                        fail("unpaired surrogate");
-                    }
-                    appendUtf8(out, codepoint);
-                    break;
-                }
-                default: fail("invalid escape");
-            }
-        }
-    }
-
-    Json readNumber() {
-        const unsigned char* start = p_;
-        bool negative = false;
-        if (*p_ == '-') {
-            negative = true;
-            ++p_;
-        }
-        if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
-        if (*p_ == '0') {
-            ++p_;
-        } else {
-            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        }
-        bool integral = true;
-        if (p_ != end_ && *p_ == '.') {
-            integral = false;
-            ++p_;
-            if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
-            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            integral = false;
-            ++p_;
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
-            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-        }
-        const char* first = reinterpret_cast<const char*>(start);
-        const char* last = reinterpret_cast<const char*>(p_);
-        if (integral) {
-            // Integers that do not fit read as reals, as the usual parser reads them.
-            if (negative) {
-                std::int64_t value = 0;
-                auto [end, error] = std::from_chars(first, last, value);
-                if (error == std::errc() && end == last) return Json(value);
-            } else {
-                std::uint64_t value = 0;
-                auto [end, error] = std::from_chars(first, last, value);
-                if (error == std::errc() && end == last) return Json(value);
-            }
-        }
-        double value = 0;
-        auto [end, error] = std::from_chars(first, last, value);
-        if (error != std::errc() || end != last) {
-            // Out of range: strtod gives the infinity or the nearest tiny value.
-            std::string token(first, last);
-            value = std::strtod(token.c_str(), nullptr);
-        }
-        if (!std::isfinite(value)) {
-            p_ = start;
-            fail("number out of range");
-        }
-        return Json(value);
-    }
-
-    const unsigned char* begin_;
-    const unsigned char* p_;
-    const unsigned char* end_;
     int maxDepth_;
 };
 
@@ -412,6 +272,194 @@ void append(const Json& json, std::string& out) {
 }
 
 }  // namespace
+
+JsonCursor::JsonCursor(std::string_view text)
+    : begin_(reinterpret_cast<const unsigned char*>(text.data())), p_(begin_), end_(begin_ + text.size()) {
+    if (end_ - p_ >= 3 && p_[0] == 0xEF && p_[1] == 0xBB && p_[2] == 0xBF) p_ += 3;
+}
+
+void JsonCursor::fail(const char* message) const { throw JsonTextError(message, offset()); }
+
+void JsonCursor::expectLiteral(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        std::string_view(reinterpret_cast<const char*>(p_), word.size()) != word)
+        fail("invalid literal");
+    p_ += word.size();
+}
+
+bool JsonCursor::takeNull() {
+    if (peek() != 'n') return false;
+    expectLiteral("null");
+    return true;
+}
+
+void JsonCursor::finish() {
+    skipSpace();
+    // A NUL ends the text, as it does for the usual parser (C strings stored with
+    // their terminator).
+    if (p_ != end_ && *p_ != 0) fail("unexpected text after the value");
+}
+
+double JsonCursor::Number::asDouble() const {
+    switch (kind) {
+        case Kind::integer: return static_cast<double>(integer);
+        case Kind::unsignedInteger: return static_cast<double>(unsignedInteger);
+        case Kind::real: return real;
+    }
+    return real;
+}
+
+std::uint32_t JsonCursor::readHex4() {
+    if (end_ - p_ < 4) fail("incomplete \\u escape");
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        unsigned char c = *p_;
+        value <<= 4;
+        if (c >= '0' && c <= '9') value |= c - '0';
+        else if (c >= 'a' && c <= 'f') value |= c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') value |= c - 'A' + 10;
+        else fail("invalid \\u escape");
+        ++p_;
+    }
+    return value;
+}
+
+void JsonCursor::readString(std::string& out) {
+    skipSpace();
+    if (p_ == end_ || *p_ != '"') fail("expected a string");
+    ++p_;
+    for (;;) {
+        const unsigned char* run = p_;
+        while (p_ != end_ && *p_ >= 0x20 && *p_ != '"' && *p_ != '\\' && *p_ < 0x80) ++p_;
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p_ - run));
+        if (p_ == end_) fail("unterminated string");
+        unsigned char c = *p_;
+        if (c == '"') {
+            ++p_;
+            return;
+        }
+        if (c < 0x20) fail("control character in a string");
+        if (c >= 0x80) {
+            std::size_t length = utf8SequenceLength(p_, end_);
+            if (length == 0) fail("invalid UTF-8 in a string");
+            out.append(reinterpret_cast<const char*>(p_), length);
+            p_ += length;
+            continue;
+        }
+        // A backslash escape.
+        ++p_;
+        if (p_ == end_) fail("unterminated string");
+        c = *p_++;
+        switch (c) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                std::uint32_t codepoint = readHex4();
+                if (codepoint >= 0xD800 && codepoint <= 0xDBFF) {
+                    if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') fail("unpaired surrogate");
+                    p_ += 2;
+                    std::uint32_t low = readHex4();
+                    if (low < 0xDC00 || low > 0xDFFF) fail("unpaired surrogate");
+                    codepoint = 0x10000 + ((codepoint - 0xD800) << 10) + (low - 0xDC00);
+                } else if (codepoint >= 0xDC00 && codepoint <= 0xDFFF) {
+                    fail("unpaired surrogate");
+                }
+                appendUtf8(out, codepoint);
+                break;
+            }
+            default: fail("invalid escape");
+        }
+    }
+}
+
+std::string_view JsonCursor::readStringView(std::string& scratch) {
+    skipSpace();
+    if (p_ == end_ || *p_ != '"') fail("expected a string");
+    const unsigned char* start = p_ + 1;
+    const unsigned char* q = start;
+    // Plain characters and well-formed UTF-8 stay where they are; the first escape
+    // (or anything to refuse) goes the way of readString from the start.
+    for (;;) {
+        while (q != end_ && *q >= 0x20 && *q != '"' && *q != '\\' && *q < 0x80) ++q;
+        if (q != end_ && *q >= 0x80) {
+            std::size_t length = utf8SequenceLength(q, end_);
+            if (length == 0) break;
+            q += length;
+            continue;
+        }
+        break;
+    }
+    if (q != end_ && *q == '"') {
+        p_ = q + 1;
+        return std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(q - start));
+    }
+    scratch.clear();
+    readString(scratch);
+    return scratch;
+}
+
+JsonCursor::Number JsonCursor::readNumber() {
+    skipSpace();
+    if (p_ == end_) fail("invalid number");
+    const unsigned char* start = p_;
+    bool negative = false;
+    if (*p_ == '-') {
+        negative = true;
+        ++p_;
+    }
+    if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
+    if (*p_ == '0') {
+        ++p_;
+    } else {
+        while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    bool integral = true;
+    if (p_ != end_ && *p_ == '.') {
+        integral = false;
+        ++p_;
+        if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
+        while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+        integral = false;
+        ++p_;
+        if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+        if (p_ == end_ || *p_ < '0' || *p_ > '9') fail("invalid number");
+        while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    const char* first = reinterpret_cast<const char*>(start);
+    const char* last = reinterpret_cast<const char*>(p_);
+    if (integral) {
+        // Integers that do not fit read as reals, as the usual parser reads them.
+        if (negative) {
+            std::int64_t value = 0;
+            auto [end, error] = std::from_chars(first, last, value);
+            if (error == std::errc() && end == last) return Number{Number::Kind::integer, value, 0, 0};
+        } else {
+            std::uint64_t value = 0;
+            auto [end, error] = std::from_chars(first, last, value);
+            if (error == std::errc() && end == last) return Number{Number::Kind::unsignedInteger, 0, value, 0};
+        }
+    }
+    double value = 0;
+    auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last) {
+        // Out of range: strtod gives the infinity or the nearest tiny value.
+        std::string token(first, last);
+        value = std::strtod(token.c_str(), nullptr);
+    }
+    if (!std::isfinite(value)) {
+        p_ = start;
+        fail("number out of range");
+    }
+    return Number{Number::Kind::real, 0, 0, value};
+}
 
 bool isValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());

@@ -1,10 +1,8 @@
 #include "platform/foundation/UserDefaults.hpp"
 
-#include <pthread.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
@@ -14,6 +12,7 @@
 #include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessId.hpp"
 #include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
@@ -32,24 +31,6 @@ const char* kStatementSql[] = {
     "DELETE FROM preferences",
 };
 static_assert(std::size(kStatementSql) == UserDefaults::kStatementCount);
-
-// getpid() is a system call on every use, and every read asks whether the process
-// is still the one that opened the connection; the id only changes in a forked child.
-std::atomic<long> cachedProcessId{0};
-
-long currentProcessId() {
-    static const bool registered = [] {
-        pthread_atfork(nullptr, nullptr, [] { cachedProcessId.store(0, std::memory_order_relaxed); });
-        return true;
-    }();
-    (void)registered;
-    long pid = cachedProcessId.load(std::memory_order_relaxed);
-    if (pid == 0) {
-        pid = static_cast<long>(getpid());
-        cachedProcessId.store(pid, std::memory_order_relaxed);
-    }
-    return pid;
-}
 
 void logError(const std::string& suite, const std::string& what, sqlite3* db) {
     SystemLog::write(LogLevel::error, "preferences suite " + suite + ": " + what + ": " +

@@ -65,7 +65,9 @@ public:
     // logged. None when the suite cannot be read (logged).
     std::optional<std::vector<StoredValue>> storedValues() const;
 
-    // The raw stored bytes of a data value, without conversion (for benchmarks).
+    // The raw stored bytes of a data value, without conversion: for readers that
+    // decode the stored bytes themselves, and benchmarks. None when the key holds
+    // no data value.
     std::optional<Data> rawData(const std::string& key) const;
 
     // For a store that must go on whatever befell its file: when SQLite cannot read the

@@ -11,6 +11,7 @@
 #include <shared_mutex>
 #include <tuple>
 
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/graphics/AttributedString.hpp"
 #include "platform/graphics/TextBackend.hpp"
 
@@ -117,6 +118,12 @@ struct Aliases {
 
 Aliases& aliases() {
     static Aliases instance;
+    // Aliases are what the process added; a fresh one has none.
+    [[maybe_unused]] static const bool resettable = (ProcessReset::add([] {
+                                                         std::unique_lock lock(instance.mutex);
+                                                         instance.names.clear();
+                                                     }),
+                                                     true);
     return instance;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/graphics/AttributedString.hpp"
 #include "platform/graphics/Font.hpp"
 
@@ -83,7 +84,22 @@ struct Registry {
 
 // Never destroyed: threads that outlive main() may still draw.
 Registry& registry() {
-    static auto* instance = new Registry;
+    static auto* instance = [] {
+        auto* made = new Registry;
+        // The font files the process registered go: a fresh process has only the
+        // configuration's fonts.
+        ProcessReset::add([made] {
+            std::lock_guard lock(made->mutex);
+            if (made->files.empty()) return;
+            FcConfig* next = Registry::loadSystemConfig();
+            FcConfigDestroy(made->config);
+            made->config = next;
+            ++made->generation;
+            made->files.clear();
+            made->postscriptNames.clear();
+        });
+        return made;
+    }();
     return *instance;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/InterruptionPoint.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessId.hpp"
 #include "platform/foundation/SqliteFile.hpp"
 #include "platform/objectstore/PredicateCompiler.hpp"
 #include "platform/objectstore/SqliteSupport.hpp"
@@ -63,12 +64,12 @@ std::shared_ptr<ObjectStore> ObjectStore::open(const ObjectStoreConfiguration& c
     std::erase_if(openHandles, [](const std::weak_ptr<ObjectStore>& weak) { return weak.expired(); });
     for (const auto& weak : openHandles) {
         auto handle = weak.lock();
-        if (handle && handle->ownerProcess_ == static_cast<long>(getpid()) &&
+        if (handle && handle->ownerProcess_ == currentProcessId() &&
             handle->configuration_.fileURL == wanted.fileURL && sameClasses(handle->configuration_, wanted))
             return handle;
     }
     // Keyed by process too: a child after fork() shares none of its parent's state.
-    auto coordinator = Coordinator::forPath(std::to_string(getpid()) + ":" + wanted.fileURL.string());
+    auto coordinator = Coordinator::forPath(std::to_string(currentProcessId()) + ":" + wanted.fileURL.string());
     std::shared_ptr<ObjectStore> store(new ObjectStore(std::move(wanted), std::move(coordinator)));
     store->connect();
     store->prepareFile();
@@ -81,7 +82,7 @@ ObjectStore::ObjectStore(ObjectStoreConfiguration configuration, std::shared_ptr
       path_(configuration_.fileURL.string()),
       coordinator_(std::move(coordinator)),
       owner_(std::this_thread::get_id()),
-      ownerProcess_(static_cast<long>(getpid())),
+      ownerProcess_(currentProcessId()),
       changes_(std::make_unique<ChangeLog>()) {
     for (const auto& schema : configuration_.objectClasses) {
         ClassTable table;
@@ -95,7 +96,7 @@ ObjectStore::ObjectStore(ObjectStoreConfiguration configuration, std::shared_ptr
 ObjectStore::~ObjectStore() {
     // A connection inherited through fork() is left alone: closing it could disturb
     // the parent's locks.
-    if (!db_ || ownerProcess_ != static_cast<long>(getpid())) return;
+    if (!db_ || ownerProcess_ != currentProcessId()) return;
     if (inWrite_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     for (auto& table : classes_) {
         for (auto* insert : table.insert) sqlite3_finalize(insert);
@@ -121,7 +122,7 @@ void ObjectStore::connect() {
 // Plumbing ---------------------------------------------------------------------
 
 void ObjectStore::requireThread() const {
-    if (std::this_thread::get_id() != owner_ || ownerProcess_ != static_cast<long>(getpid())) {
+    if (std::this_thread::get_id() != owner_ || ownerProcess_ != currentProcessId()) {
         throw ObjectUsageError(Kind::wrongThread, "the handle on " + path_ + " belongs to another thread");
     }
 }

@@ -126,6 +126,12 @@ std::optional<Date> DeviceActivityCenter::monitoringStartDate(const DeviceActivi
     }
 }
 
+std::map<std::string, Date> DeviceActivityCenter::monitoringStartDates() const {
+    std::map<std::string, Date> dates;
+    for (const auto& [name, registration] : DeviceActivityRegistration::all()) dates.emplace(name, registration.registeredAt);
+    return dates;
+}
+
 void DeviceActivityCenter::setInjectedMonitoringError(std::optional<MonitoringError::Code> code) {
     if (code)
         ScreenTimeState::write(knobs, "injectedError", codeName(*code));

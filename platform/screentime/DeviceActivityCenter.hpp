@@ -4,6 +4,7 @@
 // state, outlive the process that made them and are seen by every process of
 // the container. Usage thresholds are not offered. Thread-safe; a centre object
 // is a cheap handle.
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,10 @@ public:
     // When monitoring of the named window began (its latest registration): the
     // anchor of a window that does not repeat. None when it is not registered.
     std::optional<Date> monitoringStartDate(const DeviceActivityName& name) const;
+    // monitoringStartDate() of every registered window by name, from one read of the
+    // shared state, for callers that ask about many windows at once. Unreadable state
+    // is logged and reads as nothing registered; a damaged entry is logged and left out.
+    std::map<std::string, Date> monitoringStartDates() const;
 
     // For tests: every later registration fails with this error until cleared.
     // Kept in the shared state.

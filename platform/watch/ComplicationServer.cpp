@@ -2,12 +2,28 @@
 
 #include <algorithm>
 
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/watch/ComplicationDataSource.hpp"
 
 namespace platform {
 
 ComplicationServer& ComplicationServer::sharedInstance() {
-    static ComplicationServer* server = new ComplicationServer();  // lives as long as the process
+    static ComplicationServer* server = [] {
+        auto* made = new ComplicationServer();  // lives as long as the process
+        // A fresh process: no complication active, no data source, nothing reloaded or shown.
+        ProcessReset::add([made] {
+            std::shared_ptr<ComplicationDataSource> dataSource;
+            {
+                std::lock_guard lock(made->mutex_);
+                made->active_.reset();
+                made->reloads_.clear();
+                dataSource = std::move(made->dataSource_);
+                made->descriptors_.reset();
+                made->entries_.clear();
+            }
+        });
+        return made;
+    }();
     return *server;
 }
 

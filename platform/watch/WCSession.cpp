@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Container.hpp"
@@ -26,6 +27,7 @@
 #include "platform/foundation/ForkGate.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/watch/FrameCodec.hpp"
@@ -897,6 +899,7 @@ struct WCSession::State : std::enable_shared_from_this<WCSession::State> {
 namespace {
 std::mutex gDefaultMutex;
 std::optional<std::pair<WCSession::Role, fs::path>> gDefaultConfiguration;
+WCSession* gDefaultSession = nullptr;  // guarded by gDefaultMutex
 }  // namespace
 
 WCSession::WCSession(Role role, fs::path pairingFolder) : state_(std::make_shared<State>()) {
@@ -913,16 +916,29 @@ WCSession::~WCSession() {
 }
 
 WCSession& WCSession::defaultSession() {
-    static WCSession* session = [] {
-        std::lock_guard lock(gDefaultMutex);
+    // A process reset ends the session of the earlier run (its pairing folder and
+    // configuration belonged to it); the next use makes one as a fresh process would.
+    // The earlier one is invalidated, never released: what still names it finds it.
+    [[maybe_unused]] static const bool resettable = (ProcessReset::add([] {
+                                                         WCSession* earlier = nullptr;
+                                                         {
+                                                             std::lock_guard lock(gDefaultMutex);
+                                                             earlier = std::exchange(gDefaultSession, nullptr);
+                                                             gDefaultConfiguration.reset();
+                                                         }
+                                                         if (earlier) earlier->invalidate();
+                                                     }),
+                                                     true);
+    std::lock_guard lock(gDefaultMutex);
+    if (!gDefaultSession) {
         auto configuration = gDefaultConfiguration.value_or(std::pair{Role::watch, fs::path()});
         if (configuration.second.empty()) configuration.second = Container::root() / "System" / "WatchLink";
         auto* made = new WCSession(configuration.first, configuration.second);  // lives as long as the process
         // Its readers stop before the process ends: none may run a handler then.
         ProcessExit::atFinish([made] { made->invalidate(); });
-        return made;
-    }();
-    return *session;
+        gDefaultSession = made;
+    }
+    return *gDefaultSession;
 }
 
 void WCSession::configureDefault(Role role, fs::path pairingFolder) {

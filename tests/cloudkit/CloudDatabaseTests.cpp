@@ -124,6 +124,68 @@ TEST_F(CloudDatabaseTest, TheUnchangedPolicyRejectsAStaleChangeTag) {
     EXPECT_EQ(stale.error->partialErrors.at(0).code, CKErrorCode::serverRecordChanged);
 }
 
+// A save that says how far its device fetched the zone does not bring back a
+// record the cloud deleted after that: it fails with unknownItem. A device that
+// fetched the deletion, a fresh name, another zone and a request that names no zone
+// (one made before saves said it) save as before.
+TEST_F(CloudDatabaseTest, ASaveDoesNotBringBackARecordDeletedAfterItsDeviceLastFetched) {
+    ASSERT_FALSE(createZones(privateDB(), {"PickupsZone", "TagsZone"}));
+    const CKRecordZoneID zone{"PickupsZone"};
+    ASSERT_FALSE(modify(privateDB(), {pickup("P1"), pickup("P2")}).error);
+    auto beforeDeletion = fetchZone(privateDB(), "PickupsZone", std::nullopt).token;
+    ASSERT_FALSE(modify(privateDB(), {}, {CKRecordID{"P1", zone}}).error);
+    auto afterDeletion = fetchZone(privateDB(), "PickupsZone", std::nullopt).token;
+    auto tokenOfAnotherZone = fetchZone(privateDB(), "TagsZone", std::nullopt).token;
+
+    using Fetched = std::map<CKRecordZoneID, std::optional<CKServerChangeToken>>;
+    struct Case {
+        const char* what;
+        const char* name;
+        Fetched fetched;
+        bool refused;
+    } cases[] = {
+        {"fetched before the deletion", "P1", {{zone, beforeDeletion}}, true},
+        {"fetched nothing of the zone", "P1", {{zone, std::nullopt}}, true},
+        {"a token of another zone", "P1", {{zone, tokenOfAnotherZone}}, true},
+        {"fetched the deletion", "P1", {{zone, afterDeletion}}, false},
+        {"names no zone", "P1", {}, false},
+        {"a fresh name", "P9", {{zone, beforeDeletion}}, false},
+        {"a live record", "P2", {{zone, std::nullopt}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from P1 deleted.
+        ASSERT_FALSE(modify(privateDB(), {}, {CKRecordID{"P1", zone}}).error);
+        auto operation = std::make_shared<CKModifyRecordsOperation>(std::vector<CKRecord>{pickup(c.name), pickup("P3")},
+                                                                    std::vector<CKRecordID>{});
+        operation->savePolicy = CKModifyRecordsOperation::SavePolicy::changedKeys;
+        operation->fetchedUpTo = c.fetched;
+        std::promise<std::optional<CKError>> done;
+        operation->modifyRecordsCompletionBlock = [&](const auto&, const auto&, const auto& error) {
+            done.set_value(error);
+        };
+        privateDB().add(operation);
+        auto error = done.get_future().get();
+        auto held = names(fetchZone(privateDB(), "PickupsZone", std::nullopt).changed);
+        if (c.refused) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->ckCode(), CKErrorCode::partialFailure);
+            EXPECT_THAT(error->partialErrors,
+                        ::testing::UnorderedElementsAre(
+                            ::testing::AllOf(::testing::Field(&CKItemError::itemID, CKRecordID{"P1", zone}),
+                                             ::testing::Field(&CKItemError::code, CKErrorCode::unknownItem)),
+                            ::testing::Field(&CKItemError::code, CKErrorCode::batchRequestFailed)));
+            EXPECT_THAT(held, ::testing::Not(::testing::Contains("P1")));
+            // The deletion is still handed out to whoever fetched before it.
+            const std::vector<CKRecordID> deletion{CKRecordID{"P1", zone}};
+            EXPECT_EQ(fetchZone(privateDB(), "PickupsZone", beforeDeletion).deleted, deletion);
+        } else {
+            EXPECT_FALSE(error) << error->description();
+            EXPECT_THAT(held, ::testing::Contains(c.name));
+        }
+    }
+}
+
 TEST_F(CloudDatabaseTest, EveryFieldKindRoundTrips) {
     ASSERT_FALSE(createZones(privateDB(), {"TagsZone"}));
     CKRecord record("Tag", CKRecordID{"T1", CKRecordZoneID{"TagsZone"}});

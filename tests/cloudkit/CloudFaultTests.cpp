@@ -18,6 +18,8 @@ protected:
     void SetUp() override {
         CloudTest::SetUp();
         ASSERT_FALSE(createZones(privateDB(), {"PickupsZone"}));
+        // The zones' request is logged after its completion returned here: let it land first.
+        LocalCloud::shared().waitForCloudThread();
         LocalCloud::shared().clearRequests();
     }
 };
@@ -109,6 +111,8 @@ TEST_F(CloudFaultTest, ALongLivedRequestLeftByAnEndedProcessIsFoundAndResumed) {
             std::make_shared<CKModifyRecordsOperation>(std::vector<CKRecord>{pickup("LL1")}, std::vector<CKRecordID>{});
         operation->configuration.isLongLived = true;
         operation->savePolicy = CKModifyRecordsOperation::SavePolicy::changedKeys;
+        operation->fetchedUpTo = {{CKRecordZoneID{"PickupsZone"}, CKServerChangeToken("a token")},
+                                  {CKRecordZoneID{"TagsZone"}, std::nullopt}};
         privateDB().add(operation);
         _exit(0);
     }
@@ -130,6 +134,10 @@ TEST_F(CloudFaultTest, ALongLivedRequestLeftByAnEndedProcessIsFoundAndResumed) {
     EXPECT_FALSE(operation->isFinished());
     EXPECT_EQ(operation->operationID(), found[0]);
     EXPECT_EQ(operation->savePolicy, CKModifyRecordsOperation::SavePolicy::changedKeys);
+    // How far its device had fetched goes with it.
+    EXPECT_EQ(operation->fetchedUpTo, (std::map<CKRecordZoneID, std::optional<CKServerChangeToken>>{
+                                          {CKRecordZoneID{"PickupsZone"}, CKServerChangeToken("a token")},
+                                          {CKRecordZoneID{"TagsZone"}, std::nullopt}}));
     ASSERT_EQ(operation->recordsToSave.size(), 1u);
     std::promise<std::optional<CKError>> result;
     operation->modifyRecordsResultBlock = [&](const auto& error) { result.set_value(error); };

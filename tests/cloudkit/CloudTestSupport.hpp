@@ -13,6 +13,9 @@ class CloudTest : public testsupport::PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
+        // A request is logged after its completion ran: let the last case's finish first,
+        // so that it cannot land in this case's log.
+        platform::LocalCloud::shared().waitForCloudThread();
         cloudFolder_ = std::make_unique<testsupport::TemporaryDirectory>();
         platform::LocalCloud::setFolder(cloudFolder_->path());
         platform::LocalCloud::shared().clearFaults();
@@ -20,7 +23,10 @@ protected:
         platform::LocalCloud::shared().setSeed(1);
         platform::LocalCloud::shared().setLatency(0);
     }
-    void TearDown() override { PlatformTest::TearDown(); }
+    void TearDown() override {
+        platform::LocalCloud::shared().waitForCloudThread();
+        PlatformTest::TearDown();
+    }
     const std::filesystem::path& cloudFolder() const { return cloudFolder_->path(); }
 
     // Pumps the main run loop until the condition holds (real-time limit, generous).

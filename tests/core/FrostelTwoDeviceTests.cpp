@@ -119,6 +119,57 @@ protected:
         }
     }
 
+    // A launch of the device in a process of its own that stops once its first pull
+    // ended, lets `meanwhile` run here, and then runs `then` without pulling again.
+    static std::string launchAround(const Device& device, const std::function<void()>& meanwhile,
+                                    const std::function<std::string()>& then) {
+        int pulled[2], goOn[2], report[2];
+        if (pipe(pulled) != 0 || pipe(goOn) != 0 || pipe(report) != 0) return "no pipes";
+        pid_t child = fork();
+        if (child == -1) return "no fork";
+        if (child == 0) {
+            close(pulled[0]);
+            close(goOn[1]);
+            close(report[0]);
+            std::string out = launchBody(device,
+                                         [&] {
+                                             char byte = 'p';
+                                             if (write(pulled[1], &byte, 1) != 1) return std::string("cannot signal");
+                                             if (read(goOn[0], &byte, 1) != 1) return std::string("no signal to go on");
+                                             return then();
+                                         },
+                                         {});
+            const char* data = out.data();
+            std::size_t left = out.size();
+            while (left > 0) {
+                ssize_t written = write(report[1], data, left);
+                if (written <= 0) _exit(2);
+                data += written;
+                left -= static_cast<std::size_t>(written);
+            }
+            _exit(0);
+        }
+        close(pulled[1]);
+        close(goOn[0]);
+        close(report[1]);
+        char byte = 0;
+        bool started = read(pulled[0], &byte, 1) == 1;
+        if (started) meanwhile();
+        if (write(goOn[1], &byte, 1) != 1) started = false;
+        close(goOn[1]);
+        std::string out;
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(report[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(got));
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pulled[0]);
+        close(report[0]);
+        if (!started) out += "the launch did not get to its pull\n";
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "the launch failed\n";
+        return out;
+    }
+
     Device a, b;
 };
 
@@ -242,67 +293,33 @@ TEST_F(FrostelTwoDeviceTest, AnEditMadeElsewhereBetweenAPullAndAPushSurvivesOnBo
     launch(a);
     launch(b);
     launch(a);
-    int pulled[2], goOn[2], report[2];
-    ASSERT_EQ(pipe(pulled), 0);
-    ASSERT_EQ(pipe(goOn), 0);
-    ASSERT_EQ(pipe(report), 0);
-    pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        close(pulled[0]);
-        close(goOn[1]);
-        close(report[0]);
-        std::string out =
-            launchBody(a,
-                       [&] {
-                           // A has pulled; B's launch runs now.
-                           char byte = 'p';
-                           if (write(pulled[1], &byte, 1) != 1) return std::string("cannot signal");
-                           if (read(goOn[0], &byte, 1) != 1) return std::string("no signal to go on");
-                           LocalCloud::shared().clearRequests();
-                           std::optional<bool> pushed;
-                           CloudService::pushAll([&](bool success) { pushed = success; });
-                           platform::RunLoop::main().runUntil([&] { return pushed.has_value(); }, 60);
-                           settle();
-                           std::string sent = "sent by the push: " + std::to_string(sentItems()) + "\n";
-                           std::optional<bool> pulledAgain;
-                           CloudService::pullAll([&](bool success) { pulledAgain = success; });
-                           platform::RunLoop::main().runUntil([&] { return pulledAgain.has_value(); }, 60);
-                           settle();
-                           return sent + liveRecords();
-                       },
-                       {});
-        const char* data = out.data();
-        std::size_t left = out.size();
-        while (left > 0) {
-            ssize_t written = write(report[1], data, left);
-            if (written <= 0) _exit(2);
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-        _exit(0);
-    }
-    close(pulled[1]);
-    close(goOn[0]);
-    close(report[1]);
-    char byte = 0;
-    ASSERT_EQ(read(pulled[0], &byte, 1), 1) << "A's launch did not get to its pull";
-    std::string onB = launch(b, [] {
-        Database::editTag("studying", std::string("Thesis"), std::nullopt, std::nullopt, std::nullopt, {}, {},
-                          std::nullopt, std::nullopt);
-        settle();
-        return liveRecords();
-    });
+    std::string onB;
+    std::string onA = launchAround(
+        a,
+        [&] {
+            // A has pulled; B's launch runs now.
+            onB = launch(b, [] {
+                Database::editTag("studying", std::string("Thesis"), std::nullopt, std::nullopt, std::nullopt, {}, {},
+                                  std::nullopt, std::nullopt);
+                settle();
+                return liveRecords();
+            });
+        },
+        [] {
+            LocalCloud::shared().clearRequests();
+            std::optional<bool> pushed;
+            CloudService::pushAll([&](bool success) { pushed = success; });
+            platform::RunLoop::main().runUntil([&] { return pushed.has_value(); }, 60);
+            settle();
+            std::string sent = "sent by the push: " + std::to_string(sentItems()) + "\n";
+            std::optional<bool> pulledAgain;
+            CloudService::pullAll([&](bool success) { pulledAgain = success; });
+            platform::RunLoop::main().runUntil([&] { return pulledAgain.has_value(); }, 60);
+            settle();
+            return sent + liveRecords();
+        });
     EXPECT_NE(onB.find("studying=Thesis"), std::string::npos) << onB;
-    ASSERT_EQ(write(goOn[1], &byte, 1), 1);
-    std::string onA;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(report[0], buffer, sizeof buffer)) > 0) onA.append(buffer, static_cast<std::size_t>(got));
-    int status = 0;
-    waitpid(child, &status, 0);
-    for (int fd : {pulled[0], goOn[1], report[0]}) close(fd);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << onA;
+    EXPECT_EQ(onA.find("the launch"), std::string::npos) << onA;
     EXPECT_NE(onA.find("sent by the push: 0\n"), std::string::npos) << onA;
     EXPECT_NE(onA.find("studying=Thesis"), std::string::npos) << "A's copy went over B's rename\n" << onA;
     std::string later = launch(b, liveRecords);
@@ -392,6 +409,66 @@ TEST_F(FrostelTwoDeviceTest, ADeletionWinsOverAChangeMadeBeforeItWasSeen) {
     EXPECT_EQ(onB.find(id), std::string::npos) << onB;
     std::string onA = launch(a, [] { return liveRecords() + cloudPickups(); });
     EXPECT_EQ(onA.find(id), std::string::npos) << onA;
+}
+
+std::string valueAfter(const std::string& text, const std::string& label) {
+    auto at = text.find(label);
+    if (at == std::string::npos) return {};
+    at += label.size();
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+// B fetched a pickup; while B runs, A deletes it; B then changes it and pushes
+// before it pulled again. The deletion wins, in every round: the cloud refuses B's
+// save, B drops the pickup, and it stays gone on both devices and in the cloud. A
+// pickup B adds meanwhile under a fresh name still reaches the cloud and A, and a
+// tag both devices rename ends with the later rename on both (the last writer wins).
+TEST_F(FrostelTwoDeviceTest, ADeletionWinsOverAChangePushedBeforeTheDeletionWasPulled) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string id = addPickupOn(a);
+        ASSERT_FALSE(id.empty());
+        const std::string renamedByA = "A's rename " + std::to_string(round);
+        const std::string renamedByB = "B's rename " + std::to_string(round);
+        std::string onB = launchAround(
+            b,
+            [&] {
+                launch(a, [&] {
+                    Database::deletePickup(id);
+                    Database::editTag("studying", renamedByA, std::nullopt, std::nullopt, std::nullopt, {}, {},
+                                      std::nullopt, std::nullopt);
+                    settle();
+                    return std::string();
+                });
+            },
+            [&] {
+                std::string out = liveRecords().find(id) != std::string::npos ? "held\n" : "not held\n";
+                Database::editPickup(id, platform::Date::now().addingTimeInterval(60));
+                std::string fresh =
+                    Database::addPickup(platform::Date::now().addingTimeInterval(-120), platform::Date::now());
+                Database::editTag("studying", renamedByB, std::nullopt, std::nullopt, std::nullopt, {}, {},
+                                  std::nullopt, std::nullopt);
+                settle();
+                return out + "fresh: " + fresh + "\n" + liveRecords() + cloudPickups();
+            });
+        ASSERT_NE(onB.find("held\n"), std::string::npos) << onB;
+        ASSERT_EQ(onB.find("not held\n"), std::string::npos) << "B did not hold the pickup\n" << onB;
+        const std::string fresh = valueAfter(onB, "fresh: ");
+        ASSERT_FALSE(fresh.empty()) << onB;
+        EXPECT_EQ(valueAfter(onB, "pickups:").find(id), std::string::npos) << "B kept the pickup\n" << onB;
+        EXPECT_EQ(valueAfter(onB, "cloud pickups:").find(id), std::string::npos)
+            << "B's change brought the pickup back to the cloud\n"
+            << onB;
+        EXPECT_NE(valueAfter(onB, "cloud pickups:").find(fresh), std::string::npos) << onB;
+
+        std::string onA = launch(a, [] { return liveRecords() + cloudPickups(); });
+        EXPECT_EQ(onA.find(id), std::string::npos) << onA;
+        EXPECT_NE(valueAfter(onA, "pickups:").find(fresh + "@DEVICE-B"), std::string::npos) << onA;
+        EXPECT_NE(onA.find("studying=" + renamedByB), std::string::npos) << onA;
+        std::string later = launch(b, [] { return liveRecords() + cloudPickups(); });
+        EXPECT_EQ(later.find(id), std::string::npos) << later;
+        EXPECT_NE(later.find("studying=" + renamedByB), std::string::npos) << later;
+    }
 }
 
 }  // namespace

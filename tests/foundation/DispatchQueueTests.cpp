@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <latch>
 #include <memory>
@@ -417,6 +418,106 @@ TEST_F(DispatchQueueTests, AForkedChildRunsTheBlocksOfAQueueWhoseWorkerItHasNot)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+}  // namespace
+
+namespace {
+
+// A process-wide object of the kind a program's queues read (a bundle's strings, a
+// formatter): made on first use, destroyed as the program exits.
+const std::string& farewellText() {
+    static const std::string text(256, 'z');
+    return text;
+}
+
+// Blocks of the chain below still to run.
+std::atomic<int> farewellBlocksLeft{0};
+
+// The last thing exit() does in the child: wait for the chain, so that a queue left
+// running reads the static after it was destroyed, every time.
+void waitForTheFarewellChain() {
+    while (farewellBlocksLeft.load() > 0) std::this_thread::yield();
+}
+
+// How a child that leaves a queue busy reading farewellText() and then calls exit()
+// ended: its status and what it wrote to its standard error.
+struct ChildEnd {
+    int status = 0;
+    std::string errors;
+};
+
+ChildEnd exitWhileAQueueReadsAStatic(bool finishFirst) {
+    int fds[2];
+    if (pipe(fds) != 0) return {-1, "no pipe"};
+    pid_t child = fork();
+    if (child == -1) return {-1, "no fork"};
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], STDERR_FILENO);
+        alarm(60);  // a hang ends the child, and the case fails
+        // Registered before the static is made, so it runs after the static is gone.
+        std::atexit(waitForTheFarewellChain);
+        farewellText();
+        auto queue = DispatchQueue::make("app.dorvane.test.farewell");
+        farewellBlocksLeft = 5000;
+        auto sum = std::make_shared<std::atomic<std::size_t>>(0);
+        // Each block reads the static and hands on the next, as a refresh queue does
+        // with one change after another.
+        auto step = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> next = step;
+        *step = [queue, sum, next] {
+            const std::string& text = farewellText();
+            *sum += std::accumulate(text.begin(), text.end(), std::size_t{0});
+            if (--farewellBlocksLeft > 0) {
+                if (auto again = next.lock()) queue->async(*again);
+            }
+        };
+        queue->async(*step);
+        if (finishFirst) platform::ProcessExit::finish();
+        // As main's return does: static objects go.
+        std::exit(0);
+    }
+    close(fds[1]);
+    ChildEnd end;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) end.errors.append(buffer, static_cast<std::size_t>(got));
+    close(fds[0]);
+    waitpid(child, &end.status, 0);
+    return end;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// A queue still reading a static object while exit() destroys it reads freed
+// memory (AddressSanitizer reports it and ends the child with an error); once
+// ProcessExit::finish() ran first, the queue has finished and nothing runs while
+// static objects go: the child ends cleanly, every time.
+TEST_F(DispatchQueueTests, AProgramThatFinishesItsQueuesFirstExitsWithoutReadingFreedMemory) {
+    if (addressSanitizer) {
+        // The probe meets the fault when the queues are left running.
+        auto unfinished = exitWhileAQueueReadsAStatic(false);
+        EXPECT_FALSE(WIFEXITED(unfinished.status) && WEXITSTATUS(unfinished.status) == 0) << unfinished.errors;
+        EXPECT_NE(unfinished.errors.find("AddressSanitizer"), std::string::npos) << unfinished.errors;
+    }
+    for (int round = 0; round < 3; ++round) {
+        auto finished = exitWhileAQueueReadsAStatic(true);
+        EXPECT_TRUE(WIFEXITED(finished.status) && WEXITSTATUS(finished.status) == 0)
+            << "round " << round << ", status " << finished.status << "\n"
+            << finished.errors;
+        EXPECT_EQ(finished.errors.find("AddressSanitizer"), std::string::npos) << finished.errors;
+    }
 }
 
 }  // namespace

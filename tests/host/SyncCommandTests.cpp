@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -13,6 +15,71 @@
 #include "support/TestSupport.hpp"
 
 namespace {
+
+// Records put in the cloud as a faulty or hostile client could: written straight
+// into the local cloud's file, each a change of its zone.
+void putCloudRecords(const std::filesystem::path& cloud,
+                     const std::vector<std::tuple<std::string, std::string, std::string>>& records) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((cloud / "cloud.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string key = "iCloud.app.dorvane|private|_defaultUser";
+    // One transaction: a thousand records are written at once.
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const auto& [type, name, fields] : records) {
+        const std::string zone = type + "sZone";
+        sqlite3_stmt* statement = nullptr;
+        const char* sql =
+            "UPDATE databases SET seq = seq + 1 WHERE db = ?1;"
+            "UPDATE zones SET seq = seq + 1, db_seq = (SELECT seq FROM databases WHERE db = ?1)"
+            " WHERE db = ?1 AND zone = ?2 AND owner = '__defaultOwner__';"
+            "INSERT OR REPLACE INTO records(db, zone, owner, name, type, fields, tag, seq, created, modified)"
+            " VALUES(?1, ?2, '__defaultOwner__', ?3, ?4, ?5, 'forged',"
+            " (SELECT seq FROM zones WHERE db = ?1 AND zone = ?2 AND owner = '__defaultOwner__'), 0, 0);";
+        const char* rest = sql;
+        while (rest && *rest) {
+            ASSERT_EQ(sqlite3_prepare_v2(db, rest, -1, &statement, &rest), SQLITE_OK) << sqlite3_errmsg(db);
+            if (!statement) break;
+            int count = sqlite3_bind_parameter_count(statement);
+            const std::string* values[] = {&key, &zone, &name, &type, &fields};
+            for (int i = 1; i <= count; ++i) {
+                const char* parameter = sqlite3_bind_parameter_name(statement, i);
+                int which = parameter[1] - '1';
+                sqlite3_bind_text(statement, i, values[which]->c_str(), -1, SQLITE_TRANSIENT);
+            }
+            EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
+            sqlite3_finalize(statement);
+        }
+    }
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+
+// What another device's week leaves in the cloud, as after a demo there: pickups,
+// walks and focus sessions of the last days, each a record of its zone.
+std::vector<std::tuple<std::string, std::string, std::string>> anotherDevicesWeek() {
+    std::vector<std::tuple<std::string, std::string, std::string>> records;
+    const double now = static_cast<double>(std::time(nullptr)) - 978307200;  // seconds since 2001
+    auto add = [&](const char* type, int count, double spacing, double length, const std::string& extra) {
+        for (int index = 0; index < count; ++index) {
+            char name[40];
+            std::snprintf(name, sizeof name, "%s-%08d-0000-4000-8000-000000000000", type, index);
+            const double start = now - 7 * 86400 + index * spacing;
+            char fields[400];
+            std::snprintf(fields, sizeof fields,
+                          "{\"deviceId\":{\"s\":\"ANOTHER-DEVICE\"},\"end\":{\"t\":%.3f},\"id\":{\"s\":\"%s\"},"
+                          "\"isDeleted\":{\"i\":0},\"start\":{\"t\":%.3f}%s}",
+                          start + length, name, start, extra.c_str());
+            records.emplace_back(type, name, fields);
+        }
+    };
+    add("Pickup", 1500, 400, 60, ",\"isIgnoredForSleepTime\":{\"i\":0}");
+    add("Walk", 60, 9000, 1200, "");
+    add("Focus", 40, 15000, 1500,
+        ",\"goal\":{\"d\":1500.0},\"modeString\":{\"s\":\"easy\"},\"progress\":{\"d\":1500.0},"
+        "\"tagId\":{\"s\":\"default\"},\"typeString\":{\"s\":\"countdown\"}");
+    return records;
+}
 
 class SyncCommandTests : public testsupport::PlatformTest {
 protected:
@@ -86,10 +153,17 @@ TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
 
 // A run tells each change of the sync state once, in order (the first pull's, then
 // the run's, each with its success); once both homes hold everything, a sync with no
-// change since the last one sends nothing and receives nothing.
+// change since the last one sends nothing and receives nothing. Each home's first
+// pull brings another device's week (three classes, some 1,600 records): taking
+// them in keeps the store busy after the pull's success, when a state read as its
+// notice arrives has already moved on to the run's.
 TEST_F(SyncCommandTests, ASyncTellsEachStateOnceAndSendsNothingWithoutAChange) {
     auto a = root() / "a";
     auto b = root() / "b";
+    auto c = root() / "c";
+    // The zones are there once a sync made them.
+    ASSERT_EQ(hosttest::runProgram(environment(), c, "sync").status, 0);
+    putCloudRecords(root() / "cloud", anotherDevicesWeek());
     for (const auto* home : {&a, &b, &a, &b}) {
         auto run = hosttest::runProgram(environment(), *home, "sync");
         ASSERT_EQ(run.status, 0) << run.output;
@@ -102,6 +176,8 @@ TEST_F(SyncCommandTests, ASyncTellsEachStateOnceAndSendsNothingWithoutAChange) {
         EXPECT_EQ(count(run.output, ": sent 0 records and 0 deletions"), 5u) << run.output;
         EXPECT_EQ(count(run.output, " received 0 records and 0 deletions"), 5u) << run.output;
     }
+    EXPECT_EQ(liveRecords(a), liveRecords(b));
+    EXPECT_GE(liveRecords(a).size(), 1600u);
 }
 
 TEST_F(SyncCommandTests, AFailedSyncSaysWhyAndExitsNonZero) {
@@ -135,41 +211,6 @@ TEST_P(FourSyncsOfOneRootAtOnce, EndWithoutAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, FourSyncsOfOneRootAtOnce, ::testing::Range(0, 8));
-
-// Records put in the cloud as a faulty or hostile client could: written straight
-// into the local cloud's file, each a change of its zone.
-void putCloudRecords(const std::filesystem::path& cloud,
-                     const std::vector<std::tuple<std::string, std::string, std::string>>& records) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((cloud / "cloud.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string key = "iCloud.app.dorvane|private|_defaultUser";
-    for (const auto& [type, name, fields] : records) {
-        const std::string zone = type + "sZone";
-        sqlite3_stmt* statement = nullptr;
-        const char* sql =
-            "UPDATE databases SET seq = seq + 1 WHERE db = ?1;"
-            "UPDATE zones SET seq = seq + 1, db_seq = (SELECT seq FROM databases WHERE db = ?1)"
-            " WHERE db = ?1 AND zone = ?2 AND owner = '__defaultOwner__';"
-            "INSERT OR REPLACE INTO records(db, zone, owner, name, type, fields, tag, seq, created, modified)"
-            " VALUES(?1, ?2, '__defaultOwner__', ?3, ?4, ?5, 'forged',"
-            " (SELECT seq FROM zones WHERE db = ?1 AND zone = ?2 AND owner = '__defaultOwner__'), 0, 0);";
-        const char* rest = sql;
-        while (rest && *rest) {
-            ASSERT_EQ(sqlite3_prepare_v2(db, rest, -1, &statement, &rest), SQLITE_OK) << sqlite3_errmsg(db);
-            if (!statement) break;
-            int count = sqlite3_bind_parameter_count(statement);
-            const std::string* values[] = {&key, &zone, &name, &type, &fields};
-            for (int i = 1; i <= count; ++i) {
-                const char* parameter = sqlite3_bind_parameter_name(statement, i);
-                int which = parameter[1] - '1';
-                sqlite3_bind_text(statement, i, values[which]->c_str(), -1, SQLITE_TRANSIENT);
-            }
-            EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
-            sqlite3_finalize(statement);
-        }
-    }
-    sqlite3_close(db);
-}
 
 // The rows of a class whose id is absent or empty.
 std::size_t rowsWithoutId(const std::filesystem::path& home, const char* className) {

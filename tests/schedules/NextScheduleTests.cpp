@@ -158,3 +158,40 @@ TEST_F(NextScheduleTests, SelectionTest) {
     empty.webDomains.insert(platform::WebDomain{platform::WebDomainToken("t-mail"), "mail.example"});
     EXPECT_FALSE(containsApp(empty, appWith("com.example.mail", "t-mail"), category("c-games")));
 }
+
+// One moment (the registrations, the clock and the calendar read once) answers every
+// question as the single questions asked at that time do, and keeps to its time.
+TEST_F(NextScheduleTests, AMomentAnswersAsTheSingleQuestionsAndKeepsToItsTime) {
+    addGroup("now", apps({"com.example.a"}), {{today(9, 0), today(11, 0)}, {today(10, 30), today(12, 0)}});
+    addGroup("thursday", {}, {{today(13, 0), today(14, 0)}}, {RepeatingDays::thu()});
+    addGroup("once", {}, {{today(16, 0), today(17, 0)}}, {});
+    auto table = center().childSchedules();
+    table.insert_or_assign("idle", Schedule("idle", today(10, 30), today(11, 0), RepeatingDays::allCases(), "g"));
+    center().setChildSchedules(table);
+
+    const auto moment = ScheduleWindow::Moment::now();
+    EXPECT_EQ(moment.date(), today(10, 0));
+    for (const auto& [id, schedule] : center().childSchedules()) {
+        EXPECT_EQ(schedule.isScheduled(moment), schedule.isScheduled()) << id;
+        for (bool includeOngoing : {true, false})
+            EXPECT_EQ(schedule.nextInterval(moment, includeOngoing), schedule.nextInterval(includeOngoing)) << id;
+    }
+    EXPECT_FALSE(moment.isScheduled("idle"));
+    auto ongoing = center().getOngoingGroups(moment);
+    ASSERT_EQ(ongoing->groups.size(), 1u);
+    EXPECT_EQ(ongoing->groups[0].ongoingSchedules.size(), 1u);
+    EXPECT_EQ(ongoing->groups[0].ongoingSchedules, center().getOngoingGroups()->groups[0].ongoingSchedules);
+    EXPECT_EQ(ongoing->closestTimeRange(moment), ongoing->closestTimeRange());
+    auto next = center().getNextGroupSchedule(moment);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->first, center().getNextGroupSchedule());
+    EXPECT_EQ(next->second, next->first.nextInterval());
+
+    // Later the single questions move on; the moment still answers for 10:00.
+    const auto before = moment.nextInterval("now.window1", today(10, 30), today(12, 0), RepeatingDays::allCases(), false);
+    clock->set(today(10, 45));
+    EXPECT_EQ(moment.nextInterval("now.window1", today(10, 30), today(12, 0), RepeatingDays::allCases(), false), before);
+    EXPECT_NE(center().childSchedules().at("now.window1").nextInterval(false), before);
+    EXPECT_EQ(center().getOngoingGroups(moment)->groups[0].ongoingSchedules.size(), 1u);
+    EXPECT_EQ(center().getOngoingGroups()->groups[0].ongoingSchedules.size(), 2u);
+}

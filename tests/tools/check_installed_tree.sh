@@ -47,7 +47,9 @@ ldd "$program" | grep -E 'lib(Kestrune|Mirrowel|platform_)' | grep -v -F "=> $pr
   fail "$program loads a library from outside $prefix"
 
 # Its own cloud too: the demo would otherwise sync with (and grow) the account of the user running the tests.
-output=$(DORVANE_HOME="$work/home" DORVANE_CLOUD="$work/cloud" TZ=UTC LANG=en_US.UTF-8 "$program" demo --now "2024-05-01 18:30" 2>&1) ||
+# The widgets and the watch are drawn with the moved tree's faces and images; the gallery
+# (hundreds more pictures from the same files) is left to its own case.
+output=$(DORVANE_TEST_DEMO_WITHOUT_WIDGETS=gallery DORVANE_HOME="$work/home" DORVANE_CLOUD="$work/cloud" TZ=UTC LANG=en_US.UTF-8 "$program" demo --now "2024-05-01 18:30" 2>&1) ||
   { echo "$output" >&2; fail "dorvane demo"; }
 expect() {
   grep -q -F -- "$1" <<<"$output" || { echo "$output" >&2; fail "the demo did not print: $1"; }

@@ -34,7 +34,7 @@ protected:
         server.setActiveComplications(std::vector<platform::Complication>{{"startFocus", "graphicCircular", {}},
                                                                           {"startFocusForTagw", "modularSmall", {}},
                                                                           {"other", "utilitarianSmall", {}}});
-        db.focus().saveModuleData({{"Watch.focus.tags", PlistArray{work.rawValue(), defaultTag.rawValue()}}});
+        db().focus().saveModuleData({{"Watch.focus.tags", PlistArray{work.rawValue(), defaultTag.rawValue()}}});
         server.clearReloads();
         session->sessionDidEnd = [this](const std::optional<WatchFocus>& record) { ended.push_back(record); };
     }
@@ -54,9 +54,10 @@ protected:
         clock->set(origin + seconds);
         session->stop();
     }
-    std::vector<WatchFocus> queued() { return db.focus().focusesWatingForSync.wrappedValue(); }
+    std::vector<WatchFocus> queued() { return db().focus().focusesWatingForSync.wrappedValue(); }
 
-    WatchDatabase& db = WatchDatabase::shared();
+    // The store of this case, made after the fixture's process reset.
+    static WatchDatabase& db() { return WatchDatabase::shared(); }
     WatchFocusTag work{"w", "Work", "💼", false, FocusType::countdown(1500), std::nullopt, std::nullopt};
     WatchFocusTag defaultTag{"default", "None", std::nullopt, true, FocusType::addTime(), std::nullopt, std::nullopt};
     std::shared_ptr<FocusSession> session = FocusSession::make();
@@ -300,7 +301,7 @@ TEST_F(FocusSessionTest, FocusContextResetAndCustomTags) {
     EXPECT_EQ(model.tags, (std::vector<WatchFocusTag>{work, defaultTag}));
     EXPECT_EQ(model.customTags(), std::vector<WatchFocusTag>{work});
     model.presentTimerPickerWithTagID = "w";
-    db.focus().saveModuleData({{"Watch.focus.tags", PlistArray{defaultTag.rawValue()}}});
+    db().focus().saveModuleData({{"Watch.focus.tags", PlistArray{defaultTag.rawValue()}}});
     EXPECT_EQ(model.tags, std::vector<WatchFocusTag>{defaultTag});
     EXPECT_TRUE(model.customTags().empty()) << "a default tag never shows, even alone";
     EXPECT_EQ(model.presentTimerPickerWithTagID, "w");

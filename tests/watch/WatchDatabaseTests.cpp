@@ -16,7 +16,8 @@ namespace {
 
 class WatchDatabaseTest : public watchtest::WatchTest {
 protected:
-    WatchDatabase& db = WatchDatabase::shared();
+    // The store of this case, made after the fixture's process reset.
+    static WatchDatabase& db() { return WatchDatabase::shared(); }
     int changes(WatchDatabase::Module& module, const std::function<void()>& body) {
         int count = 0;
         auto token = module.moduleDataDidChange().sink([&] { ++count; });
@@ -33,17 +34,17 @@ protected:
 };
 
 TEST_F(WatchDatabaseTest, DefaultsBeforeAnyPayload) {
-    EXPECT_TRUE(db.weekStartsFromMonday());
-    EXPECT_TRUE(db.using24HoursFormat());
-    EXPECT_EQ(db.screenTimeGoal(), 0);
-    EXPECT_EQ(db.pickupGoal(), 0);
-    EXPECT_EQ(db.sleepTimeGoal(), 0);
-    EXPECT_FALSE(db.settings().dynamicScreenTimeGoal.wrappedValue());
-    EXPECT_EQ(db.screenTimeOfToday(), ScreenTimeData::empty());
-    EXPECT_TRUE(db.screenTimeOfWeek().empty());
-    EXPECT_FALSE(db.recentFocus());
-    EXPECT_TRUE(db.weekFocuses().empty());
-    EXPECT_TRUE(db.focusTags().empty());
+    EXPECT_TRUE(db().weekStartsFromMonday());
+    EXPECT_TRUE(db().using24HoursFormat());
+    EXPECT_EQ(db().screenTimeGoal(), 0);
+    EXPECT_EQ(db().pickupGoal(), 0);
+    EXPECT_EQ(db().sleepTimeGoal(), 0);
+    EXPECT_FALSE(db().settings().dynamicScreenTimeGoal.wrappedValue());
+    EXPECT_EQ(db().screenTimeOfToday(), ScreenTimeData::empty());
+    EXPECT_TRUE(db().screenTimeOfWeek().empty());
+    EXPECT_FALSE(db().recentFocus());
+    EXPECT_TRUE(db().weekFocuses().empty());
+    EXPECT_TRUE(db().focusTags().empty());
 }
 
 TEST_F(WatchDatabaseTest, SettingsPayloads) {
@@ -65,24 +66,24 @@ TEST_F(WatchDatabaseTest, SettingsPayloads) {
         {"a number is not a Bool", {{"Watch.Settings.PickupGoal.Dynamic", 1}}, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(changes(db.settings(), [&] { EXPECT_TRUE(db.settings().saveModuleData(c.payload)); }),
+        EXPECT_EQ(changes(db().settings(), [&] { EXPECT_TRUE(db().settings().saveModuleData(c.payload)); }),
                   c.expectedChanges)
             << c.name;
     }
-    EXPECT_FALSE(db.using24HoursFormat());
-    EXPECT_EQ(db.screenTimeGoal(), 7200);
-    EXPECT_EQ(db.pickupGoal(), 40);
-    EXPECT_EQ(db.sleepTimeGoal(), 0);
+    EXPECT_FALSE(db().using24HoursFormat());
+    EXPECT_EQ(db().screenTimeGoal(), 7200);
+    EXPECT_EQ(db().pickupGoal(), 40);
+    EXPECT_EQ(db().sleepTimeGoal(), 0);
     EXPECT_FALSE(preferences()->object("Watch.Settings.WeekStartsFromMonday"));
 }
 
 TEST_F(WatchDatabaseTest, GoalEditorWriteIsReadAtOnceWithoutAnEvent) {
-    EXPECT_EQ(changes(db.settings(), [&] { db.settings().sleepTimeGoal.setWrappedValue(28800); }), 0);
-    EXPECT_EQ(db.sleepTimeGoal(), 28800);
+    EXPECT_EQ(changes(db().settings(), [&] { db().settings().sleepTimeGoal.setWrappedValue(28800); }), 0);
+    EXPECT_EQ(db().sleepTimeGoal(), 28800);
 }
 
 TEST_F(WatchDatabaseTest, ScreenTimePayloads) {
-    auto& module = db.screenTime();
+    auto& module = db().screenTime();
     struct Case {
         const char* name;
         PlistDictionary payload;
@@ -111,11 +112,11 @@ TEST_F(WatchDatabaseTest, ScreenTimePayloads) {
         EXPECT_EQ(fired, c.accepted ? 1 : 0) << c.name;
         if (std::string(c.name) == "first without a stamp takes 1.0") {
             EXPECT_EQ(module.dataTimestamp.wrappedValue(), 1.0);
-            EXPECT_EQ(db.screenTimeOfToday().screenTime, 100.0);
+            EXPECT_EQ(db().screenTimeOfToday().screenTime, 100.0);
         }
         if (std::string(c.name) == "a newer stamp replaces today and the week") {
-            EXPECT_EQ(db.screenTimeOfToday(), ScreenTimeData::empty()) << "no today entry stores the empty day";
-            auto week = db.screenTimeOfWeek();
+            EXPECT_EQ(db().screenTimeOfToday(), ScreenTimeData::empty()) << "no today entry stores the empty day";
+            auto week = db().screenTimeOfWeek();
             ASSERT_EQ(week.size(), 7u);
             EXPECT_EQ(week[2], ScreenTimeData::empty());
             EXPECT_EQ(week[4], ScreenTimeData::empty());
@@ -123,7 +124,7 @@ TEST_F(WatchDatabaseTest, ScreenTimePayloads) {
         }
     }
     EXPECT_EQ(module.dataTimestamp.wrappedValue(), 6.0);
-    EXPECT_TRUE(db.screenTimeOfWeek().empty()) << "a payload without a week stores none";
+    EXPECT_TRUE(db().screenTimeOfWeek().empty()) << "a payload without a week stores none";
 }
 
 TEST_F(WatchDatabaseTest, FocusPayloads) {
@@ -135,40 +136,40 @@ TEST_F(WatchDatabaseTest, FocusPayloads) {
                       "Phone");
 
     EXPECT_EQ(
-        changes(db.focus(),
+        changes(db().focus(),
                 [&] {
-                    db.focus().saveModuleData(
+                    db().focus().saveModuleData(
                         {{"Watch.focus.tags", PlistArray{work.rawValue(), defaultTag.rawValue(),
                                                          PlistDictionary{{"title", "no id"}}, read.rawValue()}},
                          {"Watch.focus.recentFocus", recent.rawValue()},
                          {"Watch.focus.weekFocuses", PlistArray{recent.rawValue(), PlistDictionary{{"tagID", "x"}}}}});
                 }),
         1);
-    EXPECT_EQ(db.focusTags(), (std::vector<WatchFocusTag>{work, defaultTag, read}));
-    EXPECT_EQ(db.tagsWithoutDefault(), (std::vector<WatchFocusTag>{work, read}));
-    EXPECT_EQ(db.recentFocus(), recent);
-    EXPECT_EQ(db.weekFocuses(), std::vector<WatchFocus>{recent});
+    EXPECT_EQ(db().focusTags(), (std::vector<WatchFocusTag>{work, defaultTag, read}));
+    EXPECT_EQ(db().tagsWithoutDefault(), (std::vector<WatchFocusTag>{work, read}));
+    EXPECT_EQ(db().recentFocus(), recent);
+    EXPECT_EQ(db().weekFocuses(), std::vector<WatchFocus>{recent});
     EXPECT_EQ(server.reloads(), (std::vector<Reload>{{Reload::Kind::descriptors, ""}}));
 
     // Without tags: the tags stay and no descriptor reload; recent and week are cleared.
     server.clearReloads();
-    db.focus().saveModuleData({{"Watch.focus.weekFocuses", recent.rawValue()}});
-    EXPECT_EQ(db.focusTags().size(), 3u);
+    db().focus().saveModuleData({{"Watch.focus.weekFocuses", recent.rawValue()}});
+    EXPECT_EQ(db().focusTags().size(), 3u);
     EXPECT_TRUE(server.reloads().empty());
-    EXPECT_FALSE(db.recentFocus());
+    EXPECT_FALSE(db().recentFocus());
     EXPECT_FALSE(preferences()->object("Watch.focus.recentFocus"));
-    EXPECT_TRUE(db.weekFocuses().empty()) << "a dictionary where the week's array belongs empties it";
+    EXPECT_TRUE(db().weekFocuses().empty()) << "a dictionary where the week's array belongs empties it";
 
     // A tag list that is not all dictionaries leaves the tags alone.
-    db.focus().saveModuleData({{"Watch.focus.tags", PlistArray{work.rawValue(), 7}}});
-    EXPECT_EQ(db.focusTags().size(), 3u);
+    db().focus().saveModuleData({{"Watch.focus.tags", PlistArray{work.rawValue(), 7}}});
+    EXPECT_EQ(db().focusTags().size(), 3u);
 }
 
 TEST_F(WatchDatabaseTest, PhonePayloadsNeverTouchTheSyncQueue) {
     WatchFocus mine("m", "w", std::nullopt, std::nullopt, std::nullopt, 10, 0, std::nullopt);
-    db.focus().focusesWatingForSync.setWrappedValue({mine});
-    db.applyReceivedData({{"focus", PlistDictionary{{"Watch.focus.focusesWatingForSync", PlistArray{}}}}});
-    EXPECT_EQ(db.focus().focusesWatingForSync.wrappedValue(), std::vector<WatchFocus>{mine});
+    db().focus().focusesWatingForSync.setWrappedValue({mine});
+    db().applyReceivedData({{"focus", PlistDictionary{{"Watch.focus.focusesWatingForSync", PlistArray{}}}}});
+    EXPECT_EQ(db().focus().focusesWatingForSync.wrappedValue(), std::vector<WatchFocus>{mine});
 }
 
 }  // namespace

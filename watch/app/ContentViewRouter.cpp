@@ -6,11 +6,11 @@
 namespace dorvane {
 
 std::shared_ptr<ContentViewRouter> ContentViewRouter::shared() {
-    // The app's navigation state belongs to one run of the app: a fresh one after a
-    // process reset, as a new process would have.
-    static platform::PerProcess<std::shared_ptr<ContentViewRouter>> router(
+    // One per run of the app: a process reset starts on a fresh router (page, tag
+    // list and pending launches of its own).
+    static auto* router = new platform::PerProcess<std::shared_ptr<ContentViewRouter>>(
         [] { return std::make_shared<ContentViewRouter>(); });
-    return router.get();
+    return router->get();
 }
 
 ContentViewRouter::ContentViewRouter()

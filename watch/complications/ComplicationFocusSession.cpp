@@ -1,5 +1,6 @@
 #include "watch/complications/ComplicationFocusSession.hpp"
 
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/watch/ComplicationServer.hpp"
 #include "watch/focus/FocusSession.hpp"
 #include "watch/store/WatchDatabase.hpp"
@@ -12,6 +13,8 @@ ComplicationFocusSession::ComplicationFocusSession(WatchFocusTag tag, FocusType 
 
 std::shared_ptr<ComplicationFocusSession>& ComplicationFocusSession::current() {
     static std::shared_ptr<ComplicationFocusSession> record;
+    // A fresh process has no session under way.
+    [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] { record.reset(); }), true);
     return record;
 }
 

@@ -9,9 +9,9 @@
 
 #include "core/Intents/IntentHandling.hpp"
 #include "core/Intents/Intents.hpp"
+#include "host/arguments/IntentArguments.hpp"
 #include "intents-extensions/Eskarrow/IntentHandler.hpp"
 #include "platform/foundation/Container.hpp"
-#include "platform/foundation/FatalError.hpp"
 
 namespace dorvane::watchhost {
 
@@ -19,30 +19,16 @@ using platform::INIntent;
 using platform::INIntentResolutionResult;
 using platform::INIntentResponse;
 using platform::INObject;
-using platform::IntentParameterValue;
+using namespace intentarguments;
 
 namespace {
 
 constexpr const char* usage = "usage: dorvane-watch intent NAME [PARAM=VALUE ...]\n";
 
-struct BadInput : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-// The extension's fatal stop, caught while it is asked for a handler.
-struct ExtensionStopped {
-    std::string message;
-};
-
-enum class ParameterType { enumeration, number, object, objects };
-
 // One parameter of the intent definition and what the handler answers for it,
 // asked through the handling protocol; empty where the protocol has no such
 // requirement. Each question gets the handler the extension gave.
-struct Parameter {
-    std::string name;
-    ParameterType type;
-    std::int64_t maxRawValue = 0;
-    std::function<INObject(const std::string&)> makeObject;
+struct Parameter : ParameterSyntax {
     std::function<std::optional<std::vector<INObject>>(platform::INHandler&, const INIntent&)> options;
     std::function<std::optional<INIntentResolutionResult>(platform::INHandler&, const INIntent&)> resolve;
 };
@@ -70,12 +56,12 @@ Protocol* adopted(platform::INHandler& handler) {
 }
 
 Parameter enumeration(std::string name, std::int64_t maxRawValue) {
-    return {std::move(name), ParameterType::enumeration, maxRawValue, {}, {}, {}};
+    return {{std::move(name), ParameterType::enumeration, maxRawValue, {}}, {}, {}};
 }
 
 template <class T>
 Parameter options(std::string name, ParameterType type) {
-    Parameter parameter{std::move(name), type, 0, {}, {}, {}};
+    Parameter parameter{{std::move(name), type, 0, {}}, {}, {}};
     parameter.makeObject = [](const std::string& identifier) { return INObject(T(identifier, identifier)); };
     return parameter;
 }
@@ -105,7 +91,7 @@ std::map<std::string, Definition> definitions() {
             if (auto* handler = adopted<P>(h)) return handler->resolveFocusType(as(i));
             return std::nullopt;
         };
-        Parameter duration{"duration", ParameterType::number, 0, {}, {}, {}};
+        Parameter duration{{"duration", ParameterType::number, 0, {}}, {}, {}};
         duration.resolve = [as](platform::INHandler& h, const INIntent& i) -> std::optional<INIntentResolutionResult> {
             if (auto* handler = adopted<P>(h)) return handler->resolveDuration(as(i));
             return std::nullopt;
@@ -178,85 +164,8 @@ std::map<std::string, Definition> definitions() {
     return all;
 }
 
-std::string joined(const std::vector<std::string>& words) {
-    std::string text;
-    for (const auto& word : words) text += (text.empty() ? "" : ", ") + word;
-    return text;
-}
-
-std::vector<std::string> identifiersIn(const Parameter& parameter, const std::string& text) {
-    std::vector<std::string> identifiers;
-    std::size_t begin = 0;
-    while (!text.empty()) {
-        std::size_t comma = text.find(',', begin);
-        identifiers.push_back(text.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin));
-        if (identifiers.back().empty()) throw BadInput(parameter.name + " has an empty identifier in \"" + text + "\"");
-        if (comma == std::string::npos) break;
-        begin = comma + 1;
-    }
-    if (parameter.type == ParameterType::object && identifiers.size() != 1)
-        throw BadInput(parameter.name + " takes one identifier, not \"" + text + "\"");
-    return identifiers;
-}
-
-// An option by its identifier: the one offered, else an object carrying the
-// identifier as its text too (a spoken value the system passes on).
-INObject optionFor(const Parameter& parameter, const std::optional<std::vector<INObject>>& offered,
-                   const std::string& identifier, std::vector<std::string>& notes) {
-    if (offered)
-        for (const auto& option : *offered)
-            if (option.identifier() == identifier) return option;
-    notes.push_back(parameter.name + ": \"" + identifier + "\" is not among the options offered");
-    return parameter.makeObject(identifier);
-}
-
-IntentParameterValue parseValue(const Parameter& parameter, const std::string& text,
-                                const std::optional<std::vector<INObject>>& offered, std::vector<std::string>& notes) {
-    switch (parameter.type) {
-        case ParameterType::enumeration: {
-            auto number = platform::Number::parse(text);
-            if (!number || !number->isInteger() || number->doubleValue() < 0 ||
-                number->doubleValue() > static_cast<double>(parameter.maxRawValue))
-                throw BadInput(parameter.name + " takes a whole number from 0 to " +
-                               std::to_string(parameter.maxRawValue) + ", not \"" + text + "\"");
-            return static_cast<std::int64_t>(number->doubleValue());
-        }
-        case ParameterType::number: {
-            auto number = platform::Number::parse(text);
-            if (!number) throw BadInput(parameter.name + " takes a number of seconds, not \"" + text + "\"");
-            return *number;
-        }
-        case ParameterType::object:
-            return optionFor(parameter, offered, identifiersIn(parameter, text).front(), notes);
-        case ParameterType::objects: {
-            std::vector<INObject> objects;
-            for (const auto& identifier : identifiersIn(parameter, text))
-                objects.push_back(optionFor(parameter, offered, identifier, notes));
-            return objects;
-        }
-    }
-    throw BadInput("unknown parameter type");
-}
-
-std::string describeUserInfoValue(const platform::PropertyList& value) {
-    if (auto text = value.stringValue()) return "\"" + *text + "\"";
-    if (auto date = value.dateValue()) return date->description();
-    if (auto number = platform::Number::fromPropertyList(value)) return number->description();
-    return value.toDisplayJSON().dump();
-}
-
 std::shared_ptr<platform::INHandler> handlerFromEskarrow(const INIntent& intent) {
-    auto previous = platform::setFatalErrorHandler([](const platform::FatalErrorReport& report) {
-        throw ExtensionStopped{report.message};
-    });
-    try {
-        auto handler = eskarrow::IntentHandler().handler(intent);
-        platform::setFatalErrorHandler(previous);
-        return handler;
-    } catch (...) {
-        platform::setFatalErrorHandler(previous);
-        throw;
-    }
+    return askExtension([&] { return eskarrow::IntentHandler().handler(intent); });
 }
 
 std::string handlerClassName(const platform::INHandler& handler) {
@@ -288,42 +197,11 @@ int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostrea
     auto intent = definition.make();
 
     // The parameters given, checked against the definition before anything is asked.
-    std::map<std::string, std::string> given;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        auto equals = arguments[i].find('=');
-        if (equals == std::string::npos || equals == 0) {
-            err << "dorvane-watch intent: \"" << arguments[i] << "\" is not PARAM=VALUE\n" << usage;
-            return 2;
-        }
-        std::string name = arguments[i].substr(0, equals);
-        bool known = false;
-        for (const auto& parameter : definition.parameters) known = known || parameter.name == name;
-        if (!known) {
-            std::vector<std::string> names;
-            for (const auto& parameter : definition.parameters) names.push_back(parameter.name);
-            err << "dorvane-watch intent: " << intentName << " has no parameter \"" << name << "\""
-                << (names.empty() ? std::string("; it takes none here") : "; its parameters are: " + joined(names))
-                << "\n";
-            return 2;
-        }
-        if (!given.emplace(name, arguments[i].substr(equals + 1)).second) {
-            err << "dorvane-watch intent: " << name << " is given twice\n";
-            return 2;
-        }
-    }
-    try {
-        std::vector<std::string> ignored;
-        for (const auto& parameter : definition.parameters)
-            if (auto value = given.find(parameter.name); value != given.end()) {
-                if (parameter.type == ParameterType::object || parameter.type == ParameterType::objects)
-                    identifiersIn(parameter, value->second);
-                else
-                    parseValue(parameter, value->second, std::nullopt, ignored);
-            }
-    } catch (const BadInput& bad) {
-        err << "dorvane-watch intent: " << bad.what() << "\n";
-        return 2;
-    }
+    auto checked = givenValues(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
+                               definition.parameters, {intentName, "PARAM=VALUE", "it takes none here"},
+                               "dorvane-watch intent", usage, err);
+    if (!checked) return 2;
+    const auto& given = *checked;
 
     // The watch's system hands every intent to its one intents extension.
     std::shared_ptr<platform::INHandler> handler;
@@ -350,12 +228,7 @@ int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostrea
         printedOptions = true;
         auto options = parameter.options(*handler, *intent);
         offered[parameter.name] = options;
-        if (!options) {
-            out << "  " << parameter.name << ": none\n";
-            continue;
-        }
-        out << "  " << parameter.name << " (" << options->size() << "):\n";
-        for (const auto& option : *options) out << "    " << option.description() << "\n";
+        printOptions(out, parameter.name, options);
     }
     try {
         for (const auto& parameter : definition.parameters)
@@ -392,17 +265,7 @@ int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostrea
         return definition.isConfiguration ? 0 : 1;
     }
     if (!definition.isConfiguration) out << "confirm: not implemented, the system goes on\n";
-    out << "handle: " << response->className() << " code " << static_cast<std::int64_t>(response->code()) << " ("
-        << platform::name(response->code()) << ")\n";
-    if (!response->userActivity()) {
-        out << "user activity: none\n";
-    } else {
-        const auto& activity = *response->userActivity();
-        out << "user activity: " << activity.activityType() << "\n";
-        if (activity.userInfo().empty()) out << "  user info: empty\n";
-        for (const auto& [key, value] : activity.userInfo())
-            out << "  " << key << " = " << describeUserInfoValue(value) << "\n";
-    }
+    printResponse(out, *response);
     return response->code() == platform::INIntentResponseCode::continueInApp ? 0 : 1;
 }
 

@@ -1,5 +1,10 @@
 #include "watch/store/WatchDatabase.hpp"
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/watch/ComplicationServer.hpp"
 #include "watch/store/PropertyValues.hpp"
 
@@ -117,8 +122,20 @@ bool WatchDatabase::FocusModule::saveModuleData(const platform::PlistDictionary&
 }
 
 WatchDatabase& WatchDatabase::shared() {
-    static WatchDatabase* database = new WatchDatabase();  // never released, as the system has it
-    return *database;
+    // Never released, as the system has it. A process reset starts a fresh one on the
+    // session then made; the earlier ones are kept for what may still name them.
+    static std::mutex mutex;
+    static WatchDatabase* current = nullptr;
+    static auto* earlier = new std::vector<WatchDatabase*>;
+    [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] {
+                                                         std::lock_guard lock(mutex);
+                                                         if (current)
+                                                             earlier->push_back(std::exchange(current, nullptr));
+                                                     }),
+                                                     true);
+    std::lock_guard lock(mutex);
+    if (!current) current = new WatchDatabase();
+    return *current;
 }
 
 WatchDatabase::WatchDatabase() : session_(platform::WCSession::defaultSession()) {

@@ -2,20 +2,109 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/Extensions/Colors.hpp"
 #include "platform/foundation/StringComparison.hpp"
+#include "shared/AppGroupKeys.hpp"
 #include "shared/WidgetDatabase.hpp"
 
 namespace dorvane {
+
+namespace {
+
+using FocusOfTagData = FocusSummaryWidgetEntry::FocusOfTagData;
+
+// Focus times merged by tag id, in order of first appearance (the first name and
+// colour win), then given their icons, sorted and shared out.
+class FocusTagMerge {
+public:
+    void add(const std::string& tagId, const std::string& tagName, const std::string& tagColorHex, double time) {
+        // Also skips not-a-number and infinite times (a damaged record), which
+        // would make every share not-a-number.
+        if (!(time > 0) || !std::isfinite(time)) return;
+        auto found = indexOfTag_.find(tagId);
+        if (found != indexOfTag_.end()) {
+            tags_[found->second].totalDuration += time;
+            return;
+        }
+        indexOfTag_.emplace(tagId, tags_.size());
+        tags_.push_back({tagId, std::nullopt, tagName, colorFromHex(tagColorHex), time, 0});
+    }
+
+    std::vector<FocusOfTagData> finish() {
+        addIcons();
+        std::stable_sort(tags_.begin(), tags_.end(), [](const FocusOfTagData& a, const FocusOfTagData& b) {
+            if (a.totalDuration != b.totalDuration) return a.totalDuration > b.totalDuration;
+            return platform::stringLess(a.tagName, b.tagName);
+        });
+        double sum = 0;
+        for (const auto& tag : tags_) sum += tag.totalDuration;
+        if (sum > 0)
+            for (auto& tag : tags_) tag.percentage = tag.totalDuration / sum;
+        return std::move(tags_);
+    }
+
+private:
+    // Each tag's icon as FocusTimeData::tagIcon() gives it: the intent tag list's
+    // tag decides. The list is read once for all tags, and each emoji drawn once.
+    void addIcons() {
+        if (tags_.empty()) return;
+        const auto list = IntentDatabase::tags();
+        if (!list) return;
+        std::map<std::optional<std::string>, std::optional<platform::Image>> icons;
+        for (auto& tag : tags_) {
+            auto listed = std::find_if(list->begin(), list->end(),
+                                       [&](const WidgetTag& candidate) { return candidate.id == tag.tagId; });
+            if (listed == list->end()) continue;
+            auto [icon, added] = icons.try_emplace(listed->emoji);
+            if (added) icon->second = listed->icon();
+            tag.tagIcon = icon->second;
+        }
+    }
+
+    std::vector<FocusOfTagData> tags_;
+    std::unordered_map<std::string, std::size_t> indexOfTag_;
+};
+
+// The stored list of days a period reads; none for today's single record.
+const platform::DefaultsKey<std::vector<FocusTimeToday>>* focusListKey(RicherDateRange dateRange) {
+    switch (dateRange) {
+        case RicherDateRange::thisWeek: return &AppGroupKeys::focusTimeThisWeek();
+        case RicherDateRange::thisMonth: return &AppGroupKeys::focusTimeThisMonth();
+        case RicherDateRange::thisYear: return &AppGroupKeys::focusTimeThisYear();
+        default: return nullptr;
+    }
+}
+
+// A list of days is read from its stored bytes for what the merge needs and no
+// more (a year is thousands of records). Whatever that walk does not take (a form
+// another writer made, a damaged value) is decoded whole the usual way, which
+// decides as every read of the key does.
+std::vector<FocusOfTagData> focusOfTagsOfPeriod(RicherDateRange dateRange) {
+    if (const auto* key = focusListKey(dateRange)) {
+        if (auto bytes = key->suite()->rawData(key->name())) {
+            FocusTagMerge merge;
+            std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+            if (FocusTimeToday::readTagTimesOfDays(
+                    text, [&](const std::string& tagId, const std::string& tagName, const std::string& tagColorHex,
+                              double totalTime) { merge.add(tagId, tagName, tagColorHex, totalTime); }))
+                return merge.finish();
+        }
+    }
+    return FocusSummaryWidgetEntry::mergedFocusOfTags(FocusSummaryWidgetEntry::series(dateRange));
+}
+
+}  // namespace
 
 FocusSummaryWidgetEntry::FocusSummaryWidgetEntry(platform::Date date,
                                                  const FocusSummaryExtraLargeConfigurationIntent& configuration)
     : date(date),
       configurationTheme(configuration.theme()),
       dateRange(configuration.dateRange()),
-      focusOfTags(mergedFocusOfTags(series(dateRange))),
+      focusOfTags(focusOfTagsOfPeriod(dateRange)),
       widgetEnvironment(WidgetEnvironmentValues::default_()) {}
 
 std::vector<FocusTimeToday> FocusSummaryWidgetEntry::series(RicherDateRange dateRange) {
@@ -36,31 +125,11 @@ std::vector<FocusTimeToday> FocusSummaryWidgetEntry::series(RicherDateRange date
 
 std::vector<FocusSummaryWidgetEntry::FocusOfTagData> FocusSummaryWidgetEntry::mergedFocusOfTags(
     const std::vector<FocusTimeToday>& days) {
-    std::vector<FocusOfTagData> tags;  // in order of first appearance
-    std::unordered_map<std::string, std::size_t> indexOfTag;
-    for (const auto& day : days) {
-        for (const auto& time : day.focusTimes) {
-            // Also skips not-a-number and infinite times (a damaged record), which
-            // would make every share not-a-number.
-            if (!(time.totalTime() > 0) || !std::isfinite(time.totalTime())) continue;
-            auto [at, added] = indexOfTag.try_emplace(time.tagId(), tags.size());
-            if (added) {
-                tags.push_back({time.tagId(), time.tagIcon(), time.tagName(), colorFromHex(time.tagColorHex()),
-                                time.totalTime(), 0});
-            } else {
-                tags[at->second].totalDuration += time.totalTime();
-            }
-        }
-    }
-    std::stable_sort(tags.begin(), tags.end(), [](const FocusOfTagData& a, const FocusOfTagData& b) {
-        if (a.totalDuration != b.totalDuration) return a.totalDuration > b.totalDuration;
-        return platform::stringLess(a.tagName, b.tagName);
-    });
-    double sum = 0;
-    for (const auto& tag : tags) sum += tag.totalDuration;
-    if (sum > 0)
-        for (auto& tag : tags) tag.percentage = tag.totalDuration / sum;
-    return tags;
+    FocusTagMerge merge;
+    for (const auto& day : days)
+        for (const auto& time : day.focusTimes)
+            merge.add(time.tagId(), time.tagName(), time.tagColorHex(), time.totalTime());
+    return merge.finish();
 }
 
 std::vector<FocusSummaryWidgetEntry::FocusOfTagData> FocusSummaryWidgetEntry::displayFocusOfTags() const {

@@ -11,9 +11,11 @@ QuellaneWidgetState QuellaneWidgetState::current() {
     center.loadSchedules();
     if (center.scheduleGroups().empty()) return noQuellane();
 
-    auto ongoing = center.getOngoingGroups();
+    // The registrations, the clock and the calendar once for every question below.
+    const auto moment = ScheduleWindow::Moment::now();
+    auto ongoing = center.getOngoingGroups(moment);
     if (!ongoing->groups.empty()) {
-        auto range = ongoing->closestTimeRange();
+        auto range = ongoing->closestTimeRange(moment);
         if (!range) return noActiveQuellane();
         OnGoing value;
         value.start = range->start;
@@ -27,11 +29,9 @@ QuellaneWidgetState QuellaneWidgetState::current() {
         return onGoing(value);
     }
 
-    auto next = center.getNextGroupSchedule();
+    auto next = center.getNextGroupSchedule(moment);
     if (!next) return noActiveQuellane();
-    auto interval = next->nextSchedule.nextInterval(false);
-    if (!interval) return noActiveQuellane();
-    return nextQuellane(interval->start());
+    return nextQuellane(next->second.start());
 }
 
 platform::Date QuellaneWidgetState::nextReloadDate(platform::Date now) const {

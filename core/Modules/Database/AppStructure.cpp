@@ -117,14 +117,13 @@ AppStructure AppStructure::decode(const platform::KeyedDecoder& decoder) {
     return app;
 }
 
+// Chosen by the region flag, which is read once per process (again after a process reset).
 const std::vector<std::string>& AppStructure::defaultAppIds() {
-    static const std::vector<std::string>& ids = AppInfo::isAtChina() ? defaultIdsInChina : defaultIdsElsewhere;
-    return ids;
+    return AppInfo::isAtChina() ? defaultIdsInChina : defaultIdsElsewhere;
 }
 
 const std::vector<std::string>& AppStructure::recommendAppIds() {
-    static const std::vector<std::string>& ids = AppInfo::isAtChina() ? recommendedIdsInChina : recommendedIdsElsewhere;
-    return ids;
+    return AppInfo::isAtChina() ? recommendedIdsInChina : recommendedIdsElsewhere;
 }
 
 const std::vector<std::string>& AppStructure::systemAppIds() {

@@ -8,6 +8,7 @@
 #include "core/Extensions/Bundle.hpp"
 #include "core/Extensions/Colors.hpp"
 #include "core/Modules/Database/GraphemeClusters.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/graphics/ImageContext.hpp"
 #include "shared/Localization.hpp"
 
@@ -163,7 +164,13 @@ std::vector<platform::StateOfMind::Association> stateOfMindAssociations(const Fo
 
 double capHeight(const Font& font) {
     static std::mutex mutex;
+    // Measured with the fonts the process registered: a process reset lets them go.
     static std::map<std::string, double> measured;
+    [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] {
+                                                         std::lock_guard lock(mutex);
+                                                         measured.clear();
+                                                     }),
+                                                     true);
     const std::string key = font.description();
     {
         std::lock_guard lock(mutex);

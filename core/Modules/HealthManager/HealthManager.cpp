@@ -1,5 +1,8 @@
 #include "core/Modules/HealthManager/HealthManager.hpp"
 
+#include <utility>
+
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "shared/SuiteIdentifier.hpp"
 
@@ -38,7 +41,24 @@ const char* HealthManager::SaveToHealthKitError::what() const noexcept {
 
 HealthManager& HealthManager::shared() {
     // Never destroyed: the store's callbacks may still reach it while the process exits.
-    static HealthManager* manager = new HealthManager();
+    static HealthManager* manager = [] {
+        auto* made = new HealthManager();
+        // As a fresh process: no observer running, nothing observed and no sources or
+        // nights loaded from the store of an earlier run.
+        platform::ProcessReset::add([made] {
+            std::shared_ptr<platform::HealthObserverQuery> query;
+            std::vector<std::unique_ptr<platform::ObservationToken>> observations;
+            {
+                std::lock_guard lock(made->listsMutex_);
+                query = std::exchange(made->observingQuery_, nullptr);
+                observations.swap(made->observations_);
+                made->sleepSources_.clear();
+                made->sleepDatas_.clear();
+            }
+            if (query) made->healthStore_.stop(query);
+        });
+        return made;
+    }();
     return *manager;
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 namespace {
@@ -115,6 +116,11 @@ bool AdvancedLogger::add(std::shared_ptr<LogDestination> destination) {
     return true;
 }
 
+void AdvancedLogger::removeAllDestinations() {
+    std::lock_guard lock(mutex_);
+    destinations_.clear();
+}
+
 std::shared_ptr<LogDestination> AdvancedLogger::destination(const std::string& identifier) const {
     std::lock_guard lock(mutex_);
     for (const auto& existing : destinations_)
@@ -144,6 +150,8 @@ void AdvancedLogger::write(LogLevel level, std::string message, std::string_view
 
 AdvancedLogger& log() {
     static AdvancedLogger logger("advancedLogger");
+    [[maybe_unused]] static const bool resettable =
+        (platform::ProcessReset::add([] { logger.removeAllDestinations(); }), true);
     return logger;
 }
 

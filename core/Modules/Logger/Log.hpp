@@ -89,6 +89,8 @@ public:
     // Adds the destination unless one with the same identifier is there; false then.
     bool add(std::shared_ptr<LogDestination> destination);
     std::shared_ptr<LogDestination> destination(const std::string& identifier) const;
+    // Lets every destination go, as a fresh process starts (a process reset).
+    void removeAllDestinations();
     // Whether any destination takes messages of that level.
     bool isEnabledFor(LogLevel level) const;
 
@@ -126,7 +128,8 @@ private:
     std::vector<std::shared_ptr<LogDestination>> destinations_;
 };
 
-// The shared logger "advancedLogger", made on first use, with no destination.
+// The shared logger "advancedLogger", made on first use, with no destination; a
+// process reset leaves it with none again.
 AdvancedLogger& log();
 
 }  // namespace dorvane

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "shared/SuiteIdentifier.hpp"
 
@@ -52,9 +53,11 @@ const std::string& Logger::appendMarker() {
 }
 
 const platform::URL& Logger::logFileURL() {
-    static const platform::URL url =
-        platform::URL::fileURL(platform::Container::appGroup(SuiteIdentifier::appGroup()) / "console.log");
-    return url;
+    // Under the container root of the process's run: a reset may give it another.
+    static auto* url = new platform::PerProcess<platform::URL>([] {
+        return platform::URL::fileURL(platform::Container::appGroup(SuiteIdentifier::appGroup()) / "console.log");
+    });
+    return url->get();
 }
 
 void Logger::start() {

@@ -1,9 +1,11 @@
 #include <mutex>
+#include <optional>
 
 #include "core/Modules/Logger/Log.hpp"
 #include "core/Modules/Settings/Keychain.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "platform/foundation/DefaultsKey.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/foundation/UUID.hpp"
 
@@ -35,29 +37,33 @@ std::string computeDeviceId() {
     return id;
 }
 
-std::once_flag computed;
+// The identifier of this run of the process: computed on its first use, and again
+// on the first use after a process reset.
 std::mutex heldMutex;
-std::string held;  // guarded by heldMutex; set once `computed` ran
+std::optional<std::string> held;  // guarded by heldMutex
 
+// Computes the identifier unless it is held; the caller holds heldMutex (the stores
+// are read and written once, whichever thread asks first).
 void computeOnce() {
-    std::call_once(computed, [] {
-        std::string id = computeDeviceId();
-        std::lock_guard lock(heldMutex);
-        held = std::move(id);
-    });
+    [[maybe_unused]] static const bool resettable = (platform::ProcessReset::add([] {
+                                                         std::lock_guard lock(heldMutex);
+                                                         held.reset();
+                                                     }),
+                                                     true);
+    if (!held) held = computeDeviceId();
 }
 
 }  // namespace
 
 std::string Settings::deviceId() {
-    computeOnce();
     std::lock_guard lock(heldMutex);
-    return held;
+    computeOnce();
+    return *held;
 }
 
 void Settings::setDeviceId(std::string value) {
-    computeOnce();  // as a first read would: the stores get their copy all the same
     std::lock_guard lock(heldMutex);
+    computeOnce();  // as a first read would: the stores get their copy all the same
     held = std::move(value);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/Modules/Settings/Settings.hpp"
 #include "platform/foundation/DefaultsKey.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 
 namespace dorvane {
 namespace {
@@ -51,39 +52,46 @@ std::function<void()> legacyCopy(const char* legacyName, const char* suiteName, 
     return [legacy, target] { target->set(legacy->get()); };
 }
 
-// Made once per process on first use, in the order the copies run.
+// Made on first use, in the order the copies run; made again after a process
+// reset, which may have named another main bundle (whose suite is the standard one).
 const std::vector<std::function<void()>>& copies() {
-    static const std::vector<std::function<void()>> rows = {
-        legacyCopy<double>("SettingsModule.defaultFocusGoal", "SettingsModule.defaultFocusGoal", 1500),
-        legacyCopy<std::optional<FocusType>>("SettingsModule.previousFocusTypePomodoro",
-                                             "SettingsModule.previousFocusTypePomodoro.inSuite", std::nullopt),
-        legacyCopy<std::optional<FocusType>>("SettingsModule.previousFocusTypeCountdown",
-                                             "SettingsModule.previousFocusTypeCountdown.inSuite", std::nullopt),
-        legacyCopy<std::optional<FocusType>>("SettingsModule.previousFocusTypeAddTime",
-                                             "SettingsModule.previousFocusTypeAddTime.inSuite", std::nullopt),
-        legacyCopy<FocusType>("SettingsModule.defaultFocusType", "SettingsModule.defaultFocusType.inSuite",
-                              FocusType::defaultType()),
-        legacyCopy<std::optional<std::string>>("SettingsModule.defaultFocusTag",
-                                               "SettingsModule.defaultFocusTag.inSuite", std::nullopt),
-        legacyCopy<std::optional<SleepDataSource>>("SettingsModule.defaultSleepDataSource",
-                                                   "SettingsModule.defaultSleepDataSource.inSuite", std::nullopt),
-        legacyCopy<bool>("SettingsModule.syncToHealthKitSleepAnalysis",
-                         "SettingsModule.syncToHealthKitSleepAnalysis.inSuite", true),
-        legacyCopy<bool>("SettingsModule.syncToCloudKit", "SettingsModule.syncToCloudKit.inSuite", true),
-        legacyCopy<std::optional<platform::Date>>("SettingsModule.cloudKitLastSyncDate",
-                                                  "SettingsModule.cloudKitLastSyncDate.inSuite", std::nullopt),
-        legacyCopy<std::optional<std::string>>("SettingsModule.deviceId", "SettingsModule.deviceId.inSuite",
-                                               std::nullopt),
-        legacyCopy<bool>("SettingsModule.weekStartsFromMonday", "SettingsModule.weekStartsFromMonday.inSuite", true),
-        legacyCopy<std::optional<bool>>("SettingsModule.using24HoursFormat",
-                                        "SettingsModule.using24HoursFormat.inSuite", std::nullopt),
-    };
-    return rows;
+    static auto* rows = new platform::PerProcess<std::vector<std::function<void()>>>([] {
+        return std::vector<std::function<void()>>{
+            legacyCopy<double>("SettingsModule.defaultFocusGoal", "SettingsModule.defaultFocusGoal", 1500),
+            legacyCopy<std::optional<FocusType>>("SettingsModule.previousFocusTypePomodoro",
+                                                 "SettingsModule.previousFocusTypePomodoro.inSuite", std::nullopt),
+            legacyCopy<std::optional<FocusType>>("SettingsModule.previousFocusTypeCountdown",
+                                                 "SettingsModule.previousFocusTypeCountdown.inSuite", std::nullopt),
+            legacyCopy<std::optional<FocusType>>("SettingsModule.previousFocusTypeAddTime",
+                                                 "SettingsModule.previousFocusTypeAddTime.inSuite", std::nullopt),
+            legacyCopy<FocusType>("SettingsModule.defaultFocusType", "SettingsModule.defaultFocusType.inSuite",
+                                  FocusType::defaultType()),
+            legacyCopy<std::optional<std::string>>("SettingsModule.defaultFocusTag",
+                                                   "SettingsModule.defaultFocusTag.inSuite", std::nullopt),
+            legacyCopy<std::optional<SleepDataSource>>("SettingsModule.defaultSleepDataSource",
+                                                       "SettingsModule.defaultSleepDataSource.inSuite", std::nullopt),
+            legacyCopy<bool>("SettingsModule.syncToHealthKitSleepAnalysis",
+                             "SettingsModule.syncToHealthKitSleepAnalysis.inSuite", true),
+            legacyCopy<bool>("SettingsModule.syncToCloudKit", "SettingsModule.syncToCloudKit.inSuite", true),
+            legacyCopy<std::optional<platform::Date>>("SettingsModule.cloudKitLastSyncDate",
+                                                      "SettingsModule.cloudKitLastSyncDate.inSuite", std::nullopt),
+            legacyCopy<std::optional<std::string>>("SettingsModule.deviceId", "SettingsModule.deviceId.inSuite",
+                                                   std::nullopt),
+            legacyCopy<bool>("SettingsModule.weekStartsFromMonday", "SettingsModule.weekStartsFromMonday.inSuite",
+                             true),
+            legacyCopy<std::optional<bool>>("SettingsModule.using24HoursFormat",
+                                            "SettingsModule.using24HoursFormat.inSuite", std::nullopt),
+        };
+    });
+    return rows->get();
 }
 
 const DefaultsKey<bool>& migratedKey() {
-    static const DefaultsKey<bool> key("SettingsModule.migrateDeprecatedValueToSuite", false, UserDefaults::standard());
-    return key;
+    static auto* key = new platform::PerProcess<std::shared_ptr<const DefaultsKey<bool>>>([] {
+        return std::make_shared<const DefaultsKey<bool>>("SettingsModule.migrateDeprecatedValueToSuite", false,
+                                                         UserDefaults::standard());
+    });
+    return *key->get();
 }
 
 }  // namespace

@@ -184,3 +184,70 @@ TEST_F(FocusSummaryWidgetEntryTests, IconsComeFromTheIntentTagListAndBadColoursS
     EXPECT_EQ(built.focusOfTags[0].tagColor, platform::Color::white(1, 0));  // unreadable hex: transparent white
     EXPECT_FALSE(built.focusOfTags[1].tagIcon);                              // not in the intent list
 }
+
+// A stored list of days is read straight from its bytes for what the entry needs.
+// Whatever the form, the entry must come out as the full decode of the list makes
+// it: the same tags, names, colours, times, shares and icons, or nothing when the
+// full decode refuses the list.
+TEST_F(FocusSummaryWidgetEntryTests, AStoredListReadsAsItsFullDecodeWhateverItsForm) {
+    dorvane::IntentDatabase::setTags(
+        {dorvane::WidgetTag("a", "A", "📚", std::nullopt, dorvane::FocusType::addTime(), false),
+         dorvane::WidgetTag("b", "B", "🎹", std::nullopt, dorvane::FocusType::addTime(), false),
+         dorvane::WidgetTag("c", "C", std::nullopt, std::nullopt, dorvane::FocusType::addTime(), false)});
+    const std::string a = R"({"tagId":"a","tagEmoji":"📚","tagName":"A","totalTime":600.5,"tagColorHex":"#3CE0C5"})";
+    const std::string b = R"({"tagId":"b","tagName":"B","totalTime":300,"goal":1500.0,"tagColorHex":"#FF7E35"})";
+    auto dayOf = [](const std::string& times, const std::string& rest = R"("failedCount":0,"lastFocusTime":0.0)") {
+        return R"({"date":788400000.0,"focusTimes":[)" + times + "]," + rest + "}";
+    };
+    struct Case {
+        const char* form;
+        std::string text;
+        std::size_t tags;
+    };
+    const Case cases[] = {
+        {"as written", "[" + dayOf(a + "," + b) + "," + dayOf(a) + "]", 2},
+        {"escapes, white space, a byte-order mark and nulls for the optional values",
+         "\xEF\xBB\xBF [ {\"date\" : 1, \"focusTimes\" : [ {\"tagId\":\"\\u0063\",\"tagEmoji\":null,\"tagName\":"
+         "\"C \\\"\\u00e9\\\"\",\"totalTime\":5e2,\"goal\":null,\"tagColorHex\":\"#659EF0\"} ], \"failedCount\" : -3,"
+         " \"lastFocusTime\" : 2 } ]\n",
+         1},
+        {"a repeated key: the last value counts", "[" + dayOf(R"({"tagId":5,"tagId":"a","tagName":"A","totalTime":1,)"
+                                                               R"("tagColorHex":"#3CE0C5"})") + "]",
+         1},
+        {"a key this reader does not know", "[" + dayOf(a, R"("failedCount":0,"lastFocusTime":0,"extra":[{}])") + "]",
+         1},
+        {"an integral real for an integer", "[" + dayOf(b, R"("failedCount":2.0,"lastFocusTime":0)") + "]", 1},
+        {"a wrong type in a value the entry does not show",
+         "[" + dayOf(a, R"("failedCount":"2","lastFocusTime":0)") + "]", 0},
+        {"an integer past 64 bits", "[" + dayOf(a, R"("failedCount":9223372036854775808,"lastFocusTime":0)") + "]",
+         0},
+        {"a null where a value is required", "[" + dayOf(R"({"tagId":"a","tagName":null,"totalTime":1,)"
+                                                          R"("tagColorHex":"#3CE0C5"})") + "]",
+         0},
+        {"a required key missing", "[" + dayOf(a, R"("failedCount":0)") + "]", 0},
+        {"text after the list", "[" + dayOf(a) + "] x", 0},
+        {"a text that is not JSON", "[" + dayOf(a), 0},
+        {"a string that is not UTF-8",
+         "[" + dayOf(R"({"tagId":"a","tagName":")" + std::string("\xC3") + R"(","totalTime":1,"tagColorHex":"#3CE0C5"})") +
+             "]",
+         0},
+        {"no list", dayOf(a), 0},
+    };
+    const auto& key = AppGroupKeys::focusTimeThisYear();
+    for (const auto& c : cases) {
+        key.suite()->set(key.name(), platform::PropertyList(platform::dataFromString(c.text)));
+        const auto expected = FocusSummaryWidgetEntry::mergedFocusOfTags(FocusSummaryWidgetEntry::series(
+            RicherDateRange::thisYear));
+        const auto built = entry(RicherDateRange::thisYear).focusOfTags;
+        ASSERT_EQ(built.size(), c.tags) << c.form;
+        ASSERT_EQ(expected.size(), c.tags) << c.form;
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            EXPECT_EQ(built[i].tagId, expected[i].tagId) << c.form;
+            EXPECT_EQ(built[i].tagName, expected[i].tagName) << c.form;
+            EXPECT_EQ(built[i].tagColor, expected[i].tagColor) << c.form;
+            EXPECT_EQ(built[i].totalDuration, expected[i].totalDuration) << c.form;
+            EXPECT_EQ(built[i].percentage, expected[i].percentage) << c.form;
+            EXPECT_EQ(built[i].tagIcon, expected[i].tagIcon) << c.form;
+        }
+    }
+}
