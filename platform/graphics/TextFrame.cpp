@@ -46,13 +46,12 @@ namespace {
 
 // Letter spacing counts for more when pango breaks a line than in the line's
 // extent, so a frame as wide as the measured text would cut it short when drawn
-// (a row of spaced emoji before a time). Widens the measure, wrapped or unwrapped
-// (a stack offers a text the width it measured unwrapped), until a frame of that
+// (a row of spaced emoji before a time). Widens the measure until a frame of that
 // width sets the same lines uncut.
 void widenToWhatIsDrawn(PangoContext* context, const AttributedString& string, const TextFrameOptions& options,
                         TextFrameMetrics& metrics) {
     bool wraps = options.width > 0 && std::isfinite(options.width);
-    if (metrics.truncated) return;
+    if (!wraps || metrics.truncated) return;
     double spacing = 0;
     for (const auto& run : string.runs())
         if (run.attributes.kerning && std::isfinite(*run.attributes.kerning))
@@ -62,7 +61,7 @@ void widenToWhatIsDrawn(PangoContext* context, const AttributedString& string, c
     for (double extra = 0; extra <= spacing + 1; extra += 0.5) {
         TextFrameOptions drawn = options;
         drawn.width = metrics.size.width + extra + 0.5;
-        if (wraps && drawn.width >= options.width) break;
+        if (drawn.width >= options.width) break;
         auto layout = tb::makeFrameLayout(context, string, drawn);
         if (!pango_layout_is_ellipsized(layout.get()) && pango_layout_get_line_count(layout.get()) == metrics.lineCount) {
             metrics.size.width += extra;

@@ -123,14 +123,6 @@ TEST(AttributedStringTests, AFrameAsWideAsTheMeasureDrawsTheTextUncut) {
     EXPECT_EQ(drawn.shown, "🍅🍅🍅 · Total 1:10:00");
     EXPECT_EQ(drawn.faceFiles, (std::vector<std::string>{"NotoColorEmoji.ttf", "DorvaneSans-Medium.ttf"}));
 
-    // Measured unwrapped, as a stack asks a text for its ideal width before it
-    // offers it that width, the line is as wide as a frame that draws it whole.
-    platform::TextFrameOptions unwrapped;
-    unwrapped.maximumLines = 1;
-    auto ideal = platform::measureTextFrame(line, unwrapped);
-    options.width = ideal.size.width + 0.5;
-    EXPECT_FALSE(platform::drawnTextFrame(line, options).truncated) << ideal.size.width;
-
     options.width = measured.size.width / 2;
     auto cut = platform::drawnTextFrame(line, options);
     EXPECT_TRUE(cut.truncated);
