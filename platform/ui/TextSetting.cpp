@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace platform::text_setting {
@@ -25,6 +26,9 @@ Color colorOf(const Paint& paint, const EnvironmentValues& env) {
 
 namespace {
 
+// The text size of the phone's inline lock-screen widgets.
+constexpr double inlineWidgetTextSize = 17;
+
 const Text* textOf(const ResolvedNode& node) {
     const auto* leaf = std::get_if<nodes::TextLeaf>(&node.data);
     return leaf && leaf->text ? leaf->text.get() : nullptr;
@@ -33,6 +37,11 @@ const Text* textOf(const ResolvedNode& node) {
 Font fontFor(const Text::Style& style, const EnvironmentValues& env) {
     Font font = style.font.value_or(env.font());
     if (style.weight && font.isSystemFont()) font = Font::systemFont(font.pointSize(), *style.weight, font.design());
+    // The phone sets an inline lock-screen widget in the one line of its own text
+    // size, whatever size the view asks for (a title style would overrun the line).
+    if (env.widgetFamily == WidgetFamily::accessoryInline && SystemInfo::systemName() != "watchOS" &&
+        font.pointSize() != inlineWidgetTextSize)
+        font = font.withSize(inlineWidgetTextSize);
     if (style.monospacedDigits || env.text.monospacedDigits) font = font.monospacedDigits();
     return font;
 }
