@@ -14,6 +14,51 @@ namespace tb = text_backend;
 
 namespace text_backend {
 
+namespace {
+
+void align(PangoLayout* layout, TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::leading:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+        case TextAlignment::center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::trailing:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+    }
+}
+
+bool hasLetterSpacing(const AttributedString& string) {
+    for (const auto& run : string.runs())
+        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning) && *run.attributes.kerning != 0)
+            return true;
+    return false;
+}
+
+// Pango counts letter spacing for more when it breaks a line than in the line's
+// extent, so a spaced line (a row of spaced emoji before a time) would be cut or
+// wrapped in a frame as wide as it measures. A line that fits the frame whole is
+// set unwrapped instead, placed in the frame as its alignment asks.
+GObjectPtr<PangoLayout> wholeLineIfItFits(PangoContext* context, const AttributedString& string,
+                                          const TextFrameOptions& options) {
+    auto line = makeLayout(context, string, {true, 0});
+    if (pango_layout_get_line_count(line.get()) != 1) return nullptr;
+    PangoRectangle logical;
+    pango_layout_get_extents(line.get(), nullptr, &logical);
+    double width = logical.width / double(PANGO_SCALE);
+    if (width > options.width + 1e-6) return nullptr;
+    double room = options.width - width;
+    double indent = options.alignment == TextAlignment::center     ? room / 2
+                    : options.alignment == TextAlignment::trailing ? room
+                                                                   : 0;
+    pango_layout_set_indent(line.get(), static_cast<int>(std::lround(indent * PANGO_SCALE)));
+    return line;
+}
+
+}  // namespace
+
 GObjectPtr<PangoLayout> makeFrameLayout(PangoContext* context, const AttributedString& string,
                                         const TextFrameOptions& options) {
     bool wraps = options.width > 0 && std::isfinite(options.width);
@@ -25,52 +70,16 @@ GObjectPtr<PangoLayout> makeFrameLayout(PangoContext* context, const AttributedS
             pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
             pango_layout_set_height(layout.get(), -options.maximumLines);
         }
+        if (hasLetterSpacing(string) &&
+            (pango_layout_is_ellipsized(layout.get()) || pango_layout_get_line_count(layout.get()) > 1)) {
+            if (auto whole = wholeLineIfItFits(context, string, options)) return whole;
+        }
     }
-    switch (options.alignment) {
-        case TextAlignment::leading:
-            pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT);
-            break;
-        case TextAlignment::center:
-            pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
-            break;
-        case TextAlignment::trailing:
-            pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT);
-            break;
-    }
+    align(layout.get(), options.alignment);
     return layout;
 }
 
 }  // namespace text_backend
-
-namespace {
-
-// Letter spacing counts for more when pango breaks a line than in the line's
-// extent, so a frame as wide as the measured text would cut it short when drawn
-// (a row of spaced emoji before a time). Widens the measure until a frame of that
-// width sets the same lines uncut.
-void widenToWhatIsDrawn(PangoContext* context, const AttributedString& string, const TextFrameOptions& options,
-                        TextFrameMetrics& metrics) {
-    bool wraps = options.width > 0 && std::isfinite(options.width);
-    if (!wraps || metrics.truncated) return;
-    double spacing = 0;
-    for (const auto& run : string.runs())
-        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning))
-            spacing += std::abs(*run.attributes.kerning) * static_cast<double>(run.length);
-    if (spacing == 0) return;
-    // The renderer draws into the frame's width and half a point more.
-    for (double extra = 0; extra <= spacing + 1; extra += 0.5) {
-        TextFrameOptions drawn = options;
-        drawn.width = metrics.size.width + extra + 0.5;
-        if (drawn.width >= options.width) break;
-        auto layout = tb::makeFrameLayout(context, string, drawn);
-        if (!pango_layout_is_ellipsized(layout.get()) && pango_layout_get_line_count(layout.get()) == metrics.lineCount) {
-            metrics.size.width += extra;
-            return;
-        }
-    }
-}
-
-}  // namespace
 
 TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFrameOptions& options) {
     TextFrameMetrics metrics;
@@ -89,7 +98,6 @@ TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFram
         pango_layout_line_get_extents(first, nullptr, &line);
         metrics.lineHeight = line.height / double(PANGO_SCALE);
     }
-    widenToWhatIsDrawn(context.get(), string, options, metrics);
     return metrics;
 }
 
