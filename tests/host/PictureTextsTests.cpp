@@ -117,6 +117,24 @@ void layFontFolders(const std::filesystem::path& root, bool extras) {
     }
 }
 
+// What a tree's texts show and the faces each is drawn with, in the tree's order.
+struct TreeTexts {
+    std::vector<std::string> shown, faces;
+};
+void collectTexts(const nlohmann::json& node, TreeTexts& texts) {
+    if (node.contains("shown")) {
+        texts.shown.push_back(node.value("shown", ""));
+        texts.faces.push_back(node.contains("face") ? node["face"].dump() : "");
+    }
+    if (node.contains("children"))
+        for (const auto& child : node["children"]) collectTexts(child, texts);
+}
+TreeTexts textsOf(const nlohmann::json& tree) {
+    TreeTexts texts;
+    collectTexts(tree, texts);
+    return texts;
+}
+
 std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -135,13 +153,32 @@ TEST_F(PictureTextsTests, FacesInstalledBesideOursChangeNoPicture) {
                                  "widgets render --system 18.0 --tree --out '" + outputs[extras].string() + "'");
         ASSERT_EQ(render.status, 0) << render.output;
     }
-    int compared = 0;
+    // The renders run on the real clock: a widget that draws a fresh quote or a
+    // running time shows other texts in the second render. Where the texts are the
+    // same, the picture and its tree must be byte for byte the same; where they are
+    // not, each text must still be drawn with the same faces.
+    int compared = 0, textsDiffer = 0;
     for (const auto& entry : std::filesystem::directory_iterator(outputs[false])) {
+        if (entry.path().extension() != ".json") continue;
         SCOPED_TRACE(entry.path().filename().string());
         auto other = outputs[true] / entry.path().filename();
         ASSERT_TRUE(std::filesystem::exists(other));
-        EXPECT_TRUE(fileText(entry.path()) == fileText(other));
-        ++compared;
+        auto plain = nlohmann::json::parse(fileText(entry.path()), nullptr, false);
+        auto extra = nlohmann::json::parse(fileText(other), nullptr, false);
+        ASSERT_FALSE(plain.is_discarded() || extra.is_discarded());
+        auto plainTexts = textsOf(plain), extraTexts = textsOf(extra);
+        if (plainTexts.shown == extraTexts.shown) {
+            EXPECT_TRUE(fileText(entry.path()) == fileText(other));
+            auto picture = entry.path(), otherPicture = other;
+            picture.replace_extension(".png");
+            otherPicture.replace_extension(".png");
+            EXPECT_TRUE(fileText(picture) == fileText(otherPicture));
+            ++compared;
+        } else {
+            EXPECT_EQ(plainTexts.faces, extraTexts.faces);
+            ++textsDiffer;
+        }
     }
     EXPECT_GT(compared, 10);
+    EXPECT_LT(textsDiffer, compared);
 }
