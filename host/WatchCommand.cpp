@@ -16,7 +16,7 @@ constexpr const char* usage =
     "usage: dorvane watch sync | show | finish --tag ID --progress SECONDS [--goal SECONDS] [--type MODE]\n"
     "       dorvane watch focus TAG pomodoro|countdown|addTime SECONDS [--background]\n"
     "       dorvane watch screens TAG row|countdown SECONDS\n"
-    "       dorvane watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
+    "       dorvane watch render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR] [--tree]\n"
     "       (PAGE: detail.FIGURE, tab.FIGURE, goal.FIGURE, control.NAME or a focus screen, focus/tab …)\n"
     "       dorvane watch launch complication IDENTIFIER | launch activity TYPE [TAG]\n"
     "       dorvane watch complications [--at UNIX-SECONDS] [--out DIR]\n"

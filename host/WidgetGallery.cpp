@@ -15,13 +15,14 @@
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/graphics/ImageContext.hpp"
 #include "platform/ui/Renderer.hpp"
+#include "platform/ui/ViewQuery.hpp"
 #include "platform/widgetkit/WidgetRendering.hpp"
 #include "widgets/shell/WidgetAssets.hpp"
 
 namespace dorvane::host {
 namespace {
 
-constexpr const char* usage = "usage: dorvane widgets gallery [--out DIR] [--system VERSION]...\n";
+constexpr const char* usage = "usage: dorvane widgets gallery [--out DIR] [--system VERSION]... [--tree]\n";
 
 std::string versionName(const platform::OperatingSystemVersion& v) {
     std::string name = std::to_string(v.major) + "." + std::to_string(v.minor);
@@ -74,18 +75,27 @@ std::optional<T> await(const std::function<void(std::function<void(T)>)>& ask) {
 
 class Writer {
 public:
-    explicit Writer(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    Writer(std::filesystem::path folder, bool trees) : folder_(std::move(folder)), trees_(trees) {}
     void write(const std::string& kind, const std::string& stem, const std::string& title,
-               const std::optional<platform::Image>& image, std::vector<GalleryPicture>& pictures) {
+               const std::optional<platform::Image>& image, const platform::ResolvedNode& tree,
+               std::vector<GalleryPicture>& pictures) {
         if (!image) throw std::runtime_error("could not draw " + stem);
         auto file = folder_ / (stem + ".png");
         if (!platform::PrivateFiles::prepareFile(file)) throw std::runtime_error("cannot write " + file.string());
         image->writePNG(file);
+        if (trees_) {
+            auto json = folder_ / (stem + ".json");
+            if (!platform::PrivateFiles::prepareFile(json)) throw std::runtime_error("cannot write " + json.string());
+            std::ofstream stream(json);
+            stream << platform::query::dump(tree).dump(2) << "\n";
+            if (!stream) throw std::runtime_error("cannot write " + json.string());
+        }
         pictures.push_back({kind, file.filename().string(), title});
     }
 
 private:
     std::filesystem::path folder_;
+    bool trees_;
 };
 
 void drawWidgets(const std::vector<platform::WidgetBundleItem>& items, const platform::OperatingSystemVersion& system,
@@ -120,7 +130,7 @@ void drawWidgets(const std::vector<platform::WidgetBundleItem>& items, const pla
                 writer.write(widget->kind(),
                              widget->kind() + "-" + pictureFamilyName(family) + "-" + variant.name + "-ios" +
                                  versionName(system),
-                             title, rendered.image, pictures);
+                             title, rendered.image, rendered.tree, pictures);
             }
         }
     }
@@ -143,7 +153,7 @@ void drawControls(const std::vector<platform::WidgetBundleItem>& items, Writer& 
             options.backdrop = platform::Color::rgb(0.12, 0.12, 0.14);
             const std::string state = preview ? "preview" : "current";
             writer.write(control->kind(), control->kind() + "-control-" + state, "control · " + state,
-                         platform::render(tree, options), pictures);
+                         platform::render(tree, options), tree, pictures);
         }
     }
 }
@@ -174,7 +184,7 @@ void drawActivities(const std::vector<platform::WidgetBundleItem>& items,
                                  activity->attributesName() + "-" + name + "-" + names[i] + "-" + schemeName + "-ios" +
                                      versionName(system),
                                  name + " · " + names[i] + " · " + schemeName + " · iOS " + versionName(system),
-                                 rendered.image, pictures);
+                                 rendered.image, rendered.tree, pictures);
                 }
     }
 }
@@ -241,11 +251,11 @@ void writeContactSheet(const std::filesystem::path& folder, const std::vector<Ga
 }  // namespace
 
 std::vector<GalleryPicture> drawGallery(const platform::WidgetBundle& bundle, const std::filesystem::path& folder,
-                                        const std::vector<platform::OperatingSystemVersion>& systems) {
+                                        const std::vector<platform::OperatingSystemVersion>& systems, bool trees) {
     platform::PrivateFiles::createFolders(folder);
     const auto running = platform::SystemInfo::systemVersion();
     std::vector<GalleryPicture> pictures;
-    Writer writer(folder);
+    Writer writer(folder, trees);
     try {
         for (const auto& system : systems) {
             // The bundle lists what the system offers: ask it again on each version.
@@ -271,8 +281,13 @@ int runWidgetGallery(const platform::WidgetBundle& bundle, const std::vector<std
                      std::ostream& err) {
     std::filesystem::path folder = "gallery";
     std::vector<platform::OperatingSystemVersion> systems;
+    bool trees = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
+        if (word == "--tree") {
+            trees = true;
+            continue;
+        }
         if ((word == "--out" || word == "--system") && i + 1 >= arguments.size()) {
             err << "dorvane widgets gallery: " << word << " needs a value\n" << usage;
             return 2;
@@ -293,7 +308,7 @@ int runWidgetGallery(const platform::WidgetBundle& bundle, const std::vector<std
     }
     if (systems.empty()) systems = {{14, 0, 0}, {16, 0, 0}, {16, 1, 0}, {17, 0, 0}, {18, 0, 0}};
     try {
-        auto pictures = drawGallery(bundle, folder, systems);
+        auto pictures = drawGallery(bundle, folder, systems, trees);
         out << "gallery: " << pictures.size() << " pictures in " << folder.string() << " (index "
             << (folder / "index.html").string() << ", contact sheet " << (folder / "contact-sheet.png").string()
             << ")\n";

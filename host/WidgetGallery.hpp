@@ -1,5 +1,5 @@
 #pragma once
-// `dorvane widgets gallery [--out DIR] [--system VERSION]…`: draws everything a
+// `dorvane widgets gallery [--out DIR] [--system VERSION]… [--tree]`: draws everything a
 // widget bundle lists, as the system would show it: every widget kind in every
 // family it offers, under light, dark, StandBy (home families from iOS 17),
 // accented (iOS 18), redacted and lock-screen (vibrant, accessory families)
@@ -10,6 +10,7 @@
 // "<kind>-<family>-<variant>-ios<version>.png" (controls "<kind>-control-…",
 // activities "<attributes>-<presentation>-<state>-<scheme>-ios<version>.png");
 // "index.html" lists them by kind and "contact-sheet.png" puts them side by side.
+// With --tree, each picture's laid-out tree is written beside it ("<stem>.json").
 // The gallery names no widget: it draws whatever the bundle lists. Main thread.
 #include <filesystem>
 #include <iosfwd>
@@ -27,10 +28,12 @@ struct GalleryPicture {
     std::string title;  // family or presentation, variant, system
 };
 
-// Draws the gallery into `folder` (made private); the pictures drawn, in order.
+// Draws the gallery into `folder` (made private); the pictures drawn, in order;
+// with `trees`, each picture's laid-out tree beside it.
 // Throws std::runtime_error when a picture cannot be drawn or written.
 std::vector<GalleryPicture> drawGallery(const platform::WidgetBundle& bundle, const std::filesystem::path& folder,
-                                        const std::vector<platform::OperatingSystemVersion>& systems);
+                                        const std::vector<platform::OperatingSystemVersion>& systems,
+                                        bool trees = false);
 
 // The command's words after "gallery"; returns the exit status.
 int runWidgetGallery(const platform::WidgetBundle& bundle, const std::vector<std::string>& arguments,

@@ -22,7 +22,7 @@ constexpr const char* usage =
     "usage: dorvane widgets render [KIND] [--family small|medium|large|extraLarge|accessoryCircular|"
     "accessoryRectangular|accessoryInline] [--scheme light|dark] [--mode fullColor|accented|vibrant] "
     "[--system VERSION] [--standby] [--redacted] [--config NAME=VALUE]... [--out DIR] [--tree]\n"
-    "       dorvane widgets gallery [--out DIR] [--system VERSION]...\n"
+    "       dorvane widgets gallery [--out DIR] [--system VERSION]... [--tree]\n"
     "--config sets a parameter of the configuration intent of the widget KIND names, as `dorvane intent`\n"
     "names and writes it (an option by its identifier, a list as identifiers separated by commas, an\n"
     "enumeration by its raw value); unset parameters are as on a widget just placed\n";

@@ -30,7 +30,8 @@ std::optional<std::pair<NextGroupSchedule, platform::DateInterval>> ScheduleCent
 }
 
 std::string ScheduleCenter::blockDescription(std::int64_t appCount, std::int64_t categoryCount) {
-    const char* key = "Schedule.Cell.App";
+    // Nothing blocked reads "0 apps": the singular "0 app" is not English.
+    const char* key = "Schedule.Cell.Apps";
     std::int64_t number = 0;
     if (appCount < 1) {
         if (categoryCount == 1) {
@@ -49,6 +50,7 @@ std::string ScheduleCenter::blockDescription(std::int64_t appCount, std::int64_t
         key = "Schedule.Cell.Apps";
         number = appCount;
     } else {
+        key = "Schedule.Cell.App";
         number = 1;
     }
     return platform::formatChecked(vantrethLocalized(key), {number});

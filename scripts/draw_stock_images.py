@@ -2,7 +2,8 @@
 """Draws the stock images that the shared framework Kestrune carries.
 
 Each image is drawn at three pixels per point under the name the framework
-looks it up by ("<name>@3x.png" in core/Resources/Images).
+looks it up by ("<name>@3x.png" in core/Resources/Images); "<name>~dark@3x.png"
+is the dark appearance of an image that has one.
 
 Needs python3-cairo (Debian). Run from the repository root:
     /usr/bin/python3 scripts/draw_stock_images.py
@@ -126,9 +127,13 @@ def first_pickup(c, size):
     c.stroke()
 
 
+# A mid-tone violet: the moon must read on the light widgets and on near-black.
+BABY_PURPLE = (0.688095, 0.559616, 0.954745)
+
+
 def sleeptime(c, size):
     """A crescent moon and a star."""
-    c.set_source_rgb(*DARK)
+    c.set_source_rgb(*BABY_PURPLE)
     c.arc(size * 0.45, size * 0.55, size * 0.35, 0, 2 * math.pi)
     c.fill()
     c.set_operator(cairo.OPERATOR_CLEAR)
@@ -170,6 +175,8 @@ def total_tag(c, size):
 
 # The themed statistic icons come in three looks: the plain name follows the
 # system, "Light" and "Dark" are fixed. Dark icons are drawn light on clear.
+# The plain name carries both appearances as an image set does: "<name>~dark"
+# is its dark picture.
 LIGHT_INK = DARK
 DARK_INK = (0xE9 / 255, 0xF0 / 255, 0xFA / 255)
 
@@ -269,6 +276,7 @@ IMAGES = [
 ]
 for base, make in THEMED:
     IMAGES.append((base, 24, make(LIGHT_INK)))
+    IMAGES.append((base + "~dark", 24, make(DARK_INK)))
     IMAGES.append((base + "Light", 24, make(LIGHT_INK)))
     IMAGES.append((base + "Dark", 24, make(DARK_INK)))
 

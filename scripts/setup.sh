@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev libicu-dev libspdlog-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core fonts-noto-color-emoji
+  # The shipped faces are made from Roboto by scripts/make_replacement_fonts.py.
+  fonts-roboto python3-fonttools
 )
 
 missing=()

@@ -6,6 +6,9 @@
 
 namespace platform {
 
+const EdgeInsets expandedIslandContentMargins{17, 20, 17, 20};
+const double expandedIslandCornerRadius = 44;
+
 View DynamicIsland::expandedView() const {
     namespace ui = platform::ui;
     auto region = [&](DynamicIslandRegionPosition position) {
@@ -33,8 +36,10 @@ View DynamicIsland::expandedView() const {
         if (r.verticalPlacement == DynamicIslandVerticalPlacement::belowIfTooWide)
             rows.push_back(r.content.layoutPriority(r.priority).frame({.maxWidth = infinity}));
     for (auto& bottom : region(DynamicIslandRegionPosition::bottom)) rows.push_back(bottom);
+    // The system keeps its content margins round the regions, clear of the island's rounded edge.
     View island = ui::VStack(HorizontalAlignment::leading, 0, std::move(rows))
-                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top});
+                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::top})
+                      .padding(expandedIslandContentMargins);
     if (widgetURL) island = island.widgetURL(*widgetURL);
     return island;
 }
@@ -107,7 +112,10 @@ RenderedWidget renderActivity(const View& view, ActivityPresentation presentatio
     RenderOptions options;
     options.canvas = canvas;
     options.scale = scale;
-    options.cornerRadius = island ? canvas.height / 2 : 22;
+    // Compact and minimal islands are capsules; the expanded one is a rounded rectangle.
+    options.cornerRadius = presentation == ActivityPresentation::expanded ? expandedIslandCornerRadius
+                           : island                                       ? canvas.height / 2
+                                                                          : 22;
     options.backdrop = lockScreen ? (env.colorScheme == ColorScheme::dark ? Color::rgb(0.12, 0.12, 0.13)
                                                                           : Color::rgb(0.92, 0.92, 0.94))
                                   : Color::black();

@@ -36,7 +36,10 @@ const char* systemFamily(Font::Design design) {
         case Font::Design::rounded:
             break;
     }
-    return "DejaVu Sans";
+    // Shipped with the graphics layer (Roboto under our name): its proportions are
+    // the ones the screens were laid out for. No rounded cut exists; rounded text
+    // takes the same faces.
+    return "Dorvane Sans";
 }
 
 // fontconfig weight -> the nearest of our nine weights (100, 200, … 900 in CSS terms).

@@ -4,9 +4,11 @@
 // plain and may be copied between threads; the font registry is process-wide and
 // every member is thread-safe.
 //
-// The system font is DejaVu Sans (monospaced: DejaVu Sans Mono; serif: DejaVu
-// Serif; rounded: DejaVu Sans, as no rounded face ships). Emoji are drawn from
-// Noto Color Emoji, other missing characters from whatever face has them.
+// The system font is Dorvane Sans, shipped with this library (Roboto renamed; its
+// bold face serves semibold, its black face heavy; rounded text takes the same
+// faces, as no rounded face ships). Monospaced: DejaVu Sans Mono; serif: DejaVu
+// Serif. Emoji are drawn from Noto Color Emoji, characters Dorvane Sans lacks
+// from DejaVu Sans: the font configuration names these files and no others.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -38,9 +40,9 @@ constexpr bool hasTraits(FontTraits set, FontTraits traits) {
 
 // A face that text is drawn with, as the font files describe it.
 struct FontFace {
-    std::string family;          // "DejaVu Sans"
+    std::string family;          // "Dorvane Sans"
     std::string style;           // "Bold"
-    std::string postscriptName;  // "DejaVuSans-Bold"
+    std::string postscriptName;  // "DorvaneSans-Bold"
     std::filesystem::path file;
     bool hasColorGlyphs = false;  // emoji faces
     bool operator==(const FontFace&) const = default;
@@ -112,7 +114,7 @@ public:
     FontMetrics metrics() const;
     // The face that draws the first character of `sample` in this font.
     FontFace resolvedFace(std::string_view sample = "A") const;
-    // The font as a pango description, "DejaVu Sans Bold 17px".
+    // The font as a pango description, "Dorvane Sans Bold 17px".
     std::string description() const;
 
     bool operator==(const Font&) const = default;

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/SystemInfo.hpp"
+#include "platform/graphics/Color.hpp"
 
 namespace platform {
 
@@ -97,7 +98,9 @@ std::optional<Image> Image::fromPNGData(const std::vector<std::uint8_t>& data, d
     return imageOf(cairo_image_surface_create_from_png_stream(&ByteReader::read, &reader), scale);
 }
 
-std::optional<Image> Image::named(std::string_view name, const Bundle& bundle) {
+namespace {
+
+std::optional<Image> namedFile(std::string_view name, const Bundle& bundle) {
     if (name.empty()) return std::nullopt;
     double screenScale = SystemInfo::device().screenScale;
     int preferred = static_cast<int>(std::lround(screenScale));
@@ -107,10 +110,42 @@ std::optional<Image> Image::named(std::string_view name, const Bundle& bundle) {
         if (scale != preferred) scales.push_back(scale);
     for (int scale : scales) {
         if (auto path = bundle.pathForImage(std::string(name) + scaleSuffix(scale)))
-            if (auto image = fromPNGFile(*path, scale)) return image;
+            if (auto image = Image::fromPNGFile(*path, scale)) return image;
     }
-    if (auto path = bundle.pathForImage(name)) return fromPNGFile(*path, 1);
+    if (auto path = bundle.pathForImage(name)) return Image::fromPNGFile(*path, 1);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Image> Image::named(std::string_view name, const Bundle& bundle) {
+    auto image = namedFile(name, bundle);
+    if (!image) return std::nullopt;
+    if (auto dark = namedFile(std::string(name) + "~dark", bundle)) return image->withDarkAppearance(*dark);
+    return image;
+}
+
+Image Image::resolved(const TraitCollection& traits) const {
+    if (dark_ && traits.userInterfaceStyle == UserInterfaceStyle::dark) return *dark_;
+    Image plain = *this;
+    plain.dark_.reset();
+    return plain;
+}
+
+Image Image::withDarkAppearance(const Image& dark) const {
+    Image result = *this;
+    Image variant = dark;
+    variant.dark_.reset();
+    result.dark_ = std::make_shared<const Image>(std::move(variant));
+    return result;
+}
+
+bool Image::operator==(const Image& other) const {
+    if (pixelWidth_ != other.pixelWidth_ || pixelHeight_ != other.pixelHeight_ || scale_ != other.scale_ ||
+        pixels_ != other.pixels_)
+        return false;
+    if (!dark_ || !other.dark_) return !dark_ && !other.dark_;
+    return *dark_ == *other.dark_;
 }
 
 std::vector<std::uint8_t> Image::pngData() const {

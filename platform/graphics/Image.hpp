@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -13,6 +14,7 @@
 namespace platform {
 
 class Bundle;
+struct TraitCollection;
 
 // Writing or encoding an image failed (unwritable path, empty image).
 class ImageError : public std::runtime_error {
@@ -31,7 +33,16 @@ public:
     // The bundle's image of that name: "<name>@<n>x.png" for the main screen's scale
     // first, then the other scales from 3 down, then "<name>.png" at scale 1
     // (Bundle::pathForImage finds each file); none when there is no such file.
+    // A file "<name>~dark" found the same way is the image's dark appearance, as an
+    // asset catalogue's image set carries one.
     static std::optional<Image> named(std::string_view name, const Bundle& bundle);
+
+    // The picture for an appearance: the dark one in the dark style when the image
+    // has one, else this image (without its variant).
+    Image resolved(const TraitCollection& traits) const;
+    bool hasDarkAppearance() const { return dark_ != nullptr; }
+    // This image with `dark` as its dark appearance.
+    Image withDarkAppearance(const Image& dark) const;
 
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
@@ -48,13 +59,14 @@ public:
     std::vector<std::uint8_t> pngData() const;
     void writePNG(const std::filesystem::path& file) const;
 
-    bool operator==(const Image&) const = default;
+    bool operator==(const Image& other) const;
 
 private:
     int pixelWidth_;
     int pixelHeight_;
     double scale_;
     std::vector<std::uint32_t> pixels_;
+    std::shared_ptr<const Image> dark_;  // none: one picture for every appearance
 };
 
 }  // namespace platform

@@ -150,11 +150,11 @@ void ImageContext::stroke(const Path& path, const Color& color, double lineWidth
     cairo_stroke(state_->cr);
 }
 
-void ImageContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
-    cairo_t* cr = state_->cr;
-    cairo_save(cr);
+namespace {
+
+// Traces the path and sets the line's width, caps, joins and dashes for a stroke.
+void prepareStroke(cairo_t* cr, const Path& path, const StrokeStyle& style) {
     tracePath(cr, path);
-    setSource(cr, color, state_->alpha());
     cairo_set_line_width(cr, std::max(style.lineWidth, 0.0));
     cairo_set_line_cap(cr, style.lineCap == StrokeStyle::LineCap::round    ? CAIRO_LINE_CAP_ROUND
                            : style.lineCap == StrokeStyle::LineCap::square ? CAIRO_LINE_CAP_SQUARE
@@ -172,8 +172,52 @@ void ImageContext::stroke(const Path& path, const Color& color, const StrokeStyl
     }
     if (usable && total > 0)
         cairo_set_dash(cr, style.dash.data(), static_cast<int>(style.dash.size()), style.dashPhase);
+}
+
+cairo_pattern_t* gradientPattern(cairo_pattern_t* gradient, const std::vector<GradientStop>& stops, double alpha) {
+    for (const auto& stop : stops)
+        cairo_pattern_add_color_stop_rgba(gradient, std::clamp(stop.location, 0.0, 1.0), stop.color.red,
+                                          stop.color.green, stop.color.blue, stop.color.alpha * alpha);
+    return gradient;
+}
+
+}  // namespace
+
+void ImageContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
+    cairo_t* cr = state_->cr;
+    cairo_save(cr);
+    prepareStroke(cr, path, style);
+    setSource(cr, color, state_->alpha());
     cairo_stroke(cr);
     cairo_restore(cr);
+}
+
+void ImageContext::strokeLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start,
+                                        Point end, const StrokeStyle& style) {
+    cairo_t* cr = state_->cr;
+    cairo_pattern_t* gradient =
+        gradientPattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), stops, state_->alpha());
+    cairo_save(cr);
+    prepareStroke(cr, path, style);
+    cairo_set_source(cr, gradient);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(gradient);
+}
+
+void ImageContext::strokeRadialGradient(const Path& path, const std::vector<GradientStop>& stops, Point center,
+                                        double startRadius, double endRadius, const StrokeStyle& style) {
+    cairo_t* cr = state_->cr;
+    cairo_pattern_t* gradient =
+        gradientPattern(cairo_pattern_create_radial(center.x, center.y, std::max(startRadius, 0.0), center.x,
+                                                    center.y, std::max(endRadius, 0.0)),
+                        stops, state_->alpha());
+    cairo_save(cr);
+    prepareStroke(cr, path, style);
+    cairo_set_source(cr, gradient);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(gradient);
 }
 
 void ImageContext::fillRadialGradient(const Path& path, const std::vector<GradientStop>& stops, Point center,

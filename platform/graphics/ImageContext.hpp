@@ -67,6 +67,11 @@ public:
     // Fills the path with colours blended outwards from the centre, stop 0 at the start radius.
     void fillRadialGradient(const Path& path, const std::vector<GradientStop>& stops, Point center,
                             double startRadius, double endRadius);
+    // Strokes the path as `style` says with the colours of a linear or a radial gradient.
+    void strokeLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start, Point end,
+                              const StrokeStyle& style);
+    void strokeRadialGradient(const Path& path, const std::vector<GradientStop>& stops, Point center,
+                              double startRadius, double endRadius, const StrokeStyle& style);
     // Makes the rectangle transparent (black in an opaque context).
     void clear(const Rect& rect);
 

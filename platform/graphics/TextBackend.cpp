@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <set>
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/ProcessReset.hpp"
 #include "platform/graphics/AttributedString.hpp"
 #include "platform/graphics/Font.hpp"
@@ -33,8 +35,9 @@ struct Registry {
         FcConfigSetCurrent(config);
     }
 
-    // Our configuration file when it is there, else fontconfig's default one; an
-    // empty configuration (no fonts rather than a crash) when neither loads.
+    // Our configuration file when it is there, with exactly the faces our
+    // drawings use; else fontconfig's default one. An empty configuration (no
+    // fonts rather than a crash) when neither loads.
     static FcConfig* loadSystemConfig() {
         auto resources = platform::Bundle::shippedResourcePath("app.dorvane.platform.graphics");
         auto file = resources.empty() ? std::filesystem::path() : resources / "fonts.conf";
@@ -42,12 +45,40 @@ struct Registry {
         if (!file.empty() && std::filesystem::exists(file, error)) {
             FcConfig* own = FcConfigCreate();
             if (FcConfigParseAndLoad(own, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue) &&
-                FcConfigBuildFonts(own))
+                FcConfigBuildFonts(own)) {
+                addNamedFaces(own, resources);
                 return own;
+            }
             FcConfigDestroy(own);
         }
         FcConfig* loaded = FcInitLoadConfigAndFonts();
         return loaded ? loaded : FcConfigCreate();
+    }
+
+    // The files themselves, never the folders that hold them: a face installed
+    // beside one of them changes no picture. The shipped faces draw text; the
+    // machine's colour emoji face draws emoji, and DejaVu draws the monospaced and
+    // serif designs and the few characters our faces lack.
+    static void addNamedFaces(FcConfig* config, const std::filesystem::path& resources) {
+        static constexpr const char* shipped[] = {"DorvaneSans-Regular.ttf", "DorvaneSans-Medium.ttf",
+                                                  "DorvaneSans-Bold.ttf",    "DorvaneSans-Black.ttf",
+                                                  "DorvaneSans-Light.ttf"};
+        static constexpr const char* machine[] = {
+            "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",     "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+        };
+        for (const char* name : shipped) addFace(config, resources / name);
+        // Under FONTCONFIG_SYSROOT when it is set, as fontconfig reads a machine's folders.
+        const char* root = std::getenv("FONTCONFIG_SYSROOT");
+        for (const char* path : machine)
+            addFace(config, root && *root ? std::filesystem::path(root) / (path + 1) : std::filesystem::path(path));
+    }
+
+    static void addFace(FcConfig* config, const std::filesystem::path& file) {
+        if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
+            SystemLog::write(LogLevel::warning, "font file missing, text may be drawn otherwise: " + file.string());
     }
 };
 
@@ -197,7 +228,13 @@ FontDescriptionPtr describe(const Font& font) {
     // listed emoji family would also claim digits and '#'.
     pango_font_description_set_family(description.get(), font.familyName().c_str());
     pango_font_description_set_absolute_size(description.get(), font.pointSize() * PANGO_SCALE);
-    pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(pangoWeight(font.weight())));
+    // Dorvane Sans has no heavy face, and bold and black are equally near to it:
+    // the black one serves.
+    Font::Weight weight = font.weight();
+    if (font.isSystemFont() && weight == Font::Weight::heavy && font.design() != Font::Design::serif &&
+        font.design() != Font::Design::monospaced)
+        weight = Font::Weight::black;
+    pango_font_description_set_weight(description.get(), static_cast<PangoWeight>(pangoWeight(weight)));
     pango_font_description_set_style(description.get(), font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     PangoStretch stretch = font.width() == Font::Width::condensed  ? PANGO_STRETCH_CONDENSED
                            : font.width() == Font::Width::expanded ? PANGO_STRETCH_EXPANDED

@@ -1,6 +1,10 @@
 #include "platform/graphics/TextFrame.hpp"
 
+#include <pango/pangofc-font.h>
+
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/graphics/TextBackend.hpp"
 
@@ -9,6 +13,51 @@ namespace platform {
 namespace tb = text_backend;
 
 namespace text_backend {
+
+namespace {
+
+void align(PangoLayout* layout, TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::leading:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+        case TextAlignment::center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case TextAlignment::trailing:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+    }
+}
+
+bool hasLetterSpacing(const AttributedString& string) {
+    for (const auto& run : string.runs())
+        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning) && *run.attributes.kerning != 0)
+            return true;
+    return false;
+}
+
+// Pango counts letter spacing for more when it breaks a line than in the line's
+// extent, so a spaced line (a row of spaced emoji before a time) would be cut or
+// wrapped in a frame as wide as it measures. A line that fits the frame whole is
+// set unwrapped instead, placed in the frame as its alignment asks.
+GObjectPtr<PangoLayout> wholeLineIfItFits(PangoContext* context, const AttributedString& string,
+                                          const TextFrameOptions& options) {
+    auto line = makeLayout(context, string, {true, 0});
+    if (pango_layout_get_line_count(line.get()) != 1) return nullptr;
+    PangoRectangle logical;
+    pango_layout_get_extents(line.get(), nullptr, &logical);
+    double width = logical.width / double(PANGO_SCALE);
+    if (width > options.width + 1e-6) return nullptr;
+    double room = options.width - width;
+    double indent = options.alignment == TextAlignment::center     ? room / 2
+                    : options.alignment == TextAlignment::trailing ? room
+                                                                   : 0;
+    pango_layout_set_indent(line.get(), static_cast<int>(std::lround(indent * PANGO_SCALE)));
+    return line;
+}
+
+}  // namespace
 
 GObjectPtr<PangoLayout> makeFrameLayout(PangoContext* context, const AttributedString& string,
                                         const TextFrameOptions& options) {
@@ -21,18 +70,12 @@ GObjectPtr<PangoLayout> makeFrameLayout(PangoContext* context, const AttributedS
             pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
             pango_layout_set_height(layout.get(), -options.maximumLines);
         }
+        if (hasLetterSpacing(string) &&
+            (pango_layout_is_ellipsized(layout.get()) || pango_layout_get_line_count(layout.get()) > 1)) {
+            if (auto whole = wholeLineIfItFits(context, string, options)) return whole;
+        }
     }
-    switch (options.alignment) {
-        case TextAlignment::leading:
-            pango_layout_set_alignment(layout.get(), PANGO_ALIGN_LEFT);
-            break;
-        case TextAlignment::center:
-            pango_layout_set_alignment(layout.get(), PANGO_ALIGN_CENTER);
-            break;
-        case TextAlignment::trailing:
-            pango_layout_set_alignment(layout.get(), PANGO_ALIGN_RIGHT);
-            break;
-    }
+    align(layout.get(), options.alignment);
     return layout;
 }
 
@@ -56,6 +99,38 @@ TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFram
         metrics.lineHeight = line.height / double(PANGO_SCALE);
     }
     return metrics;
+}
+
+TextFrameContent drawnTextFrame(const AttributedString& string, const TextFrameOptions& options) {
+    TextFrameContent content;
+    if (string.empty()) return content;
+    auto context = tb::makeContext();
+    auto layout = tb::makeFrameLayout(context.get(), string, options);
+    content.truncated = pango_layout_is_ellipsized(layout.get());
+    const char* text = pango_layout_get_text(layout.get());
+    for (GSList* lines = pango_layout_get_lines_readonly(layout.get()); lines; lines = lines->next) {
+        auto* line = static_cast<PangoLayoutLine*>(lines->data);
+        // Runs come in visual order; the text reads in logical order.
+        std::vector<PangoGlyphItem*> runs;
+        for (GSList* run = line->runs; run; run = run->next) runs.push_back(static_cast<PangoGlyphItem*>(run->data));
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](PangoGlyphItem* a, PangoGlyphItem* b) { return a->item->offset < b->item->offset; });
+        for (PangoGlyphItem* run : runs) {
+            const PangoItem* item = run->item;
+            if (item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)
+                content.shown += "…";
+            else
+                content.shown.append(text + item->offset, static_cast<std::size_t>(item->length));
+            if (!item->analysis.font || !PANGO_IS_FC_FONT(item->analysis.font)) continue;
+            FcChar8* file = nullptr;
+            FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(item->analysis.font));
+            if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+            auto name = std::filesystem::path(reinterpret_cast<const char*>(file)).filename().string();
+            if (std::find(content.faceFiles.begin(), content.faceFiles.end(), name) == content.faceFiles.end())
+                content.faceFiles.push_back(name);
+        }
+    }
+    return content;
 }
 
 }  // namespace platform

@@ -6,6 +6,9 @@
 #include "platform/graphics/AttributedString.hpp"
 #include "platform/graphics/Geometry.hpp"
 
+#include <string>
+#include <vector>
+
 namespace platform {
 
 enum class TextAlignment { leading, center, trailing };
@@ -28,5 +31,15 @@ struct TextFrameMetrics {
 
 // The empty text measures 0 × 0 with no lines.
 TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFrameOptions& options);
+
+// What a frame draws of a text: its lines' characters in order, with "…" where
+// text was left out, and the file of the face each run is drawn with (in order,
+// without repeats).
+struct TextFrameContent {
+    std::string shown;
+    bool truncated = false;
+    std::vector<std::string> faceFiles;  // file names, "DorvaneSans-Bold.ttf"
+};
+TextFrameContent drawnTextFrame(const AttributedString& string, const TextFrameOptions& options);
 
 }  // namespace platform

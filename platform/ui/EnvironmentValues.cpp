@@ -1,5 +1,7 @@
 #include "platform/ui/EnvironmentValues.hpp"
 
+#include <random>
+
 #include "platform/foundation/Clock.hpp"
 
 namespace platform {
@@ -12,6 +14,12 @@ EnvironmentValues EnvironmentValues::current() {
     env.locale = Locale::current();
     env.timeZone = TimeZone::current();
     env.bundle = Bundle::main();
+    // Each rendering draws anew, as the system's random source does; a run on a virtual
+    // clock (tests, reference pictures) must repeat, so it keeps the fixed seed.
+    if (!Clock::current().isVirtual()) {
+        std::random_device source;
+        env.randomSeed = (static_cast<std::uint64_t>(source()) << 32) ^ source();
+    }
     return env;
 }
 

@@ -73,13 +73,15 @@ struct EnvironmentValues {
     TimeZone timeZone{"UTC"};
     // The bundle whose assets, images and strings the views name.
     Bundle bundle = Bundle::main();
-    // Seed of whatever a view draws at random, so tests and pictures repeat.
+    // Seed of whatever a view draws at random: fresh at each current(), fixed (0) on a
+    // virtual clock so tests and reference pictures repeat.
     std::uint64_t randomSeed = 0;
 
     TextEnvironment text;
 
     // The process's view of the world now: system version and device from
-    // SystemInfo, now from the clock, the current locale and time zone, the main bundle.
+    // SystemInfo, now from the clock, the current locale and time zone, the main bundle,
+    // a fresh random seed unless the clock is virtual.
     static EnvironmentValues current();
 
     bool isSystemAtLeast(int major, int minor = 0, int patch = 0) const {

@@ -5,6 +5,23 @@
 #include "platform/ui/Builder.hpp"
 
 namespace platform::ui {
+namespace {
+
+// The dots of a page view: the shown page's dot bright, the others faint.
+View pageIndicator(std::size_t count, std::size_t shown, bool vertical) {
+    std::vector<View> dots;
+    for (std::size_t i = 0; i < count; ++i)
+        dots.push_back(
+            ui::Circle()
+                .foregroundStyle(Paint(DynamicColor(i == shown ? Color::white() : Color::white(1, 0.35))))
+                .frame(6, 6));
+    View column = vertical ? ui::VStack(HorizontalAlignment::center, 4, dots)
+                           : ui::HStack(VerticalAlignment::center, 4, dots);
+    return column.padding(vertical ? EdgeInsets{0, 0, 0, 3} : EdgeInsets{0, 0, 3, 0})
+        .identifier("pageIndicator");
+}
+
+}  // namespace
 
 View Button(View label, std::function<void()> action) {
     interactions::Button spec;
@@ -16,17 +33,21 @@ View Button(const std::string& titleKey, std::function<void()> action) {
     return Button(Key(titleKey).view(), std::move(action));
 }
 
-View Toggle(const std::string& titleKey, Binding<bool> isOn) {
+View Toggle(const std::string& titleKey, Binding<bool> isOn, std::optional<DynamicColor> tint) {
     bool on = isOn.get();
+    // Switched on, the track takes the tint; the system's green without one.
+    DynamicColor onColor = tint.value_or(DynamicColor(Color::rgb(0.2, 0.78, 0.35)));
     // The switch: a capsule track with its knob at the leading (off) or trailing (on) end.
     View knob = ui::Circle().foregroundStyle(Paint(DynamicColor(Color::white()))).frame(22, 22).padding(2);
     View track =
         ui::ZStack(on ? Alignment::trailing : Alignment::leading,
                    {ui::Capsule()
-                        .foregroundStyle(Paint(DynamicColor(on ? Color::rgb(0.2, 0.78, 0.35) : Color::white(1, 0.25))))
-                        .frame(44, 26),
+                        .foregroundStyle(Paint(on ? onColor : DynamicColor(Color::white(1, 0.25))))
+                        .frame(44, 26)
+                        .identifier("toggle.track"),
                     knob});
-    View row = ui::HStack(VerticalAlignment::center, 8, {Key(titleKey).view(), ui::Spacer(0), track});
+    // The label has the row but the switch; the spacer only pushes the switch to the trailing edge.
+    View row = ui::HStack(VerticalAlignment::center, 8, {Key(titleKey).view().layoutPriority(1), ui::Spacer(0), track});
     interactions::Toggle spec;
     spec.isOn = std::move(isOn);
     return detail::interactive(row, "Toggle", std::move(spec));
@@ -53,7 +74,11 @@ View WheelPicker(Binding<int> selection, std::vector<std::pair<int, View>> rows)
     column.push_back(row(middle - 1, 0.35));
     column.push_back(middle < 0 ? ui::Verbatim(" ").view() : rows[index].second.identifier("wheel.selected"));
     column.push_back(row(middle + 1, 0.35));
-    View wheel = ui::VStack(HorizontalAlignment::center, 2, column).frame({.maxWidth = inf, .maxHeight = inf});
+    // The wheel keeps to its frame: rows beyond it are cut at its edges, as the system's drum is.
+    View wheel = ui::VStack(HorizontalAlignment::center, 2, column)
+                     .frame({.minWidth = 0, .maxWidth = inf, .minHeight = 0, .maxHeight = inf})
+                     .clipShape(Shape::rectangle())
+                     .identifier("wheel");
     return detail::interactive(wheel, "WheelPicker", std::move(spec));
 }
 
@@ -64,9 +89,19 @@ View TabView(Binding<std::string> selection, interactions::PageStyle style,
     spec.style = style;
     std::string chosen = selection.get();
     View shown = EmptyView();
-    for (const auto& [tag, page] : pages) {
-        spec.tags.push_back(tag);
-        if (tag == chosen) shown = page.identifier("page." + tag);
+    std::size_t index = pages.size();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        spec.tags.push_back(pages[i].first);
+        if (pages[i].first == chosen) {
+            shown = pages[i].second.identifier("page." + pages[i].first);
+            index = i;
+        }
+    }
+    // Paged styles show a dot per page over the pages, as the system does; a carousel shows none.
+    if (style != interactions::PageStyle::carousel && pages.size() > 1 && index < pages.size()) {
+        bool vertical = style == interactions::PageStyle::verticalPage;
+        shown = shown.overlay(pageIndicator(pages.size(), index, vertical),
+                              vertical ? Alignment::trailing : Alignment::bottom);
     }
     return detail::interactive(shown, "TabView", std::move(spec));
 }

@@ -130,8 +130,8 @@ namespace ui {
 // A button running `action`; its label a view, or a title (a localised key).
 View Button(View label, std::function<void()> action);
 View Button(const std::string& titleKey, std::function<void()> action);
-// A switch toggle with a title.
-View Toggle(const std::string& titleKey, Binding<bool> isOn);
+// A switch toggle with a title; switched on, its track takes the tint (the system's green without one).
+View Toggle(const std::string& titleKey, Binding<bool> isOn, std::optional<DynamicColor> tint = std::nullopt);
 // A wheel picker of rows, each shown as its view and identified by its tag.
 View WheelPicker(Binding<int> selection, std::vector<std::pair<int, View>> rows);
 // A page view of pages identified by their tags.

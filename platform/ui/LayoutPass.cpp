@@ -75,8 +75,9 @@ double priorityOf(const ResolvedNode& node) {
 }
 
 // The sizes a stack gives its children for a proposal: spacing between them; higher
-// priority first; among equals the least flexible child is offered an equal share of
-// what is left, takes what it takes, and the rest go on with the remainder.
+// priority first; among equals the least flexible child (then the one of the larger
+// least length) is offered an equal share of what is left, takes what it takes, and
+// the rest go on with the remainder.
 std::vector<Size> stackSizes(ResolvedNode& node, Axis axis, ProposedSize p, double spacing) {
     auto& children = node.children;
     std::size_t n = children.size();
@@ -99,7 +100,10 @@ std::vector<Size> stackSizes(ResolvedNode& node, Axis axis, ProposedSize p, doub
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (priority[a] != priority[b]) return priority[a] > priority[b];
-        return flexibility[a] < flexibility[b];
+        if (flexibility[a] != flexibility[b]) return flexibility[a] < flexibility[b];
+        // Among equals (spacers beside a view of a least length) the one that cannot
+        // shrink to a share goes first, so the others share what it leaves equally.
+        return minimum[a] > minimum[b];
     });
     double remaining = *main - spacing * static_cast<double>(n - 1);
     for (std::size_t k = 0; k < n;) {
@@ -108,9 +112,16 @@ std::vector<Size> stackSizes(ResolvedNode& node, Axis axis, ProposedSize p, doub
         double reserved = 0;  // what lower priorities need at least
         for (std::size_t j = end; j < n; ++j) reserved += minimum[order[j]];
         double available = remaining - reserved;
+        // What the equals still to come need at least: an earlier child's share leaves
+        // it to them, so a stack whose children's least sizes fit is never larger than
+        // its proposal (spacers sharing a page with a chart of a least height).
+        double later = 0;
+        for (std::size_t j = k; j < end; ++j) later += minimum[order[j]];
         for (std::size_t j = k; j < end; ++j) {
             std::size_t i = order[j];
-            double offer = std::max(0.0, available / static_cast<double>(end - j));
+            later -= minimum[i];
+            double share = std::min(available / static_cast<double>(end - j), available - later);
+            double offer = std::max(0.0, share);
             sizes[i] = computeSize(children[i], proposal(axis, offer, cross));
             available -= mainOf(sizes[i], axis);
             remaining -= mainOf(sizes[i], axis);

@@ -3,24 +3,6 @@
 #include "platform/ui/Builder.hpp"
 
 namespace platform::ui {
-namespace {
-
-// The dots of a page view: the shown page's dot bright, the others faint.
-View pageIndicator(std::size_t count, std::size_t shown, bool vertical) {
-    std::vector<View> dots;
-    for (std::size_t i = 0; i < count; ++i)
-        dots.push_back(
-            ui::Circle()
-                .foregroundStyle(Paint(DynamicColor(i == shown ? Color::white() : Color::white(1, 0.35))))
-                .frame(6, 6));
-    View column = vertical ? ui::VStack(HorizontalAlignment::center, 4, dots)
-                           : ui::HStack(VerticalAlignment::center, 4, dots);
-    return column.padding(vertical ? EdgeInsets{0, 0, 0, 3} : EdgeInsets{0, 0, 3, 0})
-        .identifier("pageIndicator");
-}
-
-}  // namespace
-
 View NavigationStack(const View& root) {
     return detail::interactive(root, "NavigationStack", interactions::NavigationStack{});
 }
@@ -62,16 +44,8 @@ View TabView(Binding<int> selection, interactions::PageStyle style, std::vector<
     Binding<std::string> byName([selection] { return std::to_string(selection.get()); },
                                 [selection](const std::string& tag) { selection.set(std::stoi(tag)); });
     std::vector<std::pair<std::string, View>> named;
-    std::size_t shown = pages.size();
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        named.emplace_back(std::to_string(pages[i].first), pages[i].second);
-        if (pages[i].first == selection.get()) shown = i;
-    }
-    View pager = ui::TabView(byName, style, std::move(named));
-    if (style == interactions::PageStyle::carousel || pages.size() < 2 || shown == pages.size()) return pager;
-    bool vertical = style == interactions::PageStyle::verticalPage;
-    return pager.overlay(pageIndicator(pages.size(), shown, vertical),
-                         vertical ? Alignment::trailing : Alignment::bottom);
+    for (const auto& [tag, page] : pages) named.emplace_back(std::to_string(tag), page);
+    return ui::TabView(byName, style, std::move(named));
 }
 
 }  // namespace platform::ui

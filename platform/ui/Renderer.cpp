@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/graphics/ImageContext.hpp"
@@ -20,16 +21,25 @@ struct Pass {
     std::optional<RenderGroup> only;  // none: every group
     const RenderOptions* options;
     bool containerBackgrounds;  // drawing the container backgrounds' layer
+    // Leaves are numbered in drawing order; with a counter, only those numbered
+    // from…to-1 draw, and a pass with `record` draws none but notes each one's group.
+    int* counter = nullptr;
+    int from = 0;
+    int to = std::numeric_limits<int>::max();
+    std::vector<RenderGroup>* record = nullptr;
 };
+
+// A gradient's stops in the environment's appearance.
+std::vector<GradientStop> resolvedStops(const std::vector<GradientColorStop>& from, const EnvironmentValues& env) {
+    const auto traits = env.traits();
+    std::vector<GradientStop> result;
+    for (const auto& stop : from) result.push_back({stop.location, stop.color.resolvedColor(traits)});
+    return result;
+}
 
 void fillPaint(ImageContext& ctx, const Path& path, const Paint& paint, const Rect& rect,
                const EnvironmentValues& env) {
-    auto traits = env.traits();
-    auto stops = [&](const std::vector<GradientColorStop>& from) {
-        std::vector<GradientStop> result;
-        for (const auto& stop : from) result.push_back({stop.location, stop.color.resolvedColor(traits)});
-        return result;
-    };
+    auto stops = [&](const std::vector<GradientColorStop>& from) { return resolvedStops(from, env); };
     if (const auto* linear = std::get_if<LinearGradient>(&paint)) {
         ctx.fillLinearGradient(path, stops(linear->stops), linear->startPoint.in(rect), linear->endPoint.in(rect));
     } else if (const auto* radial = std::get_if<RadialGradient>(&paint)) {
@@ -37,6 +47,21 @@ void fillPaint(ImageContext& ctx, const Path& path, const Paint& paint, const Re
                                radial->endRadius);
     } else {
         ctx.fill(path, ts::colorOf(paint, env));
+    }
+}
+
+// A stroke in a gradient takes every stop, spread over the shape's frame as a fill would be.
+void strokePaint(ImageContext& ctx, const Path& path, const Paint& paint, const Rect& rect, const StrokeStyle& style,
+                 const EnvironmentValues& env) {
+    auto stops = [&](const std::vector<GradientColorStop>& from) { return resolvedStops(from, env); };
+    if (const auto* linear = std::get_if<LinearGradient>(&paint)) {
+        ctx.strokeLinearGradient(path, stops(linear->stops), linear->startPoint.in(rect), linear->endPoint.in(rect),
+                                 style);
+    } else if (const auto* radial = std::get_if<RadialGradient>(&paint)) {
+        ctx.strokeRadialGradient(path, stops(radial->stops), radial->center.in(rect), radial->startRadius,
+                                 radial->endRadius, style);
+    } else {
+        ctx.stroke(path, ts::colorOf(paint, env), style);
     }
 }
 
@@ -57,13 +82,9 @@ bool redacts(const ResolvedNode& node) {
 }
 
 void drawText(ImageContext& ctx, const ResolvedNode& node) {
-    const auto& setting = node.textSetting;
-    AttributedString string = ts::attributed(node, setting.scale, false);
+    AttributedString string = ts::attributed(node, node.textSetting.scale, false);
     if (string.empty()) return;
-    TextFrameOptions options;
-    options.alignment = node.env->text.multilineTextAlignment;
-    options.maximumLines = setting.maximumLines;
-    if (setting.wrapWidth > 0) options.width = std::max(node.frame.width(), setting.wrapWidth > 0 ? 1.0 : 0.0) + 0.5;
+    TextFrameOptions options = ts::drawOptions(node);
     if (redacts(node)) {
         // Grey bars where the lines would be.
         auto metrics = measureTextFrame(string, options);
@@ -80,14 +101,90 @@ void drawText(ImageContext& ctx, const ResolvedNode& node) {
     ctx.draw(string, node.frame.origin, options);
 }
 
+// The line weight of a drawn symbol at a font weight, in points per point of font size.
+double symbolLineWeight(Font::Weight weight) {
+    switch (weight) {
+        case Font::Weight::ultraLight:
+        case Font::Weight::thin:
+            return 0.05;
+        case Font::Weight::light:
+            return 0.07;
+        case Font::Weight::regular:
+            return 0.085;
+        case Font::Weight::medium:
+            return 0.095;
+        case Font::Weight::semibold:
+            return 0.11;
+        case Font::Weight::bold:
+        case Font::Weight::heavy:
+        case Font::Weight::black:
+            return 0.13;
+    }
+    return 0.085;
+}
+
+// The symbols the views name that a text face has no fitting glyph for, drawn as
+// lines at the size their font asks for (a symbol of a 20-point font stands about
+// 17 points tall), centred in `frame`. False for a name without a drawing here.
+bool drawSymbolPath(ImageContext& c, const std::string& name, const Rect& frame, const Font& font) {
+    const double size = font.pointSize();
+    StrokeStyle line;
+    line.lineWidth = std::max(1.0, size * symbolLineWeight(font.weight()));
+    line.lineCap = StrokeStyle::LineCap::round;
+    line.lineJoin = StrokeStyle::LineJoin::round;
+    const Point mid{frame.minX() + frame.width() / 2, frame.minY() + frame.height() / 2};
+    const Color ink = Color::black();
+    if (name == "chevron.left" || name == "chevron.right") {
+        const double h = size * 0.85, w = size * 0.42;
+        const double sign = name == "chevron.left" ? 1 : -1;
+        Path path;
+        path.moveTo({mid.x + sign * w / 2, mid.y - h / 2});
+        path.lineTo({mid.x - sign * w / 2, mid.y});
+        path.lineTo({mid.x + sign * w / 2, mid.y + h / 2});
+        c.stroke(path, ink, line);
+        return true;
+    }
+    if (name == "xmark") {
+        const double d = size * 0.34;
+        Path path;
+        path.moveTo({mid.x - d, mid.y - d});
+        path.lineTo({mid.x + d, mid.y + d});
+        path.moveTo({mid.x + d, mid.y - d});
+        path.lineTo({mid.x - d, mid.y + d});
+        c.stroke(path, ink, line);
+        return true;
+    }
+    if (name == "photo") {
+        // A framed picture: a mountain under a sun.
+        const double w = size * 1.1, h = size * 0.85;
+        const Rect box(mid.x - w / 2, mid.y - h / 2, w, h);
+        line.lineWidth = std::max(1.0, size * symbolLineWeight(font.weight()) * 0.8);
+        c.stroke(Path::roundedRect(box, size * 0.15), ink, line);
+        c.fill(Path::ellipse(Rect(box.minX() + w * 0.62, box.minY() + h * 0.2, size * 0.18, size * 0.18)), ink);
+        Path mountain;
+        mountain.moveTo({box.minX() + w * 0.12, box.maxY() - h * 0.16});
+        mountain.lineTo({box.minX() + w * 0.38, box.minY() + h * 0.42});
+        mountain.lineTo({box.minX() + w * 0.58, box.minY() + h * 0.66});
+        mountain.lineTo({box.minX() + w * 0.7, box.minY() + h * 0.56});
+        mountain.lineTo({box.maxX() - w * 0.12, box.maxY() - h * 0.16});
+        mountain.close();
+        c.fill(mountain, ink);
+        return true;
+    }
+    return false;
+}
+
 void drawImage(ImageContext& ctx, const ResolvedNode& node, const nodes::ImageLeaf& image) {
     if (image.source == nodes::ImageLeaf::Source::symbol) {
         // Symbols are template images: the glyph's shape in the foreground colour.
         Font font = node.env->font();
-        double size = std::min(node.frame.width(), node.frame.height()) / 1.2;
+        // A resizable symbol scales with its frame; otherwise it keeps its font's size.
+        double size = image.resizable ? std::min(node.frame.width(), node.frame.height()) / 1.2 : font.pointSize();
         AttributedString glyph(symbolGlyph(image.name), {font.withSize(size), Color::black()});
         Size glyphSize = glyph.size();
         auto shape = ImageContext::render(node.frame.size, false, ctx.scale(), [&](ImageContext& c) {
+            if (drawSymbolPath(c, image.name, Rect(0, 0, node.frame.width(), node.frame.height()), font.withSize(size)))
+                return;
             c.draw(glyph,
                    Point{(node.frame.width() - glyphSize.width) / 2, (node.frame.height() - glyphSize.height) / 2});
         });
@@ -96,6 +193,8 @@ void drawImage(ImageContext& ctx, const ResolvedNode& node, const nodes::ImageLe
     }
     std::optional<platform::Image> bitmap = image.bitmap;
     if (!bitmap) bitmap = platform::Image::named(image.name, node.env->bundle);
+    // An image with a dark appearance draws it in the dark scheme, as the system picks an image set's variant.
+    if (bitmap) bitmap = bitmap->resolved(node.env->traits());
     // A template image keeps only its shape, drawn in the foreground colour.
     if (bitmap && image.templateRendering)
         bitmap = recolor(*bitmap, ts::colorOf(foregroundOf(*node.env), *node.env), false);
@@ -190,7 +289,16 @@ void drawChildren(ImageContext& ctx, const ResolvedNode& node, const Pass& pass,
 }
 
 bool drawsHere(const ResolvedNode& node, const Pass& pass) {
-    return !pass.containerBackgrounds && (!pass.only || node.group == *pass.only);
+    if (pass.containerBackgrounds) return false;
+    if (pass.counter) {
+        const int index = (*pass.counter)++;
+        if (pass.record) {
+            pass.record->push_back(node.group);
+            return false;
+        }
+        if (index < pass.from || index >= pass.to) return false;
+    }
+    return !pass.only || node.group == *pass.only;
 }
 
 void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, double alpha) {
@@ -208,7 +316,7 @@ void drawNode(ImageContext& ctx, const ResolvedNode& node, const Pass& pass, dou
                 if (!drawsHere(node, pass)) return;
                 double radius = containerRadiusAt(f, *pass.options);
                 if (d.stroke) {
-                    ctx.stroke(d.shape.path(f, radius), ts::colorOf(*d.stroke, *node.env), d.style);
+                    strokePaint(ctx, d.shape.path(f, radius), *d.stroke, f, d.style, *node.env);
                 } else {
                     fillPaint(ctx, d.shape.path(f, radius), d.fill.value_or(foregroundOf(*node.env)), f, *node.env);
                 }
@@ -311,25 +419,46 @@ std::optional<Image> render(const ResolvedNode& root, const RenderOptions& optio
     if (options.cornerRadius > 0) ctx.clip(Path::roundedRect(canvas, options.cornerRadius));
     if (options.backdrop) ctx.fill(canvas, *options.backdrop);
 
-    auto layer = [&](std::optional<RenderGroup> only, bool backgrounds) {
-        Pass pass{only, &options, backgrounds};
-        return ImageContext::render(options.canvas, false, options.scale,
-                                    [&](ImageContext& c) { drawNode(c, root, pass, 1); });
-    };
     if (options.mode == WidgetRenderingMode::fullColor) {
         if (options.showsContainerBackground) drawNode(ctx, root, Pass{std::nullopt, &options, true}, 1);
         drawNode(ctx, root, Pass{std::nullopt, &options, false}, 1);
         ctx.setAlpha(1);
         return ctx.image();
     }
-    // The system replaces the container background; content is drawn by group.
+    // The system replaces the container background; each group takes its own colouring,
+    // and what is drawn keeps its order: a glyph over an accented disc stays on top of it.
+    // Consecutive leaves of one group are drawn and coloured together.
     ctx.setAlpha(1);
-    if (auto standard = layer(RenderGroup::standard, false)) ctx.draw(recolor(*standard, Color::white(), true), canvas);
-    if (auto accent = layer(RenderGroup::accent, false)) {
-        bool accented = options.mode == WidgetRenderingMode::accented;
-        ctx.draw(recolor(*accent, accented ? options.accentTint : Color::white(), !accented), canvas);
+    std::vector<RenderGroup> groups;
+    int counter = 0;
+    if (auto recording = ImageContext::begin({1, 1}, false, 1)) {
+        Pass record{std::nullopt, &options, false, &counter, 0, std::numeric_limits<int>::max(), &groups};
+        drawNode(*recording, root, record, 1);
     }
-    if (auto full = layer(RenderGroup::fullColor, false)) ctx.draw(*full, canvas);
+    const bool accented = options.mode == WidgetRenderingMode::accented;
+    for (std::size_t from = 0; from < groups.size();) {
+        std::size_t to = from;
+        while (to < groups.size() && groups[to] == groups[from]) ++to;
+        const RenderGroup group = groups[from];
+        counter = 0;
+        Pass run{group, &options, false, &counter, static_cast<int>(from), static_cast<int>(to), nullptr};
+        auto drawn = ImageContext::render(options.canvas, false, options.scale,
+                                          [&](ImageContext& c) { drawNode(c, root, run, 1); });
+        if (drawn) {
+            switch (group) {
+                case RenderGroup::standard:
+                    ctx.draw(recolor(*drawn, Color::white(), true), canvas);
+                    break;
+                case RenderGroup::accent:
+                    ctx.draw(recolor(*drawn, accented ? options.accentTint : Color::white(), !accented), canvas);
+                    break;
+                case RenderGroup::fullColor:
+                    ctx.draw(*drawn, canvas);
+                    break;
+            }
+        }
+        from = to;
+    }
     return ctx.image();
 }
 

@@ -31,7 +31,7 @@ std::optional<Color> parseHex(const std::optional<std::string>& text) {
     return Color::rgb(byte(1), byte(3), byte(5), alpha);
 }
 
-// A pango description, "DejaVu Sans Bold 17px": the size and the weight are what matters here.
+// A pango description, "Dorvane Sans Bold 17px": the size and the weight are what matters here.
 std::optional<Font> parseFontDescription(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     auto px = text->rfind("px");

@@ -33,6 +33,8 @@ public:
     Kind kind() const { return kind_; }
     double cornerRadius() const { return cornerRadius_; }
     bool isTrimmed() const { return trimFrom_ > 0 || trimTo_ < 1; }
+    double trimFrom() const { return trimFrom_; }
+    double trimTo() const { return trimTo_; }
     std::string name() const;
 
     // The outline in `rect`. `containerRadius` is the corner radius the container-

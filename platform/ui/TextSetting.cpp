@@ -1,8 +1,10 @@
 #include "platform/ui/TextSetting.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/Text.hpp"
 
 namespace platform::text_setting {
@@ -24,6 +26,9 @@ Color colorOf(const Paint& paint, const EnvironmentValues& env) {
 
 namespace {
 
+// The text size of the phone's inline lock-screen widgets.
+constexpr double inlineWidgetTextSize = 17;
+
 const Text* textOf(const ResolvedNode& node) {
     const auto* leaf = std::get_if<nodes::TextLeaf>(&node.data);
     return leaf && leaf->text ? leaf->text.get() : nullptr;
@@ -32,6 +37,11 @@ const Text* textOf(const ResolvedNode& node) {
 Font fontFor(const Text::Style& style, const EnvironmentValues& env) {
     Font font = style.font.value_or(env.font());
     if (style.weight && font.isSystemFont()) font = Font::systemFont(font.pointSize(), *style.weight, font.design());
+    // The phone sets an inline lock-screen widget in the one line of its own text
+    // size, whatever size the view asks for (a title style would overrun the line).
+    if (env.widgetFamily == WidgetFamily::accessoryInline && SystemInfo::systemName() != "watchOS" &&
+        font.pointSize() != inlineWidgetTextSize)
+        font = font.withSize(inlineWidgetTextSize);
     if (style.monospacedDigits || env.text.monospacedDigits) font = font.monospacedDigits();
     return font;
 }
@@ -72,6 +82,15 @@ Color effectiveColor(const ResolvedNode& node) {
     const Text* text = textOf(node);
     if (!text || text->runs().empty()) return colorFor({}, *node.env);
     return colorFor(text->runs().front().style, *node.env);
+}
+
+TextFrameOptions drawOptions(const ResolvedNode& node) {
+    const auto& setting = node.textSetting;
+    TextFrameOptions options;
+    options.alignment = node.env->text.multilineTextAlignment;
+    options.maximumLines = setting.maximumLines;
+    if (setting.wrapWidth > 0) options.width = std::max(node.frame.width(), 1.0) + 0.5;
+    return options;
 }
 
 Size fit(ResolvedNode& node, ProposedSize proposal) {

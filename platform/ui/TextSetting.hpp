@@ -17,6 +17,9 @@ Color effectiveColor(const ResolvedNode& node);
 // Resolves a paint's colour under the node's environment (gradients give their first stop).
 Color colorOf(const Paint& paint, const EnvironmentValues& env);
 
+// How a laid-out text node is drawn into its frame (the renderer's options).
+TextFrameOptions drawOptions(const ResolvedNode& node);
+
 // Finds the setting (scale down to the minimum factor, then the lines that fit)
 // for a proposal, records it in the node and returns the size the text takes.
 Size fit(ResolvedNode& node, ProposedSize proposal);

@@ -10,6 +10,7 @@
 #include "platform/ui/Navigation.hpp"
 #include "platform/ui/Renderer.hpp"
 #include "platform/ui/ViewQuery.hpp"
+#include "platform/ui/WidgetFamily.hpp"
 
 namespace platform {
 
@@ -203,7 +204,13 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
                                                        .identifier("host.back"),
                                                    [flag] { flag.set(false); }));
     }
+    // Content keeps below the clock (the top safe area), unless the screen ignores the safe
+    // area; a title bar stands in the clock's row, at least as tall as it.
+    const bool ignoresSafeArea = !all<I::IgnoresSafeArea>(top).empty();
+    const double statusBar = ignoresSafeArea ? 0 : watchStatusBarHeight(canvas);
     std::vector<View> column;
+    if (!title && leading.empty() && trailing.empty() && statusBar > 0)
+        column.push_back(ui::Spacer(0).frame(std::nullopt, statusBar).identifier("host.safeArea"));
     if (title || !leading.empty() || !trailing.empty()) {
         std::vector<View> bar;
         for (const auto& item : leading) bar.push_back(item.frame(30, 30));
@@ -217,7 +224,7 @@ ResolvedNode ViewHost::Impl::chrome(ResolvedNode top) {
         for (const auto& item : trailing) bar.push_back(item.frame(30, 30));
         column.push_back(ui::HStack(VerticalAlignment::center, 6, bar)
                              .padding(EdgeInsets{4, 10, 0, 10})
-                             .frame(std::nullopt, 28)
+                             .frame(std::nullopt, std::max(28.0, statusBar))
                              .identifier("host.titleBar"));
     }
     // The content takes the screen's height between the bars, centred in it.

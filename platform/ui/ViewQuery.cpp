@@ -144,21 +144,32 @@ std::string hex(const Color& color) {
     return buffer;
 }
 
-nlohmann::json dump(const ResolvedNode& node) {
+namespace {
+
+// `shift`: the offsets of the node's ancestors, which move where it is drawn.
+nlohmann::json dumpNode(const ResolvedNode& node, Point shift) {
     nlohmann::json j;
     j["kind"] = node.kind;
-    j["frame"] = {rounded(node.frame.minX()), rounded(node.frame.minY()), rounded(node.frame.width()),
-                  rounded(node.frame.height())};
+    j["frame"] = {rounded(node.frame.minX() + shift.x), rounded(node.frame.minY() + shift.y),
+                  rounded(node.frame.width()), rounded(node.frame.height())};
     const auto& env = *node.env;
     std::visit(
         [&](const auto& d) {
             using T = std::decay_t<decltype(d)>;
             if constexpr (std::is_same_v<T, nodes::TextLeaf>) {
                 j["text"] = d.text->shownString(env);
+                // What the renderer draws: the same string and options.
+                auto drawn = drawnTextFrame(text_setting::attributed(node, node.textSetting.scale, false),
+                                            text_setting::drawOptions(node));
+                j["shown"] = drawn.shown;
+                j["truncated"] = drawn.truncated;
+                j["scale"] = rounded(node.textSetting.scale);
+                if (!drawn.faceFiles.empty()) j["face"] = drawn.faceFiles.front();
+                if (drawn.faceFiles.size() > 1) j["faces"] = drawn.faceFiles;
                 j["font"] = fontJSON(text_setting::effectiveFont(node));
                 j["color"] = hex(text_setting::effectiveColor(node));
-                if (node.textSetting.scale < 1) j["scale"] = rounded(node.textSetting.scale);
             } else if constexpr (std::is_same_v<T, nodes::ShapeLeaf>) {
+                if (d.shape.isTrimmed()) j["trim"] = {rounded(d.shape.trimFrom()), rounded(d.shape.trimTo())};
                 if (d.stroke) {
                     j["stroke"] = hex(text_setting::colorOf(*d.stroke, env));
                     j["lineWidth"] = rounded(d.style.lineWidth);
@@ -182,6 +193,8 @@ nlohmann::json dump(const ResolvedNode& node) {
                 if (!d.properties.empty()) j["properties"] = d.properties;
             } else if constexpr (std::is_same_v<T, nodes::Button>) {
                 j["intent"] = d.intentName;
+            } else if constexpr (std::is_same_v<T, nodes::Offset>) {
+                j["offset"] = {rounded(d.x), rounded(d.y)};
             } else if constexpr (std::is_same_v<T, nodes::Opacity>) {
                 j["opacity"] = rounded(d.value);
             } else if constexpr (std::is_same_v<T, nodes::ProgressLeaf>) {
@@ -200,10 +213,17 @@ nlohmann::json dump(const ResolvedNode& node) {
     if (node.group != RenderGroup::standard) j["group"] = node.group == RenderGroup::accent ? "accent" : "fullColor";
     if (node.privacySensitive && std::holds_alternative<nodes::TextLeaf>(node.data)) j["privacySensitive"] = true;
     nlohmann::json children = nlohmann::json::array();
+    if (const auto* offset = std::get_if<nodes::Offset>(&node.data)) shift = {shift.x + offset->x, shift.y + offset->y};
     for (const auto& child : node.children)
-        if (!child.hidden) children.push_back(dump(child));
+        if (!child.hidden) children.push_back(dumpNode(child, shift));
     if (!children.empty()) j["children"] = std::move(children);
     return j;
+}
+
+}  // namespace
+
+nlohmann::json dump(const ResolvedNode& node) {
+    return dumpNode(node, {0, 0});
 }
 
 }  // namespace platform::query

@@ -44,9 +44,11 @@ std::optional<Color> foregroundColor(const ResolvedNode& node);
 
 // "#rrggbbaa".
 std::string hex(const Color& color);
-// The laid-out tree: kind, frame, texts as shown, fonts, colours, links, test
-// identifiers and components, children in order. Numbers are rounded to 1/100
-// point so the dump is stable.
+// The laid-out tree: kind, frame (where it is drawn, its ancestors' offsets
+// included), texts (as written in "text"; as drawn in "shown", with "…" where cut,
+// "truncated", the "scale" they were set at and the "face" file drawn with),
+// fonts, colours, offsets, trims, links, test identifiers and components,
+// children in order. Numbers are rounded to 1/100 point so the dump is stable.
 nlohmann::json dump(const ResolvedNode& root);
 
 }  // namespace platform::query

@@ -70,6 +70,18 @@ Size widgetCanvasSize(WidgetFamily family) {
     return {155, 155};
 }
 
+double watchStatusBarHeight(Size screen) {
+    struct Row {
+        Size screen;
+        double statusBar;
+    };
+    static constexpr Row rows[] = {
+        {{162, 197}, 28}, {{176, 215}, 34}, {{184, 224}, 31}, {{198, 242}, 35}, {{205, 251}, 37}};
+    for (const Row& row : rows)
+        if (row.screen.width == screen.width && row.screen.height == screen.height) return row.statusBar;
+    return 0;
+}
+
 Size watchScreenSize(double screenWidth) {
     static constexpr Size screens[] = {{162, 197}, {176, 215}, {184, 224}, {198, 242}, {205, 251}};
     for (const Size& screen : screens)

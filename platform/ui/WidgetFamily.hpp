@@ -41,6 +41,9 @@ Size widgetCanvasSize(WidgetFamily family);
 // The point size of a watch's screen, from its width: 40 mm 162×197, 41 mm 176×215,
 // 44 mm 184×224, 45 mm 198×242, 49 mm 205×251; another width keeps the 45 mm shape.
 Size watchScreenSize(double screenWidth);
+// The height of the watch's status bar (the clock) on a screen of that size, the top
+// of its safe area; 0 for a size that is no watch's screen.
+double watchStatusBarHeight(Size screen);
 
 // The home-screen families (system…), as opposed to the accessory ones.
 constexpr bool isSystemFamily(WidgetFamily family) {

@@ -26,8 +26,10 @@ EnvironmentValues widgetEnvironment(const WidgetRenderRequest& request, Environm
     base.widgetFamily = request.family;
     base.colorScheme = request.colorScheme;
     base.widgetRenderingMode = modeOf(request);
-    // Tinted and lock-screen widgets are drawn in the dark appearance, as the system does.
-    if (base.widgetRenderingMode != WidgetRenderingMode::fullColor) base.colorScheme = ColorScheme::dark;
+    // Tinted, lock-screen and StandBy widgets are drawn in the dark appearance, as the system does:
+    // StandBy's black backdrop would hide what the light appearance draws in black.
+    if (base.widgetRenderingMode != WidgetRenderingMode::fullColor || request.standBy)
+        base.colorScheme = ColorScheme::dark;
     base.showsWidgetContainerBackground = !request.standBy;
     base.redactionReasons = request.redactionReasons;
     return base;

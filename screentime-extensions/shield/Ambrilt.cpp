@@ -114,7 +114,9 @@ bool Ambrilt::containsWebDomain(const platform::FamilyActivitySelection& selecti
 ShieldConfiguration Ambrilt::scheduleShield(const std::optional<std::string>& appName,
                                             const std::optional<platform::Date>& until) {
     const std::string name = appName.value_or("");
-    const std::string end = until ? getTimeString(*until, Settings::using24HoursFormat()) : std::string();
+    // Without an end time "No Game until " would break off mid-sentence: the text says so without one.
+    if (!until) return shield(name, platform::formatChecked(shieldText("Shield.Subtitle.No%@"), {name}));
+    const std::string end = getTimeString(*until, Settings::using24HoursFormat());
     return shield(name, platform::formatChecked(shieldText("Shield.Subtitle.No%@Until%@"), {name, end}));
 }
 

@@ -82,7 +82,8 @@ TEST_F(ActivityConfigurationTests, EveryPresentationDrawsAtItsSize) {
     const auto& tree = expanded.tree;
     auto frame = [&](const char* id) { return platform::query::findOne(tree, platform::query::identifier(id))->frame; };
     EXPECT_LT(frame("leading").maxX(), frame("trailing").minX());
-    EXPECT_EQ(frame("trailing").maxX(), 374);
+    // Inside the island's 20-point content margin on the trailing side.
+    EXPECT_EQ(frame("trailing").maxX(), 374 - 20);
     EXPECT_GE(frame("bottom").minY(), frame("trailing").maxY());
     EXPECT_EQ(platform::query::shownText(*platform::query::findOne(tree, platform::query::identifier("trailing"))),
               "9:00");

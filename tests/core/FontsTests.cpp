@@ -267,7 +267,7 @@ TEST_F(FontsTests, ShippedFacesCarryNamesOfTheirOwnBesideTheirLicence) {
     for (const auto& file : files) {
         SCOPED_TRACE(file.string());
         EXPECT_TRUE(file.filename().string().starts_with("Dorvane"));
-        EXPECT_TRUE(std::filesystem::is_regular_file(file.parent_path() / "Fonts-LICENSE-DejaVu.txt"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(file.parent_path() / "Fonts-LICENSE-Roboto.txt"));
         for (const auto& family : Font::registerFontFile(file)) EXPECT_TRUE(family.starts_with("Dorvane ")) << family;
     }
     // None of the faces asked for is there under its own name.

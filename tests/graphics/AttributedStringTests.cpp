@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/AttributedString.hpp"
+#include "platform/graphics/TextFrame.hpp"
 
 using platform::AttributedString;
 using platform::Color;
@@ -101,4 +102,66 @@ TEST(AttributedStringTests, RunsFollowAppendedStrings) {
     AttributedString mixed("ab", red);
     mixed.append(AttributedString("cd", {Font::systemFont(40), std::nullopt}));
     EXPECT_GT(mixed.size().height, AttributedString("abcd", red).size().height * 2);
+}
+
+// A text framed as wide as it measures is drawn whole, spaced emoji and all, and
+// the drawn text says what it shows.
+TEST(AttributedStringTests, AFrameAsWideAsTheMeasureDrawsTheTextUncut) {
+    platform::Font font = platform::Font::systemFont(12, platform::Font::Weight::medium);
+    platform::TextAttributes spaced{font, platform::Color::black()};
+    spaced.kerning = 1;
+    platform::AttributedString line("🍅🍅🍅", spaced);
+    line.append(platform::AttributedString(" · Total 1:10:00", {font, platform::Color::black()}));
+    platform::TextFrameOptions options;
+    options.width = 300;
+    options.maximumLines = 1;
+    auto measured = platform::measureTextFrame(line, options);
+    ASSERT_FALSE(measured.truncated);
+    options.width = measured.size.width + 0.5;  // as the renderer draws a text into its frame
+    auto drawn = platform::drawnTextFrame(line, options);
+    EXPECT_FALSE(drawn.truncated);
+    EXPECT_EQ(drawn.shown, "🍅🍅🍅 · Total 1:10:00");
+    EXPECT_EQ(drawn.faceFiles, (std::vector<std::string>{"NotoColorEmoji.ttf", "DorvaneSans-Medium.ttf"}));
+
+    options.width = measured.size.width / 2;
+    auto cut = platform::drawnTextFrame(line, options);
+    EXPECT_TRUE(cut.truncated);
+    EXPECT_TRUE(cut.shown.ends_with("…")) << cut.shown;
+    EXPECT_LT(cut.shown.size(), drawn.shown.size());
+}
+
+// The layout measures a text at what it was offered, then proposes the measured width
+// back: a spaced line must measure the same there and be drawn whole at that width,
+// whatever its alignment (the pomodoro footer was cut at its own measured width).
+TEST(AttributedStringTests, ASpacedLineOfferedItsOwnWidthMeasuresTheSameAndDrawsWhole) {
+    platform::Font font = platform::Font::systemFont(12).monospacedDigits();
+    platform::TextAttributes spaced{font, platform::Color::black()};
+    spaced.kerning = 1;
+    platform::AttributedString line("🍅🍅🍅", spaced);
+    line.append(platform::AttributedString(" · ", {font, platform::Color::black()}));
+    line.append(platform::AttributedString("Total 1:11:01", {font, platform::Color::black()}));
+    for (auto alignment : {platform::TextAlignment::leading, platform::TextAlignment::center,
+                           platform::TextAlignment::trailing}) {
+        SCOPED_TRACE(static_cast<int>(alignment));
+        platform::TextFrameOptions options;
+        options.maximumLines = 1;
+        options.alignment = alignment;
+        options.width = 360;
+        auto offered = platform::measureTextFrame(line, options);
+        ASSERT_FALSE(offered.truncated);
+        options.width = offered.size.width;
+        auto again = platform::measureTextFrame(line, options);
+        EXPECT_FALSE(again.truncated);
+        EXPECT_NEAR(again.size.width, offered.size.width, 1e-6);
+        EXPECT_EQ(again.lineCount, 1);
+        for (double extra : {0.0, 0.5, 20.0}) {
+            options.width = offered.size.width + extra;
+            auto drawn = platform::drawnTextFrame(line, options);
+            EXPECT_FALSE(drawn.truncated) << extra;
+            EXPECT_EQ(drawn.shown, "🍅🍅🍅 · Total 1:11:01") << extra;
+        }
+        // Narrower than the line, it is still cut, not drawn past its frame.
+        options.width = offered.size.width - 2;
+        EXPECT_TRUE(platform::drawnTextFrame(line, options).truncated);
+    }
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsTestSupport.hpp"
+#include "platform/graphics/AttributedString.hpp"
 #include "platform/graphics/Font.hpp"
+#include "platform/graphics/ImageContext.hpp"
 #include "support/TestSupport.hpp"
 
 using platform::Font;
@@ -27,7 +29,7 @@ class SystemFaces : public ::testing::TestWithParam<SystemFaceCase> {};
 
 }  // namespace
 
-TEST_P(SystemFaces, WeightAndDesignPickTheInstalledFace) {
+TEST_P(SystemFaces, WeightAndDesignPickTheShippedFace) {
     auto face = Font::systemFont(17, GetParam().weight, GetParam().design).resolvedFace();
     EXPECT_EQ(face.file.filename(), GetParam().file);
     EXPECT_FALSE(face.hasColorGlyphs);
@@ -35,12 +37,15 @@ TEST_P(SystemFaces, WeightAndDesignPickTheInstalledFace) {
 
 INSTANTIATE_TEST_SUITE_P(
     FontTests, SystemFaces,
-    ::testing::Values(SystemFaceCase{"regular", Weight::regular, Design::standard, "DejaVuSans.ttf"},
-                      SystemFaceCase{"medium", Weight::medium, Design::standard, "DejaVuSans.ttf"},
-                      SystemFaceCase{"semibold", Weight::semibold, Design::standard, "DejaVuSans-Bold.ttf"},
-                      SystemFaceCase{"bold", Weight::bold, Design::standard, "DejaVuSans-Bold.ttf"},
-                      SystemFaceCase{"black", Weight::black, Design::standard, "DejaVuSans-Bold.ttf"},
-                      SystemFaceCase{"rounded", Weight::regular, Design::rounded, "DejaVuSans.ttf"},
+    ::testing::Values(SystemFaceCase{"regular", Weight::regular, Design::standard, "DorvaneSans-Regular.ttf"},
+                      SystemFaceCase{"light", Weight::light, Design::standard, "DorvaneSans-Light.ttf"},
+                      SystemFaceCase{"medium", Weight::medium, Design::standard, "DorvaneSans-Medium.ttf"},
+                      SystemFaceCase{"semibold", Weight::semibold, Design::standard, "DorvaneSans-Bold.ttf"},
+                      SystemFaceCase{"bold", Weight::bold, Design::standard, "DorvaneSans-Bold.ttf"},
+                      SystemFaceCase{"heavy", Weight::heavy, Design::standard, "DorvaneSans-Black.ttf"},
+                      SystemFaceCase{"black", Weight::black, Design::standard, "DorvaneSans-Black.ttf"},
+                      SystemFaceCase{"rounded", Weight::regular, Design::rounded, "DorvaneSans-Regular.ttf"},
+                      SystemFaceCase{"roundedSemibold", Weight::semibold, Design::rounded, "DorvaneSans-Bold.ttf"},
                       SystemFaceCase{"monospaced", Weight::regular, Design::monospaced, "DejaVuSansMono.ttf"},
                       SystemFaceCase{"monospacedBold", Weight::bold, Design::monospaced, "DejaVuSansMono-Bold.ttf"},
                       SystemFaceCase{"serif", Weight::regular, Design::serif, "DejaVuSerif.ttf"},
@@ -54,7 +59,29 @@ TEST(FontTests, EmojiComeFromTheColourFace) {
             EXPECT_EQ(face.family, "Noto Color Emoji") << emoji;
             EXPECT_TRUE(face.hasColorGlyphs) << emoji;
         }
-        EXPECT_EQ(font.resolvedFace("7").file.filename().string().substr(0, 6), "DejaVu");
+        EXPECT_EQ(font.resolvedFace("7").file, font.resolvedFace().file);
+    }
+}
+
+// The running screen's clock sets each figure in a cell of 17 pt with this font: a
+// digit of more than 16 pt of ink would touch its neighbour's.
+TEST(FontTests, ClockDigitsKeepInsideTheirCells) {
+    const Font clock = Font::systemFont(30, Weight::semibold, Design::rounded);
+    constexpr double scale = 4, cell = 17, left = 5;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        SCOPED_TRACE(std::string(1, digit));
+        platform::AttributedString text(std::string(1, digit), {clock, platform::Color::black()});
+        const double advance = text.size().width;
+        // Centred in its cell, as the clock places it.
+        auto image = platform::ImageContext::render({40, 50}, false, scale, [&](platform::ImageContext& ctx) {
+            ctx.draw(text, platform::Point{left + (cell - advance) / 2, 5});
+        });
+        ASSERT_TRUE(image);
+        auto ink = testsupport::pixelsWhere(*image, [](std::uint32_t pixel) { return testsupport::alphaOf(pixel) > 0; });
+        ASSERT_GT(ink.count, 0);
+        EXPECT_LE((ink.maxX - ink.minX + 1) / scale, 16.0);
+        EXPECT_GE(ink.minX / scale, left);
+        EXPECT_LE((ink.maxX + 1) / scale, left + cell);
     }
 }
 
@@ -115,7 +142,7 @@ TEST(FontTests, RegisteredFileMakesItsFamilyAvailableOnEveryThread) {
     int stage = 0;
     platform::FontFace seenByThread;
     std::thread reader([&] {
-        EXPECT_EQ(Font::systemFont(12).resolvedFace().family, "DejaVu Sans");
+        EXPECT_EQ(Font::systemFont(12).resolvedFace().family, "Dorvane Sans");
         std::unique_lock lock(mutex);
         stage = 1;
         changed.notify_all();

@@ -90,3 +90,31 @@ TEST(ImageTests, NamedImagesPreferTheScreensScale) {
     EXPECT_FALSE(Image::named("../focus", bundle));
     EXPECT_FALSE(Image::named("focus", Bundle("app.dorvane.empty", {})));
 }
+
+// An image set with a dark appearance: "<name>~dark" is drawn in the dark style,
+// the plain file in light and unspecified.
+TEST(ImageTests, NamedImagesCarryTheirDarkAppearance) {
+    testsupport::TemporaryDirectory folder;
+    auto res = folder.path();
+    std::filesystem::create_directory(res / "Images");
+    solid(6, 6, 1, 0xFF000001u).writePNG(res / "Images" / "walkingLife@3x.png");
+    solid(6, 6, 1, 0xFFFFFFFEu).writePNG(res / "Images" / "walkingLife~dark@3x.png");
+    solid(6, 6, 1, 0xFF000002u).writePNG(res / "Images" / "pickups@3x.png");
+    Bundle bundle("app.dorvane.tests", res);
+    platform::SystemInfo::setDevice(platform::DeviceInfo::iPhone());
+
+    auto themed = Image::named("walkingLife", bundle);
+    ASSERT_TRUE(themed);
+    EXPECT_TRUE(themed->hasDarkAppearance());
+    using platform::UserInterfaceStyle;
+    EXPECT_EQ(themed->resolved({UserInterfaceStyle::dark}), solid(6, 6, 3, 0xFFFFFFFEu));
+    EXPECT_EQ(themed->resolved({UserInterfaceStyle::light}), solid(6, 6, 3, 0xFF000001u));
+    EXPECT_EQ(themed->resolved({UserInterfaceStyle::unspecified}), solid(6, 6, 3, 0xFF000001u));
+    EXPECT_NE(*themed, solid(6, 6, 3, 0xFF000001u)) << "the variant is part of the value";
+
+    auto plain = Image::named("pickups", bundle);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->hasDarkAppearance());
+    EXPECT_EQ(plain->resolved({UserInterfaceStyle::dark}), *plain);
+    platform::SystemInfo::reset();
+}

@@ -114,21 +114,24 @@ TEST_F(AppIntentCommandTests, TheShieldExtensionDressesTheShield) {
 
     // Without a name given, the app goes by its identifier's last component; so does an app
     // that no selection holds, whose name the system knows all the same.
+    // A shield without an end (what no stored selection holds) says so in a whole sentence.
     struct Named {
         const char* bundleId;
         const char* name;
+        const char* subtitleEnd;
     };
-    for (const auto& named : {Named{"com.example.chat", "chat"}, Named{"org.example.News", "News"}}) {
+    for (const auto& named :
+         {Named{"com.example.chat", "chat", " until "}, Named{"org.example.News", "News", " for now\""}}) {
         auto shield = runHost(std::string("shield app ") + named.bundleId);
         EXPECT_EQ(shield.status, 0) << shield.output;
         EXPECT_TRUE(says(shield, std::string("title: \"Is ") + named.name + " worth it now?\"")) << shield.output;
-        EXPECT_TRUE(says(shield, std::string("subtitle: \"No ") + named.name + " until")) << shield.output;
+        EXPECT_TRUE(says(shield, std::string("subtitle: \"No ") + named.name + named.subtitleEnd)) << shield.output;
     }
 
     auto domain = runHost("shield domain news.example");
     EXPECT_EQ(domain.status, 0) << domain.output;
     EXPECT_TRUE(says(domain, "which no stored selection holds")) << domain.output;
-    EXPECT_TRUE(says(domain, "subtitle: \"No news.example until \"")) << domain.output;
+    EXPECT_TRUE(says(domain, "subtitle: \"No news.example for now\"")) << domain.output;
 }
 
 TEST_F(AppIntentCommandTests, TheControlsAreDrawnFromIOS18) {

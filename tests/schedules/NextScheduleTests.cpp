@@ -19,7 +19,7 @@ std::string nextId() {
 TEST_F(NextScheduleTests, WithoutGroupsNothingIsNextAndNothingIsBlocked) {
     auto ongoing = center().getOngoingGroups();
     EXPECT_EQ(ongoing->remainInterval(), 0);
-    EXPECT_EQ(ongoing->blockedDescription(), "0 app");
+    EXPECT_EQ(ongoing->blockedDescription(), "0 apps");
     EXPECT_FALSE(center().getNextGroupSchedule());
 }
 
@@ -88,7 +88,7 @@ TEST_F(NextScheduleTests, CountTexts) {
         std::string text;
     };
     const std::vector<Case> cases{
-        {0, 0, "0 app"},
+        {0, 0, "0 apps"},
         {1, 0, "1 app"},
         {3, 0, "3 apps"},
         {0, 1, "1 category"},
@@ -96,8 +96,8 @@ TEST_F(NextScheduleTests, CountTexts) {
         {1, 1, "2 apps and categories"},
         {2, 3, "5 apps and categories"},
         // Negative counts read as 0.
-        {-2, 0, "0 app"},
-        {-1, -5, "0 app"},
+        {-2, 0, "0 apps"},
+        {-1, -5, "0 apps"},
         {-3, 1, "1 category"},
         {-3, 4, "4 categories"},
         {2, -1, "2 apps"},

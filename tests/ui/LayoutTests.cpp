@@ -195,6 +195,32 @@ TEST_F(LayoutTests, CanvasSizesOfTheFamiliesAndWatchScreens) {
     EXPECT_EQ(one(tree, "row").frame, Rect(0, 0, 176, 40));
 }
 
+// Spacers share a column with a flexible view of a least height: where the least
+// sizes fit, the column keeps to its proposal (the watch's detail page: its bottom row
+// went off a small screen while the spacers took their shares first).
+TEST_F(LayoutTests, SpacersLeaveAFlexibleViewItsLeastHeightAndTheStackKeepsToItsProposal) {
+    auto column = [] {
+        return ui::VStack(HorizontalAlignment::leading, 0,
+                          {ui::Spacer(0).identifier("s1"), box("today", 40, 40), ui::Spacer(0).identifier("s2"),
+                           ui::ColorView(platform::Color::black()).frame({.minHeight = 56}).identifier("chart"),
+                           ui::Spacer(0).identifier("s3"), box("row", 150, 52), ui::Spacer(0).identifier("s4")});
+    };
+    struct Case {
+        double height, chart, spacer;
+    };
+    // Room to spare: the chart and the four spacers share it equally (the chart at least 56);
+    // little room: the chart keeps its 56 and the spacers share the rest.
+    for (auto c : {Case{400, (400 - 92) / 5.0, (400 - 92) / 5.0}, Case{181, 56, (181 - 92 - 56) / 4.0},
+                   Case{148, 56, 0}}) {
+        SCOPED_TRACE(c.height);
+        auto tree = laidOut(column(), {156, c.height});
+        EXPECT_NEAR(tree.frame.height(), c.height, 1e-9);
+        EXPECT_NEAR(one(tree, "chart").frame.height(), c.chart, 1e-9);
+        for (const char* spacer : {"s1", "s2", "s3", "s4"}) EXPECT_NEAR(one(tree, spacer).frame.height(), c.spacer, 1e-9);
+        EXPECT_NEAR(one(tree, "row").frame.maxY(), tree.frame.maxY() - c.spacer, 1e-9);
+    }
+}
+
 TEST_F(LayoutTests, LabelledProgressBarPutsItsLabelAboveTheBar) {
     auto tree = laidOut(ui::VStack(HorizontalAlignment::leading, 0,
                                    {ui::ProgressView(0.5, box("label", 40, 20)).identifier("bar")})

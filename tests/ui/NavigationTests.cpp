@@ -193,6 +193,37 @@ TEST_F(NavigationTest, IntegerPagersTurnBySwipeAndShowWhereTheyStand) {
     }
 }
 
+TEST_F(NavigationTest, NamedPagersShowTheirDotsButACarouselShowsNone) {
+    namespace I = platform::interactions;
+    struct Case {
+        I::PageStyle style;
+        std::size_t dots;  // 0: no indicator
+    };
+    for (const Case& c : {Case{I::PageStyle::page, 3}, Case{I::PageStyle::verticalPage, 3},
+                          Case{I::PageStyle::carousel, 0}}) {
+        SCOPED_TRACE(static_cast<int>(c.style));
+        auto selection = Binding<std::string>::variable("b");
+        auto screen = host([selection, style = c.style] {
+            return ui::TabView(selection, style,
+                               {{"a", ui::Verbatim("first").view()},
+                                {"b", ui::Verbatim("second").view()},
+                                {"c", ui::Verbatim("third").view()}});
+        });
+        const auto indicators =
+            platform::query::findAll(screen->screen(), platform::query::identifier("pageIndicator"));
+        if (c.dots == 0) {
+            EXPECT_TRUE(indicators.empty());
+            continue;
+        }
+        ASSERT_EQ(indicators.size(), 1u);
+        const auto circles = platform::query::findAll(*indicators[0], platform::query::kind("Circle"));
+        EXPECT_EQ(circles.size(), c.dots);
+        ASSERT_TRUE(screen->swipe(1));
+        EXPECT_EQ(selection.get(), "c");
+        EXPECT_EQ(platform::query::findAll(screen->screen(), platform::query::identifier("pageIndicator")).size(), 1u);
+    }
+}
+
 TEST_F(NavigationTest, SheetFollowsItsBindingAndMayRefuseThePersonsDismissal) {
     auto presented = Binding<bool>::variable(false);
     auto locked = Binding<bool>::variable(false);

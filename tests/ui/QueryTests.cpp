@@ -151,3 +151,42 @@ TEST_F(QueryTests, CopiedAndMovedTreesKeepTheirLinks) {
     EXPECT_EQ(query::linkURL(start)->path(), "/start-focus");
     EXPECT_EQ(query::linkURL(one(moved, "timer"))->path(), "/home");
 }
+
+// Each text says what is drawn of it and with which face; a frame is where the view
+// is drawn, its offsets included; a trimmed shape gives its trim.
+TEST_F(QueryTests, DumpTellsWhatEachTextDrawsAndWhere) {
+    platform::StrokeStyle style;
+    style.lineWidth = 2;
+    View view = ui::VStack(
+        platform::HorizontalAlignment::leading, 0,
+        {Text::verbatim("Checking Every").font(Font::systemFont(17, Font::Weight::semibold)).view().lineLimit(1),
+         Text::verbatim("Checking Every 12:30").font(Font::systemFont(17)).view().lineLimit(1).frame(60, 30),
+         ui::Stroke(platform::Shape::circle().trim(0.25, 0.75), platform::Paint(platform::DynamicColor(Color::black())),
+                    style)
+             .frame(20, 20)
+             .offset(7, -3)});
+    auto tree = laidOut(view, {155, 155});
+    auto json = query::dump(tree);
+    const auto& texts = json["children"];
+    const auto& whole = texts[0];
+    EXPECT_EQ(whole["shown"], "Checking Every");
+    EXPECT_EQ(whole["truncated"], false);
+    EXPECT_EQ(whole["scale"], 1);
+    EXPECT_EQ(whole["face"], "DorvaneSans-Bold.ttf");  // semibold is drawn bold
+
+    auto cut = query::findAll(tree, query::textContaining("12:30"));
+    ASSERT_EQ(cut.size(), 1u);
+    std::string dumped = query::dump(*cut.front()).dump();
+    auto cutJSON = query::dump(*cut.front());
+    EXPECT_EQ(cutJSON["truncated"], true) << dumped;
+    EXPECT_TRUE(cutJSON["shown"].get<std::string>().ends_with("…")) << dumped;
+    EXPECT_EQ(cutJSON["text"], "Checking Every 12:30");
+
+    const auto& moved = texts[2];
+    EXPECT_EQ(moved["offset"], (nlohmann::json{7, -3}));
+    const auto& shape = moved["children"][0]["children"][0];
+    EXPECT_EQ(shape["trim"], (nlohmann::json{0.25, 0.75})) << moved.dump();
+    // Where it is drawn: the stack places it at the offset's frame, moved by 7, -3.
+    EXPECT_EQ(shape["frame"][0], moved["frame"][0].get<double>() + 7) << moved.dump();
+    EXPECT_EQ(shape["frame"][1], moved["frame"][1].get<double>() - 3) << moved.dump();
+}

@@ -81,6 +81,71 @@ TEST_F(RenderTests, FillsStrokesClipsAndOpacity) {
     EXPECT_NEAR(blended.red, 0.5, 0.02);
 }
 
+TEST_F(RenderTests, GradientStrokesBlendEveryStopAlongTheLine) {
+    // A thick horizontal line stroked from red at the leading end to blue at the trailing end.
+    platform::StrokeStyle style;
+    style.lineWidth = 10;
+    auto gradient = platform::LinearGradient::evenly({platform::DynamicColor(Color::rgb(1, 0, 0)),
+                                                      platform::DynamicColor(Color::rgb(0, 0, 1))},
+                                                     platform::UnitPoint::leading(), platform::UnitPoint::trailing());
+    View view = ui::Stroke(platform::Shape::rectangle(), platform::Paint(gradient), style).frame(80, 20);
+    Image image = draw(view, {100, 40});
+    // The rectangle's left side (x 10) is near red, its right side (x 90) near blue.
+    Color left = Color::fromPremultipliedARGB(pixelAt(image, 10, 20));
+    Color right = Color::fromPremultipliedARGB(pixelAt(image, 90, 20));
+    Color middle = Color::fromPremultipliedARGB(pixelAt(image, 50, 10));
+    EXPECT_GT(left.red, 0.9);
+    EXPECT_LT(left.blue, 0.1);
+    EXPECT_GT(right.blue, 0.9);
+    EXPECT_LT(right.red, 0.1);
+    EXPECT_NEAR(middle.red, 0.5, 0.1);
+    EXPECT_NEAR(middle.blue, 0.5, 0.1);
+}
+
+namespace {
+
+// The box around the pixels with any ink, in points.
+platform::Rect inkBounds(const Image& image) {
+    int minX = image.pixelWidth(), minY = image.pixelHeight(), maxX = -1, maxY = -1;
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if ((image.pixel(x, y) >> 24) > 0x40) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+    if (maxX < 0) return {};
+    return platform::Rect(minX / image.scale(), minY / image.scale(), (maxX - minX + 1) / image.scale(),
+                          (maxY - minY + 1) / image.scale());
+}
+
+}  // namespace
+
+TEST_F(RenderTests, SymbolsAreDrawnAtTheSizeTheirFontAsks) {
+    struct Case {
+        const char* name;
+        double minWidth, minHeight;
+    };
+    // At 20 points a chevron stands about 17 points tall, a cross about 14, a picture about 22 wide.
+    for (const Case& c : {Case{"chevron.left", 7, 15}, Case{"chevron.right", 7, 15}, Case{"xmark", 12, 12},
+                          Case{"photo", 19, 15}}) {
+        View symbol = ui::SystemImage(c.name).font(Font::systemFont(20, Font::Weight::semibold)).foregroundColor(
+            Color::black());
+        platform::Rect ink = inkBounds(draw(symbol, {40, 40}));
+        EXPECT_GE(ink.width(), c.minWidth) << c.name;
+        EXPECT_GE(ink.height(), c.minHeight) << c.name;
+        EXPECT_LE(ink.height(), 24) << c.name;
+    }
+    // Every symbol name the views use has its own drawing, not the empty square of an unknown one.
+    auto picture = [&](const char* name) {
+        return draw(ui::SystemImage(name).font(Font::systemFont(20)).foregroundColor(Color::black()), {40, 40});
+    };
+    const Image unknown = picture("no.such.symbol");
+    for (const char* name : {"photo", "timer", "xmark", "chevron.left", "chevron.right"})
+        EXPECT_NE(picture(name), unknown) << name;
+}
+
 TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
     View view = ui::HStack(platform::VerticalAlignment::center, 0,
                            {ui::ColorView(Color::rgb(1, 0.5, 0)).frame(50, 50).widgetAccentable(),
@@ -98,6 +163,27 @@ TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
     EXPECT_EQ(pixelAt(image, 125, 25) >> 24, 0u);
     // Full-colour images keep their colours.
     EXPECT_EQ(pixelAt(image, 175, 25), Color::rgb(1, 0, 0).premultipliedARGB());
+}
+
+// Groups keep the order of what is drawn: a white glyph over an accented disc (a
+// widget's button) stays visible on the tinted disc, and a disc over a glyph hides it.
+TEST_F(RenderTests, AccentedModeKeepsTheOrderOfWhatIsDrawn) {
+    auto button = [](bool glyphOnTop) {
+        View disc = ui::Fill(platform::Shape::circle(), platform::Paint(platform::DynamicColor(Color::rgb(1, 0.6, 0.4))))
+                        .frame(40, 40)
+                        .widgetAccentable();
+        View glyph = ui::ColorView(Color::white()).frame(12, 12);
+        return glyphOnTop ? ui::ZStack({disc, glyph}) : ui::ZStack({glyph, disc});
+    };
+    RenderOptions options;
+    options.mode = platform::WidgetRenderingMode::accented;
+    options.accentTint = Color::rgb(0, 0.5, 1);
+    EXPECT_EQ(pixelAt(draw(button(true), {40, 40}, uitest::environment(), options), 20, 20),
+              Color::white().premultipliedARGB());
+    EXPECT_EQ(pixelAt(draw(button(false), {40, 40}, uitest::environment(), options), 20, 20),
+              Color::rgb(0, 0.5, 1).premultipliedARGB());
+    EXPECT_EQ(pixelAt(draw(button(true), {40, 40}, uitest::environment(), options), 20, 4),
+              Color::rgb(0, 0.5, 1).premultipliedARGB());
 }
 
 TEST_F(RenderTests, PrivacySensitiveTextsAreRedactedAsBars) {

@@ -33,6 +33,7 @@
 #include "watch/focus/FocusThisWeekView.hpp"
 #include "watch/focus/FocusTimerPickerView.hpp"
 #include "watch/focus/PomodoroConfigView.hpp"
+#include "watch/kit/Palette.hpp"
 #include "watch/store/WatchDatabase.hpp"
 
 using namespace dorvane;
@@ -247,6 +248,21 @@ TEST_F(FocusScreensTest, StartButtonsResetTheContextAndOpenTheTagPicker) {
     EXPECT_EQ(list->presentationDepth(), 1);
 }
 
+TEST_F(FocusScreensTest, StartRowIconTakesTheRowsColourWhenDimmed) {
+    WatchRenderOptions nine;
+    nine.system = 9;
+    nine.dimmed = true;
+    auto navigation = nav;
+    auto list = host([navigation] { return FocusTagListView{navigation}.view(); }, nine);
+    const auto images = platform::query::findAll(*find(*list, "tagList.start"), platform::query::kind("Image"));
+    ASSERT_EQ(images.size(), 1u);
+    const auto& leaf = std::get<platform::nodes::ImageLeaf>(images[0]->data);
+    EXPECT_EQ(leaf.name, "focus.start16");
+    EXPECT_TRUE(leaf.templateRendering) << "a template image, drawn in the row's #659EF0 when dimmed";
+    EXPECT_EQ(platform::query::foregroundColor(*find(*list, "tagList.start")),
+              UIColor::hex659EF0().withAlpha(0.5));
+}
+
 TEST_F(FocusScreensTest, TagRowsShowTodayGoalAndLeaveOutDefaultTags) {
     nav.viewModel->tags = focusFixtureTags();
     auto navigation = nav;
@@ -407,6 +423,12 @@ TEST_F(FocusScreensTest, Completion) {
     auto context = nav.context;
     auto screen = host([context, bare] { return FocusCompletionView{context, bare}.view(); });
     EXPECT_NE(platform::query::dump(*find(*screen, "completion.icon")).dump().find("focus.noTag32"), std::string::npos);
+    // An empty emoji is no emoji: the no-tag image, not an empty text.
+    nav.context->tag = focusFixtureTags()[0];
+    nav.context->tag.emoji = "";
+    auto emptyEmoji = host([context, bare] { return FocusCompletionView{context, bare}.view(); });
+    EXPECT_NE(platform::query::dump(*find(*emptyEmoji, "completion.icon")).dump().find("focus.noTag32"),
+              std::string::npos);
     EXPECT_FALSE(has(*screen, "completion.period"));
     EXPECT_EQ(shown(*screen, "completion.progress"), "6m");
 }
@@ -436,6 +458,20 @@ TEST_F(FocusScreensTest, PomodoroPrefillAndStart) {
         EXPECT_EQ(platform::INInteraction::donations().size(), donatedBefore + 1) << "donated with or without syncing";
         EXPECT_EQ(db().linkActivity().messagesSent, 0u) << "no phone to send to";
     }
+}
+
+TEST_F(FocusScreensTest, PomodoroSwitchTakesTheAccentOrange) {
+    nav.context->tag = focusFixtureTags()[0];
+    auto context = nav.context;
+    auto screen = host([context] { return PomodoroConfigView{context, false, 5, 1, 2, 3, true, false}.view(); });
+    ASSERT_TRUE(screen->swipe(4));
+    const auto* track = find(*screen, "toggle.track");
+    ASSERT_NE(track, nullptr);
+    const auto capsules = platform::query::findAll(*track, [](const ResolvedNode& node) {
+        return std::holds_alternative<platform::nodes::ShapeLeaf>(node.data);
+    });
+    ASSERT_EQ(capsules.size(), 1u);
+    EXPECT_EQ(platform::query::dump(*capsules[0]).value("fill", ""), platform::query::hex(UIColor::hexFF7E35()));
 }
 
 TEST_F(FocusScreensTest, PomodoroPrefillRunsAgainWhenTheScreenIsBackInFront) {
@@ -534,6 +570,25 @@ TEST_F(FocusScreensTest, TagPickerRowsShowTheirWholeTitles) {
     const auto* title = platform::query::findOne(*row, platform::query::text("Reading"));
     ASSERT_NE(title, nullptr);
     EXPECT_GE(title->frame.size.width, whole - 0.5) << "not cut short on the small watch";
+}
+
+TEST_F(FocusScreensTest, TagPickerWheelKeepsToItsFrame) {
+    auto context = nav.context;
+    auto model = nav.viewModel;
+    auto screen = host([context, model] { return FocusTagPickerView{context, model}.view(); });
+    const auto* picker = find(*screen, "tagPicker.wheel");
+    ASSERT_NE(picker, nullptr);
+    const auto* wheel = platform::query::findOne(*picker, platform::query::identifier("wheel"));
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_LE(wheel->frame.size.height, 68.5) << "the 68-point wheel";
+    // What is drawn of the rows is cut at the wheel's edges.
+    const auto clips = platform::query::findAll(*wheel, [](const ResolvedNode& node) {
+        return std::holds_alternative<platform::nodes::Clip>(node.data);
+    });
+    ASSERT_FALSE(clips.empty());
+    EXPECT_LE(clips.front()->frame.size.height, 68.5);
+    EXPECT_GE(clips.front()->frame.minY(), picker->frame.minY() - 0.5);
+    EXPECT_LE(clips.front()->frame.maxY(), picker->frame.maxY() + 0.5);
 }
 
 TEST_F(FocusScreensTest, TagPickerWithOnlyTheDefaultTag) {

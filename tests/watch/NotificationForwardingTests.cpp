@@ -35,6 +35,12 @@ public:
 
 class NotificationForwardingTest : public watchtest::WatchTest {
 protected:
+    // The centre is one per process: what an earlier case delivered must not read
+    // as this case's delivery.
+    void SetUp() override {
+        WatchTest::SetUp();
+        UNUserNotificationCenter::current().reset();
+    }
     void TearDown() override {
         UNUserNotificationCenter::current().reset();
         WatchTest::TearDown();

@@ -219,6 +219,24 @@ TEST_F(WatchKitTest, StepperButtonsCrownAndBounds) {
     EXPECT_FALSE(both->tap("stepper.plus"));
 }
 
+TEST_F(WatchKitTest, StepperNumberKeepsItsSizeFromOneToTwoDigitsOnTheSmallWatch) {
+    for (int number : {5, 25, 60}) {
+        SCOPED_TRACE(number);
+        auto value = Binding<int>::variable(number);
+        auto screen = host([value] { return NumberStepper{value, 5, 5, 60, Color::white()}.view(); });
+        screen->update();
+        const auto* leaf = platform::query::findOne(one(screen->screen(), "stepper.value"),
+                                                    [](const ResolvedNode& node) {
+                                                        return std::holds_alternative<platform::nodes::TextLeaf>(
+                                                            node.data);
+                                                    });
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(platform::query::shownText(*leaf), std::to_string(number));
+        EXPECT_EQ(leaf->textSetting.scale, 1) << "drawn at the full 52 points";
+        EXPECT_EQ(platform::query::font(*leaf)->pointSize(), 52);
+    }
+}
+
 TEST_F(WatchKitTest, DurationPickerSelectsByTapAndDragAndTurnsTheSelectedWheel) {
     auto hour = Binding<int>::variable(1), minute = Binding<int>::variable(5);
     std::vector<int> hours{0, 1, 2, 3}, minutes;

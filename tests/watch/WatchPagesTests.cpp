@@ -309,6 +309,41 @@ TEST_P(EveryWatchPageTest, DrawsNormalAndDimmed) {
 INSTANTIATE_TEST_SUITE_P(BothSizes, EveryWatchPageTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Large" : "Small"; });
 
+// The clock takes the top of the screen (34 points on 41 mm, 35 on 45 mm): a page
+// that keeps the safe area draws nothing above it, but a title in the clock's row.
+TEST_F(WatchPagesTest, PagesKeepBelowTheClock) {
+    fillStore();
+    for (const std::string name : {"tab.screenTime", "tab.pickups", "detail.screenTime", "focus/week",
+                                   "control.weekChart.seconds"}) {
+        for (bool large : {false, true}) {
+            SCOPED_TRACE(name + (large ? " 45 mm" : " 41 mm"));
+            WatchRenderOptions options;
+            options.large = large;
+            auto screen = page(name, options);
+            if (isFocusPageName(name)) prepareFocusPage(name, *screen);
+            const double statusBar = large ? 35 : 34;
+            const auto* bar = platform::query::findOne(screen->screen(), platform::query::identifier("host.titleBar"));
+            // Texts, images, shapes and bars; not the backgrounds that fill the whole screen.
+            const double screenHeight = watchCanvas(options).height;
+            const auto drawn = platform::query::findAll(screen->screen(), [&](const ResolvedNode& node) {
+                const bool figure = std::holds_alternative<platform::nodes::TextLeaf>(node.data) ||
+                                    std::holds_alternative<platform::nodes::ImageLeaf>(node.data) ||
+                                    std::holds_alternative<platform::nodes::ShapeLeaf>(node.data) ||
+                                    std::holds_alternative<platform::nodes::ProgressLeaf>(node.data);
+                return figure && !node.hidden && node.frame.height() > 0 && node.frame.height() < screenHeight - 1;
+            });
+            ASSERT_FALSE(drawn.empty());
+            for (const auto* node : drawn) {
+                const bool inBar = bar && node->frame.maxY() <= bar->frame.maxY() + 0.5 &&
+                                   node->frame.minY() >= bar->frame.minY() - 0.5;
+                if (inBar) continue;
+                EXPECT_GE(node->frame.minY(), statusBar - 0.5)
+                    << node->kind << " " << platform::query::shownText(*node) << " at " << node->frame.minY();
+            }
+        }
+    }
+}
+
 TEST_F(WatchPagesTest, ReferencePicturesMatchWithinATolerance) {
     fillStore();
     const std::filesystem::path references = std::filesystem::path(DORVANE_WATCH_REFERENCES);

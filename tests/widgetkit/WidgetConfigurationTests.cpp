@@ -151,6 +151,8 @@ TEST_F(WidgetConfigurationTests, TheCanvasFollowsTheFamilyAndStandBy) {
     auto rendered = platform::renderWidget(view, standBy, env);
     EXPECT_FALSE(rendered.tree.env->showsWidgetContainerBackground);
     EXPECT_EQ(rendered.image->pixel(40, 40), Color::black().premultipliedARGB());
+    // On StandBy's black the widget takes the dark appearance, whatever the phone's.
+    EXPECT_EQ(rendered.tree.env->colorScheme, platform::ColorScheme::dark);
     auto home = platform::renderWidget(view, {}, env);
     EXPECT_EQ(home.image->pixel(40, 40), Color::rgb(1, 0, 0).premultipliedARGB());
 }

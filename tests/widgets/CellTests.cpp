@@ -183,7 +183,7 @@ TEST_F(CellTests, StandByEnlargesTheSingleCellAndDarkensTheTrack) {
 TEST_F(CellTests, TotalTimeViewIsAFixedPanel) {
     auto tree = laidOut(dorvane::TotalTimeView{DataValue::timeInterval(5400)}.view(), {300, 300}, environment());
     EXPECT_EQ(query::shownText(*query::findOne(tree, query::identifier("total.caption"))), "Focus Time Today");
-    EXPECT_EQ(query::shownText(*query::findOne(tree, query::identifier("total.figure"))), "1h30m");
+    EXPECT_EQ(query::shownText(*query::findOne(tree, query::identifier("total.figure"))), "1H30M");
     EXPECT_EQ(tree.frame.height(), 90);
 }
 

@@ -2,6 +2,8 @@
 // Helpers of the widget extension's tests: a fresh container and clock in New
 // York's zone with an English locale on iOS 18, an environment for views, and
 // resolving plus laying out in one step.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -83,6 +85,36 @@ inline ::testing::AssertionResult matchesReference(const platform::Image& image,
     auto reference = platform::Image::fromPNGFile(file, 1);
     if (!reference) return ::testing::AssertionFailure() << "no reference picture " << file;
     return looksLike(image, *reference);
+}
+
+
+// The leaves of a laid-out tree (texts, images, shapes, progress views) whose frame
+// leaves the rounded rectangle of `canvas` with corner `radius`: what the canvas's
+// edge would cut. Leaves of no area are left out.
+inline std::vector<std::string> cutByTheEdge(const platform::ResolvedNode& tree, platform::Size canvas,
+                                             double radius) {
+    std::vector<std::string> cut;
+    auto inside = [&](double x, double y) {
+        const double tolerance = 1;
+        if (x < -tolerance || y < -tolerance || x > canvas.width + tolerance || y > canvas.height + tolerance)
+            return false;
+        const double cx = std::clamp(x, radius, canvas.width - radius);
+        const double cy = std::clamp(y, radius, canvas.height - radius);
+        return std::hypot(x - cx, y - cy) <= radius + tolerance;
+    };
+    for (const auto* node : platform::query::findAll(tree, [](const platform::ResolvedNode& n) {
+             return n.children.empty() && !n.hidden && n.frame.width() > 0 && n.frame.height() > 0 &&
+                    (std::holds_alternative<platform::nodes::TextLeaf>(n.data) ||
+                     std::holds_alternative<platform::nodes::ImageLeaf>(n.data) ||
+                     std::holds_alternative<platform::nodes::ShapeLeaf>(n.data) ||
+                     std::holds_alternative<platform::nodes::ProgressLeaf>(n.data));
+         })) {
+        const auto& f = node->frame;
+        if (!inside(f.minX(), f.minY()) || !inside(f.maxX(), f.minY()) || !inside(f.minX(), f.maxY()) ||
+            !inside(f.maxX(), f.maxY()))
+            cut.push_back(node->kind + " " + platform::query::shownText(*node));
+    }
+    return cut;
 }
 
 }  // namespace widgettest

@@ -1,5 +1,6 @@
 #include "watch/app/WatchPages.hpp"
 
+#include <fstream>
 #include <stdexcept>
 
 #include "platform/foundation/Calendar.hpp"
@@ -8,6 +9,7 @@
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/ui/Builder.hpp"
 #include "platform/ui/ViewHost.hpp"
+#include "platform/ui/ViewQuery.hpp"
 #include "platform/ui/WidgetFamily.hpp"
 #include "watch/app/WatchStrings.hpp"
 #include "watch/focus/FocusPages.hpp"
@@ -170,6 +172,13 @@ std::filesystem::path writeWatchPicture(platform::ViewHost& host, const std::str
     platform::PrivateFiles::createFolders(file.parent_path());
     if (!platform::PrivateFiles::prepareFile(file)) throw std::runtime_error("cannot write " + file.string());
     image->writePNG(file);
+    if (options.tree) {
+        auto json = std::filesystem::path(file).replace_extension(".json");
+        if (!platform::PrivateFiles::prepareFile(json)) throw std::runtime_error("cannot write " + json.string());
+        std::ofstream stream(json);
+        stream << platform::query::dump(host.screen()).dump(2) << "\n";
+        if (!stream) throw std::runtime_error("cannot write " + json.string());
+    }
     return file;
 }
 

@@ -22,6 +22,7 @@ struct WatchRenderOptions {
     bool large = false;   // 45 mm (198×242), else 41 mm (176×215)
     bool dimmed = false;  // the always-on display's reduced luminance
     int system = 10;      // watchOS 9 or 10
+    bool tree = false;    // the laid-out tree is written beside the picture too
 };
 
 std::vector<std::string> watchPageNames();
@@ -33,7 +34,8 @@ platform::EnvironmentValues watchEnvironment(const WatchRenderOptions& options);
 // Draws the page in a view host and writes "<name>-<small|large>[-dimmed]-os<9|10>.png" into `folder`.
 std::filesystem::path renderWatchPage(const std::string& name, const WatchRenderOptions& options,
                                       const std::filesystem::path& folder);
-// Draws what the host shows and writes it as renderWatchPage names it (a private file).
+// Draws what the host shows and writes it as renderWatchPage names it (a private file),
+// with the options' `tree` its laid-out tree beside it (the same name, ".json").
 std::filesystem::path writeWatchPicture(platform::ViewHost& host, const std::string& name,
                                         const WatchRenderOptions& options, const std::filesystem::path& folder);
 

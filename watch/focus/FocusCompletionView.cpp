@@ -25,7 +25,7 @@ View FocusCompletionView::Header::body(const platform::EnvironmentValues&) const
     View icon;
     if (focus.failed())
         icon = ui::resizable(ui::Image("focus.failed32")).frame(27, 27);
-    else if (tag.emoji)
+    else if (tag.emoji && !tag.emoji->empty())  // an empty emoji is none, as on the complications
         icon = ui::Verbatim(*tag.emoji).font(Font::systemFont(28)).view();
     else
         icon = ui::resizable(ui::Image("focus.noTag32")).frame(27, 27);

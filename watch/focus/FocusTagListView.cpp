@@ -98,7 +98,7 @@ View FocusTagListView::body(const platform::EnvironmentValues& env) const {
     std::vector<View> rows;
     if (legacy) {
         View label = ui::HStack(platform::VerticalAlignment::center, 0,
-                                {ui::Image("focus.start16").padding(platform::Edges::trailing, 10),
+                                {templateImage("focus.start16").padding(platform::Edges::trailing, 10),
                                  ui::Key("Focus.StartToFocus")
                                      .font(Font::systemFont(17, Font::Weight::medium))
                                      .view()

@@ -84,7 +84,7 @@ View PomodoroConfigView::body(const platform::EnvironmentValues& env) const {
     auto start = ui::State<bool>("startFocusing", startFocusing);
     auto page = ui::State<std::string>("page", "goal");
 
-    View toggle = ui::Toggle("Focus.Pomodoro.autoBreak", automaticValue)
+    View toggle = ui::Toggle("Focus.Pomodoro.autoBreak", automaticValue, platform::DynamicColor(UIColor::hexFF7E35()))
                       .font(Font::systemFont(18, Font::Weight::bold))
                       .padding(platform::Edges::horizontal, 10)
                       .identifier("pomodoro.automatic");

@@ -83,7 +83,7 @@ inline std::optional<std::string> problem(const std::vector<std::string>& args) 
         for (std::size_t i = 1; i < rest.size(); ++i) {
             const std::string& option = rest[i];
             const bool hasValue = i + 1 < rest.size();
-            if (option == "--dimmed") continue;
+            if (option == "--dimmed" || option == "--tree") continue;
             if (option == "--size" && hasValue && (rest[i + 1] == "small" || rest[i + 1] == "large")) {
                 ++i;
             } else if (option == "--system" && hasValue && (rest[i + 1] == "9" || rest[i + 1] == "10")) {

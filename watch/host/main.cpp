@@ -71,7 +71,7 @@ constexpr const char* kUsage =
     "           row on the focus page; countdown opens its timer picker and starts the countdown set-up, which\n"
     "           sends the tag's new mode to the phone; after SECONDS the finish button ends it, and the\n"
     "           store is printed once the phone's data has come back with the session in it\n"
-    "  render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR]\n"
+    "  render PAGE|all [--size small|large] [--dimmed] [--system 9|10] [--out DIR] [--tree]\n"
     "           draws a screen-time page, editor or control from the store, or a focus screen from its\n"
     "           fixture, to PNG and prints its path (pages: detail.FIGURE, tab.FIGURE, goal.FIGURE,\n"
     "           control.NAME, focus/SCREEN such as focus/tab or focus/running.0; `render --list` names them)\n"
@@ -423,6 +423,8 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
         bool hasValue = i + 1 < args.size();
         if (option == "--dimmed") {
             options.dimmed = true;
+        } else if (option == "--tree") {
+            options.tree = true;
         } else if (option == "--size" && hasValue && (args[i + 1] == "small" || args[i + 1] == "large")) {
             options.large = args[++i] == "large";
         } else if (option == "--system" && hasValue && (args[i + 1] == "9" || args[i + 1] == "10")) {

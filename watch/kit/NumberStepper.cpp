@@ -54,8 +54,11 @@ platform::View NumberStepper::body(const platform::EnvironmentValues&) const {
                                 .lineLimit(1)
                                 .layoutPriority(1)
                                 .identifier("stepper.value");
+    // Every gap of the row borders a spacer, and the platform puts no stack spacing
+    // beside a spacer: the row's default spacing comes to none, so two digits keep
+    // the full size between the buttons on the small watch.
     platform::View row =
-        ui::HStack(platform::VerticalAlignment::center, std::nullopt, {minus, ui::Spacer(), number, ui::Spacer(), plus})
+        ui::HStack(platform::VerticalAlignment::center, 0, {minus, ui::Spacer(), number, ui::Spacer(), plus})
             .frame(std::nullopt, 63);
     platform::View stepper = ui::digitalCrownRotation(ui::focusable(row), crownValue, minValue, maxValue, step,
                                                       platform::interactions::CrownSensitivity::medium, false, true);

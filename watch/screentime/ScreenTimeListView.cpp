@@ -64,7 +64,6 @@ View ScreenTimeListView::Row::body(const platform::EnvironmentValues&) const {
                                   .font(Font::systemFont(17, Font::Weight::medium))
                                   .foregroundColor(UIColor::hexE9E9E9())
                                   .view()
-                                  .lineLimit(1)
                                   .layoutPriority(1),
                               ui::Spacer()})
                       .frame({.maxWidth = ui::inf});

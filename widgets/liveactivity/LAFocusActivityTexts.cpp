@@ -64,7 +64,9 @@ View LAFocusActivityWidget::DurationText::body(const platform::EnvironmentValues
                                  : Text::verbatim(getTimerString(value));
         line = time.font(number).view();
     }
-    return line.monospacedDigit().lineLimit(1).minimumScaleFactor(0.8).identifier("duration");
+    // On the watch the line is as large as its unit ("12:43 to go" at 28 points):
+    // in the small family's 96 points it shrinks further rather than cut the time.
+    return line.monospacedDigit().lineLimit(1).minimumScaleFactor(forWatch ? 0.6 : 0.8).identifier("duration");
 }
 
 View LAFocusActivityWidget::DurationText::view() const {

@@ -137,6 +137,10 @@ View LAFocusActivityWidget::DynamicIslandTrailingView::view() const {
         .monospacedDigit()
         .view()
         .multilineTextAlignment(platform::TextAlignment::trailing)
+        // A time of an hour or more ("1:10:00") needs about 53 points at 16 points,
+        // more than the 50 the compact island holds: it is set a little smaller on its one line, never cut.
+        .lineLimit(1)
+        .minimumScaleFactor(0.85)
         .foregroundColor(colorFromHex(colour))
         .opacity(s.isPaused() ? 0.8 : 1)
         .frame({.maxWidth = 50})

@@ -150,6 +150,10 @@ View LAQuellaneActivityWidget::TrailingView::view() const {
         .font(Font::systemFont(16, Font::Weight::semibold))
         .view()
         .multilineTextAlignment(platform::TextAlignment::trailing)
+        // A break of an hour or more ("1:00:00") needs a little more than the 50
+        // points the compact island holds: it is set a little smaller on its one line, never cut.
+        .lineLimit(1)
+        .minimumScaleFactor(0.85)
         .frame({.maxWidth = 50})
         .identifier("island.trailing");
 }

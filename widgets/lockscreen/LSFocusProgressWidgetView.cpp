@@ -246,8 +246,7 @@ View LSFocusProgressWidgetView::circularView() const {
 
 View LSFocusProgressWidgetView::progressArea() const {
     const WidgetFocusState& state = *focusState_;
-    // One line that gives way by shrinking rather than cutting its timer off.
-    View label = statusText().view().lineLimit(1).minimumScaleFactor(0.7).identifier("status");
+    View label = statusText().view().lineLimit(1).identifier("status");
     auto timerBar = [&]() {
         platform::Date start = state.progressStartDate;
         return ui::ProgressView(platform::DateInterval(start, start + goal()), countsDown(), label);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Extensions/Bundle.hpp"
 #include "core/Extensions/Colors.hpp"
 #include "core/Modules/Settings/Settings.hpp"
 #include "schedules/QuellaneQuotesCenter.hpp"
@@ -84,7 +85,7 @@ TEST_F(AmbriltTests, NoGroupHoldingTheAppAndNoName) {
     addGroup("work", apps({"mail"}), {{today(9, 0), today(17, 0)}});
     Ambrilt ambrilt;
     // Not held by any group in force: the schedule shield without a time.
-    EXPECT_EQ(subtitle(ambrilt.configuration(named("game", "Game"))), "No Game until ");
+    EXPECT_EQ(subtitle(ambrilt.configuration(named("game", "Game"))), "No Game for now");
     // No display name: the empty text as the name, in the quote too.
     auto shield = ambrilt.configuration(named("mail", std::nullopt));
     EXPECT_EQ(shield.title.value().text, "Put  down.");
@@ -99,7 +100,7 @@ TEST_F(AmbriltTests, AWebDomainNeverGetsTheFocusShield) {
     EXPECT_EQ(subtitle(ambrilt.configuration(domain("news.example", "t.other"))), "No news.example until 12:00");
     EXPECT_EQ(subtitle(ambrilt.configuration(domain("play.example", "t.play"), category("games"))),
               "No play.example until 11:30");
-    EXPECT_EQ(subtitle(ambrilt.configuration(domain(std::nullopt, "t.x"))), "No  until ");
+    EXPECT_EQ(subtitle(ambrilt.configuration(domain(std::nullopt, "t.x"))), "No  for now");
 }
 
 // Two domains without a domain text would count as the same domain (their absent
@@ -109,7 +110,7 @@ TEST_F(AmbriltTests, DomainsWithoutTextAreToldApartByTheirTokens) {
     addGroup("unnamed", domains({domain(std::nullopt, "t.a")}), {{today(9, 0), today(10, 45)}});
     addGroup("categories", categories({"social"}), {{today(9, 0), today(11, 15)}});
     Ambrilt ambrilt;
-    EXPECT_EQ(subtitle(ambrilt.configuration(domain(std::nullopt, "t.b"))), "No  until ");
+    EXPECT_EQ(subtitle(ambrilt.configuration(domain(std::nullopt, "t.b"))), "No  for now");
     EXPECT_EQ(subtitle(ambrilt.configuration(domain(std::nullopt, "t.a"))), "No  until 10:45");
     // No category and a selected category: absent tokens match nothing either.
     EXPECT_FALSE(Ambrilt::containsWebDomain(categories({"social"}), domain("x.example", std::nullopt), std::nullopt));
@@ -153,6 +154,23 @@ TEST_F(AmbriltTests, ColoursByStyleAndTheRestOfTheShield) {
               platform::DynamicColor(background.light().withAlpha(0.4), background.dark().withAlpha(0.4)));
     ASSERT_TRUE(shield.icon);
     EXPECT_EQ(shield.icon->width(), 120);
+}
+
+// In its own process the extension's bundle is the main one: its "background" colour
+// asset gives the shield a dark tint in dark mode, not the light theme's cream.
+TEST_F(AmbriltTests, TheShieldsBackgroundFollowsTheAppearance) {
+    const auto& bundle = dorvane::Bundle::ambrilt();
+    ASSERT_TRUE(bundle);
+    const platform::Bundle before = platform::Bundle::main();
+    platform::Bundle::setMain(*bundle);
+    addGroup("work", apps({"mail"}), {{today(9, 0), today(17, 0)}});
+    auto shield = Ambrilt().configuration(named("mail", "Mail"));
+    platform::Bundle::setMain(before);
+    ASSERT_TRUE(shield.backgroundColor);
+    EXPECT_EQ(shield.backgroundColor->resolvedColor({platform::UserInterfaceStyle::light}),
+              Color::rgb(0xFA / 255.0, 0xE8 / 255.0, 0xD4 / 255.0, 0.4));
+    EXPECT_EQ(shield.backgroundColor->resolvedColor({platform::UserInterfaceStyle::dark}),
+              Color::rgb(0x1D / 255.0, 0x1D / 255.0, 0x27 / 255.0, 0.4));
 }
 
 TEST_F(AmbriltTests, AMissingTranslationShowsItsKey) {

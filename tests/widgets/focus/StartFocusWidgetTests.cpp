@@ -117,7 +117,7 @@ TEST_F(StartFocusWidgetTests, TagCellsShowTheRowAndStartAFocusOfTheirTag) {
     EXPECT_EQ(url->path(), "/start-focus");
     EXPECT_EQ(queryOf(*url), (std::map<std::string, std::string>{
                                  {"tagId", "C"}, {"widget_name", "StartFocusWidget"}, {"widget_family", "medium"}}));
-    EXPECT_EQ(query::shownText(*cell), "Tag C 10m");
+    EXPECT_EQ(query::shownText(*cell), "Tag C 10M");
 }
 
 TEST_F(StartFocusWidgetTests, TheLargeHeaderShowsTodaysTotalAndTheQuoteAndOpensTheFocusView) {
@@ -133,7 +133,7 @@ TEST_F(StartFocusWidgetTests, TheLargeHeaderShowsTodaysTotalAndTheQuoteAndOpensT
     EXPECT_EQ(queryOf(*url),
               (std::map<std::string, std::string>{{"widget_name", "StartFocusWidget"}, {"widget_family", "large"}}));
     auto shown = query::shownText(*header);
-    EXPECT_NE(shown.find("1h20m"), std::string::npos) << shown;  // every tag of the day, shown or not
+    EXPECT_NE(shown.find("1H20M"), std::string::npos) << shown;  // every tag of the day, shown or not
     EXPECT_NE(shown.find(e.quote->text()), std::string::npos) << shown;
 
     dorvane::AppGroupKeys::focusTimeToday().reset();
@@ -195,7 +195,7 @@ TEST_F(StartFocusWidgetTests, TheSmallWidgetOpensTheFirstTagOrNone) {
     auto emptyURL = query::linkURL(*query::findAll(without, query::kind("widgetURL")).front());
     EXPECT_EQ(queryOf(*emptyURL),
               (std::map<std::string, std::string>{{"widget_name", "StartFocusWidget"}, {"widget_family", "small"}}));
-    EXPECT_EQ(query::shownText(without), "0s");
+    EXPECT_EQ(query::shownText(without), "0S");
 }
 
 TEST_F(StartFocusWidgetTests, StandByDrawsDarkAndSaysSoInEveryLink) {

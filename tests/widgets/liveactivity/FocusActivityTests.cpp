@@ -177,7 +177,7 @@ TEST_F(FocusActivityTests, TitlesAndDurationsByPhase) {
         {Fields{.type = FocusType::countdown(1500), .total = 600, .session = 600}, "Focus on Writing", "15:00 to go"},
         {Fields{.type = FocusType::countdown(1500), .total = 1510, .session = 1510}, "Focus on Writing", "25:10"},
         {Fields{.phase = Phase::break_, .session = 100, .goal = 300}, "Start Writing in", "3:20"},
-        {Fields{.phase = Phase::break_, .session = 301, .goal = 300}, "Ready to Writing", "1:10:00"},
+        {Fields{.phase = Phase::break_, .session = 301, .goal = 300}, "Back to Writing", "1:10:00"},
         {Fields{.type = FocusType::addTime(), .total = 3725}, "Focus on Writing", "1:02:05"},
         {Fields{.phase = Phase::ended, .total = 6000}, "Stayed focused on Writing for", "1:40:00"},
     };
@@ -351,6 +351,15 @@ TEST_F(FocusActivityTests, ExpandedRowIs334WideOnAnUnknownModel) {
         ASSERT_TRUE(bottom);
         // Add-time has no footer: the bottom region is a clear colour of no height.
         EXPECT_EQ(bottom->frame.height() == 0, f.type.isAddTime());
+    }
+}
+
+TEST_F(FocusActivityTests, ExpandedIslandKeepsItsContentClearOfTheEdge) {
+    for (Fields f : {Fields{}, Fields{.paused = true}, Fields{.type = FocusType::addTime()},
+                     Fields{.phase = Phase::break_, .session = 120, .goal = 300}}) {
+        auto drawn = draw(ActivityPresentation::expanded, state(f));
+        const auto canvas = platform::activityCanvasSize(ActivityPresentation::expanded);
+        EXPECT_EQ(widgettest::cutByTheEdge(drawn.tree, canvas, 44), std::vector<std::string>{});
     }
 }
 

@@ -146,6 +146,14 @@ TEST_F(QuellaneActivityTests, NarrowScreensPadByTen) {
     dorvane::ScreenSizeDetector::setIsSmallSize(false);
 }
 
+TEST_F(QuellaneActivityTests, ExpandedIslandKeepsItsContentClearOfTheEdge) {
+    for (platform::Date now : {start + 60, start + 3000}) {
+        auto drawn = draw(ActivityPresentation::expanded, state, now);
+        const auto canvas = platform::activityCanvasSize(ActivityPresentation::expanded);
+        EXPECT_EQ(widgettest::cutByTheEdge(drawn.tree, canvas, 44), std::vector<std::string>{});
+    }
+}
+
 TEST_F(QuellaneActivityTests, EveryPresentationDraws) {
     const char* out = std::getenv("DORVANE_PICTURES");
     for (auto scheme : {platform::ColorScheme::light, platform::ColorScheme::dark})

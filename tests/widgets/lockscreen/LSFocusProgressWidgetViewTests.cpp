@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <set>
 
 #include "LockScreenTestSupport.hpp"
 #include "widgets/lockscreen/LSFocusProgressWidgetView.hpp"
@@ -303,6 +304,19 @@ TEST_F(LSFocusProgressWidgetViewTests, WithoutATagTheRectangularViewInvitesWithA
     auto wisdom = dorvane::Quote::defaultQuote();
     EXPECT_EQ(shownAtNow(LSFocusProgressWidgetView::quoteLine({wisdom}, 3)), "One thing at a time.");
     EXPECT_EQ(shownAtNow(LSFocusProgressWidgetView::quoteLine({}, 3)), "One thing at a time.");
+}
+
+TEST_F(LSFocusProgressWidgetViewTests, OnTheRealClockEachRenderingDrawsItsOwnQuote) {
+    platform::Clock::useReal();
+    std::set<std::string> quotes;
+    for (int rendering = 0; rendering < 12; ++rendering)
+        quotes.insert(shown(drawn(LSFocusProgressWidgetView(WidgetFocusState::default_()).view(),
+                                  WidgetFamily::accessoryRectangular),
+                            "quote"));
+    EXPECT_GT(quotes.size(), 1u) << "the same quote at every rendering";
+    // On the virtual clock the seed is fixed, so pictures repeat.
+    clock = platform::Clock::useVirtual(testsupport::referenceDate());
+    EXPECT_EQ(platform::EnvironmentValues::current().randomSeed, platform::EnvironmentValues::current().randomSeed);
 }
 
 TEST_F(LSFocusProgressWidgetViewTests, HomeScreenFamiliesDrawNothing) {

@@ -67,7 +67,7 @@ TEST_F(LSFocusSummaryWidgetTests, TheEntryHoldsTheFirstStoredTagOfTheConfiguredI
     AppGroupKeys::focusTimeToday().set(today({{"read", 5400, std::nullopt}, {"walk", 1800, std::nullopt}}));
     auto deleted = draw(entryFor("deleted"), WidgetFamily::accessoryInline);
     auto all = draw(entryFor(std::nullopt), WidgetFamily::accessoryInline);
-    EXPECT_EQ(shown(deleted, "inline.text"), "Focus · 2h0m");
+    EXPECT_EQ(shown(deleted, "inline.text"), "Focus · 2H0M");
     EXPECT_EQ(platform::query::dump(deleted), platform::query::dump(all));
     EXPECT_TRUE(sameURL(widgetURL(deleted), "dorvane://x-callback-url/view-focus-time?tagId=All&dateRange=week&"
                                             "widget_name=LSFocusSummaryWidget&widget_family=inline"));
@@ -78,13 +78,13 @@ TEST_F(LSFocusSummaryWidgetTests, TheEntryHoldsTheFirstStoredTagOfTheConfiguredI
 
 TEST_F(LSFocusSummaryWidgetTests, InlineLineJoinsEmojiAndTitleWithoutASpace) {
     AppGroupKeys::focusTimeToday().set(today({{"read", 5400, std::nullopt}}));
-    EXPECT_EQ(shown(draw(entryFor("read"), WidgetFamily::accessoryInline), "inline.text"), "📚Reading · 1h30m");
-    EXPECT_EQ(shown(draw(entryFor("tea"), WidgetFamily::accessoryInline), "inline.text"), "Tea · 0m");
+    EXPECT_EQ(shown(draw(entryFor("read"), WidgetFamily::accessoryInline), "inline.text"), "📚Reading · 1H30M");
+    EXPECT_EQ(shown(draw(entryFor("tea"), WidgetFamily::accessoryInline), "inline.text"), "Tea · 0M");
     auto all = draw(entryFor(std::nullopt), WidgetFamily::accessoryInline);
     EXPECT_EQ(images(all), std::vector<std::string>{"lockscreen.focus.29"});
     // Nothing stored: zero.
     AppGroupKeys::focusTimeToday().set(std::nullopt);
-    EXPECT_EQ(shown(draw(entryFor(std::nullopt), WidgetFamily::accessoryInline), "inline.text"), "Focus · 0m");
+    EXPECT_EQ(shown(draw(entryFor(std::nullopt), WidgetFamily::accessoryInline), "inline.text"), "Focus · 0M");
 }
 
 TEST_F(LSFocusSummaryWidgetTests, CircularRingTowardsTheTagsGoalOrABadge) {
@@ -137,12 +137,17 @@ TEST_F(LSFocusSummaryWidgetTests, TheWeekAveragesOnlyTheDaysWithFocus) {
     EXPECT_EQ(EntryView::reading(entryFor("read")).week().average, 0);
 
     AppGroupKeys::focusTimeToday().set(today({{"read", 5400, std::nullopt}}));
-    // The header's first text that fits: the tag's name does not, beside its emoji.
+    // The header's first text that fits: the tag's name with its time when it fits beside its emoji,
+    // else the time alone.
+    auto fits = draw(entryFor("read"), WidgetFamily::accessoryRectangular);
+    EXPECT_EQ(shown(fits, "header.long"), "Reading · 1H30M");
+    EXPECT_EQ(shown(fits, "header.short"), "<none>");
+    AppGroupKeys::widgetTags().set({tag("read", "Reading the longest novels aloud", "📚")});
     auto tree = draw(entryFor("read"), WidgetFamily::accessoryRectangular);
     EXPECT_EQ(shown(tree, "header.long"), "<none>");
-    EXPECT_EQ(shown(tree, "header.short"), "1h30m");
+    EXPECT_EQ(shown(tree, "header.short"), "1H30M");
     auto all = draw(entryFor(std::nullopt), WidgetFamily::accessoryRectangular);
-    EXPECT_EQ(shown(all, "header.long"), "Focus · 1h30m");
+    EXPECT_EQ(shown(all, "header.long"), "Focus · 1H30M");
     EXPECT_EQ(images(all).at(0), "lockscreen.focus.20");
 }
 

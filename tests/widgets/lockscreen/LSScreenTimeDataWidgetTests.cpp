@@ -130,7 +130,7 @@ TEST_F(LSScreenTimeDataWidgetTests, TheSnapshotShowsTheConfiguredFigureNotAlways
     ASSERT_TRUE(snapshot);
     EXPECT_EQ(snapshot->dataType, ScreenTimeDataType::sleepTime);
     auto tree = draw(*snapshot, WidgetFamily::accessoryInline);
-    EXPECT_EQ(shown(tree, "text.titledDuration"), "Sleep Time · 7h0m");
+    EXPECT_EQ(shown(tree, "text.titledDuration"), "Sleep Time · 7H0M");
 }
 
 TEST_F(LSScreenTimeDataWidgetTests, TextsOfEachKindOfFigure) {
@@ -152,15 +152,15 @@ TEST_F(LSScreenTimeDataWidgetTests, TextsOfEachKindOfFigure) {
         const char* titledDuration;
     } cases[] = {
         {"screen time 12,600 s", entryOf(ScreenTimeDataType::screenTime, day(start, 12600)), "3.5", "3.5h",
-         "Screen Time · 3.5h", "3h30m", "Screen Time · 3h30m"},
+         "Screen Time · 3.5h", "3H30M", "Screen Time · 3H30M"},
         {"no record", entryOf(ScreenTimeDataType::screenTime, std::nullopt), "0.0", "0.0h", "Screen Time · 0.0h",
-         "0m", "Screen Time · 0m"},
+         "0M", "Screen Time · 0M"},
         {"best break 5,400 s", entryOf(ScreenTimeDataType::bestBreak, breakOf(5400)), "1.5", "1.5h",
-         "Best Break · 1.5h", "1h30m", "Best Break · 1h30m"},
+         "Best Break · 1.5h", "1H30M", "Best Break · 1H30M"},
         {"best break 1,500 s", entryOf(ScreenTimeDataType::bestBreak, breakOf(1500)), "25m", "0.4h",
-         "Best Break · 0.4h", "25m", "Best Break · 25m"},
+         "Best Break · 0.4h", "25M", "Best Break · 25M"},
         {"best break 42 s", entryOf(ScreenTimeDataType::bestBreak, breakOf(42)), "42s", "0.0h", "Best Break · 0.0h",
-         "0m", "Best Break · 0m"},
+         "0M", "Best Break · 0M"},
         {"1,234 pickups", entryOf(ScreenTimeDataType::pickups, pickups(1234)), "1234", "1234", "Pickups · 1234",
          "1234", "Pickups · 1234"},
         {"42 pickups", entryOf(ScreenTimeDataType::pickups, pickups(42)), "42", "42", "Pickups · 42", "42",
@@ -228,7 +228,7 @@ TEST_F(LSScreenTimeDataWidgetTests, InlineAndHeaderShowTheLongestTextThatFits) {
     auto entry = entryOf(ScreenTimeDataType::screenTime, day(start, 12600));
     auto wide = draw(entry, WidgetFamily::accessoryInline);
     EXPECT_EQ(images(wide), std::vector<std::string>{"lockscreen.screenTime.vibrant.22"});
-    EXPECT_EQ(shown(wide, "text.titledDuration"), "Screen Time · 3h30m");
+    EXPECT_EQ(shown(wide, "text.titledDuration"), "Screen Time · 3H30M");
     // Narrower lines take the next text that fits beside the icon (22 points and the spacing).
     DataEntryView view{entry};
     auto env = lockScreen(WidgetFamily::accessoryInline);

@@ -321,7 +321,7 @@ TEST_F(QuellaneWidgetTests, TheChipShowsTheBlockedCounts) {
     value.apps = 0;
     value.categories = 0;
     auto tree = home(entry(QuellaneWidgetState::onGoing(value)), WidgetFamily::systemMedium);
-    EXPECT_EQ(shown(tree, "chip.text"), "0 app");
+    EXPECT_EQ(shown(tree, "chip.text"), "0 apps");
     value.apps = 2;
     value.categories = 1;
     tree = home(entry(QuellaneWidgetState::onGoing(value)), WidgetFamily::systemMedium);

@@ -107,7 +107,8 @@ TEST_F(ScreenTimeOfDaysViewTests, PanelsLinkToTheirOwnFigure) {
 }
 
 // A title too wide for the text column takes a second line, with or without a
-// total beside its icon, rather than being cut or shrunk by the spacers around it.
+// total beside its icon, rather than being cut or shrunk by the spacers around it:
+// every title is drawn whole at full size.
 TEST_F(ScreenTimeOfDaysViewTests, PanelTitlesTakeASecondLineRatherThanBeingCut) {
     const auto intent = screentimetest::weekAndMonthIntent();
     const ScreenTimeOfDaysEntry entry(platform::Date::now(), intent);
@@ -120,7 +121,7 @@ TEST_F(ScreenTimeOfDaysViewTests, PanelTitlesTakeASecondLineRatherThanBeingCut) 
             const auto* text = query::findAll(*title, query::kind("Text")).front();
             const std::string where = look.name() + " " + query::shownText(*title);
             EXPECT_DOUBLE_EQ(text->textSetting.scale, 1) << where;
-            EXPECT_GE(text->frame.height(), 2 * 13) << where;  // two lines of the 13-point title
+            EXPECT_EQ(query::dump(*text).value("truncated", true), false) << where;
         }
     }
 }
@@ -129,8 +130,8 @@ TEST_F(ScreenTimeOfDaysViewTests, SummariesOfTheMediumView) {
     dorvane::Settings::setWeekStartsFromMonday(true);
     // Screen time this month (only 1 May is kept): total and average alike.
     auto month = drawn(entryWith({{"screenTime", DateRange::monthly}}), {WidgetFamily::systemMedium}).tree;
-    EXPECT_EQ(shown(month, "total"), "Monthly Total 2h55m");
-    EXPECT_EQ(shown(month, "average"), "Daily Avg. 2h55m");
+    EXPECT_EQ(shown(month, "total"), "Monthly Total 2H55M");
+    EXPECT_EQ(shown(month, "average"), "Daily Avg. 2H55M");
     EXPECT_EQ(shown(month, "title"), "screenTime title");
     // Range unset reads as the week; pickups 75, 40, 47.
     auto week = drawn(entryWith({{"pickups", DateRange::unknown}}), {WidgetFamily::systemMedium}).tree;
