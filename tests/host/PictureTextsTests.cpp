@@ -19,6 +19,10 @@ namespace {
 class PictureTextsTests : public testsupport::PlatformTest {
 protected:
     hosttest::ProgramRun run(const std::string& arguments) { return hosttest::runProgram("", root(), arguments); }
+    // The demo's records only: the pictures are drawn by the command each case checks.
+    hosttest::ProgramRun demoRecords() {
+        return hosttest::runProgram(hosttest::demoWithoutPictures, root(), "demo --now '2024-05-01 20:30'");
+    }
 };
 
 bool holdsDigit(const std::string& text) {
@@ -61,7 +65,7 @@ std::string joined(const std::vector<std::string>& lines) {
 }  // namespace
 
 TEST_F(PictureTextsTests, NoFigureIsCutInAnyGalleryPicture) {
-    auto demo = run("demo --now '2024-05-01 20:30'");
+    auto demo = demoRecords();
     ASSERT_EQ(demo.status, 0) << demo.output;
     const auto folder = root() / "trees";
     auto gallery = run("widgets gallery --tree --out '" + folder.string() + "'");
@@ -74,7 +78,7 @@ TEST_F(PictureTextsTests, NoFigureIsCutInAnyGalleryPicture) {
 }
 
 TEST_F(PictureTextsTests, NoFigureIsCutInAnyWatchPicture) {
-    auto demo = run("demo --now '2024-05-01 20:30'");
+    auto demo = demoRecords();
     ASSERT_EQ(demo.status, 0) << demo.output;
     const auto folder = root() / "watch-trees";
     for (const char* size : {"small", "large"})
