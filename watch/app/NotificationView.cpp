@@ -74,7 +74,7 @@ View titleRow(const std::string& key) {
                            .font(Font::systemFont(17, Font::Weight::semibold))
                            .foregroundColor(platform::Color::white())
                            .view()
-                           // The title takes its width before the spacer shares out the rest.
+                           // Before the spacer's share: an equal share sets "Daily Insight" on two lines.
                            .layoutPriority(1)
                            .identifier("notification.title"),
                        ui::Spacer()});

@@ -55,6 +55,7 @@ View FocusTagListView::TagCell::body(const platform::EnvironmentValues&) const {
                       .font(Font::systemFont(16, Font::Weight::medium))
                       .foregroundColor(platform::Color::white())
                       .view()
+                      // Before the spacer's share: "Reading" would be cut on both watches.
                       .layoutPriority(1));
     top.push_back(ui::Spacer());
     auto more = action;
@@ -77,8 +78,6 @@ View FocusTagListView::TagCell::body(const platform::EnvironmentValues&) const {
                              .foregroundColor(platform::Color::white(1, 0.5))
                              .view()
                              .padding(platform::Edges::bottom, 5)
-                             // Before the spacer takes its share: on the small watch the goal would break in two.
-                             .layoutPriority(1)
                              .identifier("tag.goal." + tag.tagID));
     bottom.push_back(ui::Image("focus.timer." + modeImagePart(tag.focusType().abstractType()) + "12")
                          .padding(platform::Edges::bottom, 7));

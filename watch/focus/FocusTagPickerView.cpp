@@ -36,7 +36,7 @@ View FocusTagPickerView::body(const platform::EnvironmentValues& env) const {
                                    .font(Font::systemFont(19, Font::Weight::medium))
                                    .foregroundColor(UIColor::hexE9E9E9())
                                    .view()
-                                   // Its width before the spacer's share: a long title would be cut short.
+                                   // Its width before the spacer's share: an equal share cuts even "Reading".
                                    .layoutPriority(1),
                                ui::Spacer(), ui::Verbatim(tag.emoji.value_or("")).font(Font::systemFont(19)).view()})
                        .padding(platform::Edges::horizontal, 8)

@@ -52,6 +52,7 @@ platform::View NumberStepper::body(const platform::EnvironmentValues&) const {
                                 .view()
                                 .minimumScaleFactor(0.5)
                                 .lineLimit(1)
+                                // Before the spacers' share: a third of the row sets "25" at half size.
                                 .layoutPriority(1)
                                 .identifier("stepper.value");
     // Every gap of the row borders a spacer, and the platform puts no stack spacing

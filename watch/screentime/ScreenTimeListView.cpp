@@ -64,6 +64,7 @@ View ScreenTimeListView::Row::body(const platform::EnvironmentValues&) const {
                                   .font(Font::systemFont(17, Font::Weight::medium))
                                   .foregroundColor(UIColor::hexE9E9E9())
                                   .view()
+                                  // Before the spacer's share: an equal share cuts "Screen Time" on both watches.
                                   .layoutPriority(1),
                               ui::Spacer()})
                       .frame({.maxWidth = ui::inf});

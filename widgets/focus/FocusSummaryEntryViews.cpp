@@ -41,7 +41,8 @@ View title(const FocusSummaryWidgetEntry& entry, double fontSize, double minHeig
         .foregroundColor(WidgetAssets::themedColor("text", FocusSummaryWidget::displayTheme(entry)))
         .view()
         .frame({.minHeight = minHeight})
-        // Takes the width it needs before the spacer beside it takes the rest.
+        // Takes the width it needs before the spacer beside it takes the rest: an equal
+        // share with the spacer sets "Today's Focus" on two lines.
         .layoutPriority(1)
         .identifier("title");
 }

@@ -73,7 +73,8 @@ View FocusSummaryWidgetCell::body(const platform::EnvironmentValues& env) const 
         case Size::large:
             return ui::HStack(center, 0,
                               {marker(6, 30, 3, 10),
-                               // The space takes the rest of the width once the column has what it needs.
+                               // The space takes the rest of the width once the column has what it needs:
+                               // an equal share with it cuts the detail ("8h46m·6…").
                                ui::VStack(platform::HorizontalAlignment::leading, 4,
                                           {ui::HStack(center, std::nullopt, {icon(tagEmoji), name}), detail})
                                    .layoutPriority(1),

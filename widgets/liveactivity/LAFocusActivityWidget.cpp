@@ -37,6 +37,7 @@ View card(const Self::Context& context, const platform::EnvironmentValues& env) 
                             {Self::TitleText{s, 2, 18}.view(), Self::DurationText{s, 30, 18, true, false}.view()})
                      .opacity(s.isPaused() ? (dark ? 0.7 : 0.6) : 1)
                      .frame({.minHeight = 0, .maxHeight = infinity, .alignment = Alignment::leading})
+                     // Beside the spacer, an equal share would cut the title and the time ("15:…").
                      .layoutPriority(1)
                      .identifier("card.texts");
     const platform::DynamicColor text = dark           ? Color::white()
@@ -79,7 +80,6 @@ View LAFocusActivityWidget::MediumActivityView::body(const platform::Environment
                            ui::VStack(HorizontalAlignment::leading, 5, std::move(column))
                                .opacity(s.isPaused() ? 0.7 : 1)
                                .frame({.minHeight = 0, .maxHeight = infinity, .alignment = Alignment::leading})
-                               .layoutPriority(1)
                                .identifier("standby.texts"),
                            ui::Spacer(0), ActionButtons{s}.view()})
             .frame(std::nullopt, 150)
@@ -158,6 +158,7 @@ platform::DynamicIsland LAFocusActivityWidget::dynamicIsland(const State& state,
                         .opacity(state.isPaused() ? 0.3 : 1)
                         .foregroundColor(Color::white())
                         .padding(platform::EdgeInsets{info.islandFrame.height(), 0, info.islandFrame.height(), 0})
+                        // Beside the spacer, an equal share would cut the title and the time.
                         .layoutPriority(1)
                         .identifier("island.texts"),
                     ui::Spacer(0), ActionButtons{state}.view().frame({.minHeight = 0, .maxHeight = infinity})})

@@ -295,7 +295,7 @@ View LSFocusProgressWidgetView::rectangularView(const platform::EnvironmentValue
     std::vector<View> rows{header};
     if (!state.tag) {
         // The quote takes what it needs (up to two lines) before the spacers, which only push it
-        // to the leading edge and the top.
+        // to the leading edge and the top: an equal share with them cuts it after a word or two.
         rows.push_back(ui::HStack(VerticalAlignment::center, 0,
                                   {quoteLine(env)
                                        .view()

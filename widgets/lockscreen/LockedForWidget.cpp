@@ -85,7 +85,7 @@ View LockedEntryView::rectangularView() const {
                                        .identifier("timerLine")
                                        .widgetAccentable(true),
                                    sinceLine().font(textstyle::body()).view().identifier("sinceLine")})
-                           .layoutPriority(1),  // the spacer only pushes the texts to the leading edge
+                           .layoutPriority(1),  // an equal share with the spacer cuts "Locked for …"
                        ui::Spacer(0)});
 }
 

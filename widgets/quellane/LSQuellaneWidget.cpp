@@ -54,6 +54,7 @@ bool LSEntryView::showsRing(const platform::EnvironmentValues& env) const {
 }
 
 View LSEntryView::titleRow(const View& image, const Font& font) const {
+    // The title before the spacer: an equal share with it cuts "Apps are free" on the rectangular face.
     return ui::HStack(
         VerticalAlignment::center, 4,
         {image,
@@ -87,7 +88,6 @@ View LSEntryView::rectangularView() const {
                            .lineLimit(3)
                            .minimumScaleFactor(0.8)
                            .opacity(0.8)
-                           .layoutPriority(1)  // its lines before the closing spacer
                            .identifier("beginAt"));
     } else if (const auto* onGoing = entry.state.onGoingValue()) {
         const platform::DateInterval interval = countdownInterval(*onGoing);

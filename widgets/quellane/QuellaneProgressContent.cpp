@@ -49,6 +49,7 @@ View QuellaneWidget::ProgressContent::body(const platform::EnvironmentValues&) c
                          .clipShape(clip)
                          .identifier("strip.bar");
     const bool h24 = Settings::using24HoursFormat();
+    // The times before the spacer: an equal third each sets them smaller than they need.
     const View times =
         ui::HStack(platform::VerticalAlignment::center, 0,
                    {ui::Verbatim(getTimeString(start, h24)).layoutPriority(1).identifier("strip.start"), ui::Spacer(10),

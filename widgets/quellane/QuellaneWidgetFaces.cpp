@@ -107,12 +107,12 @@ View smallCountdownFace(const Entry& entry, const QuellaneWidgetState::OnGoing& 
                                    .lineLimit(1)
                                    .minimumScaleFactor(0.7)
                                    .foregroundColor(entry.textColor())
-                                   .layoutPriority(1)  // the spacer only pushes the button to the trailing edge
+                                   // Before the spacer and the button: an equal share sets "Blocking" at 0.7.
+                                   .layoutPriority(1)
                                    .identifier("title"),
                                ui::Spacer(0)};
-    // The button ranks with the title, so it keeps its size and the title the rest.
     if (env.systemVersion.isAtLeast(17, 0, 0))
-        titleRow.push_back(quellane::breakButton(entry, state, standBy ? 28.7 : 30).layoutPriority(1));
+        titleRow.push_back(quellane::breakButton(entry, state, standBy ? 28.7 : 30));
     std::vector<View> line;
     if (standBy) line.push_back(ui::Spacer(0));
     line.push_back(countdown(entry, state, standBy ? 32 : 25, standBy ? 9 : 13)
@@ -163,7 +163,6 @@ View mediumCountdownFace(const Entry& entry, const QuellaneWidgetState::OnGoing&
                                    .font(Font::systemFont(17, Font::Weight::bold))
                                    .lineLimit(1)
                                    .foregroundColor(entry.textColor())
-                                   .layoutPriority(1)
                                    .identifier("title")};
     if (!from17) titleRow.push_back(ui::Spacer(0));
     titleRow.push_back(chip(entry, state));  // takes what the title leaves

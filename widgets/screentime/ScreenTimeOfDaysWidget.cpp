@@ -189,6 +189,7 @@ View ScreenTimeOfDaysWidget::MediumEntryView::body(const platform::EnvironmentVa
         std::vector<View> row;
         if (icon) row.push_back(*icon);
         row.push_back(title.minimumScaleFactor(0.7));
+        // Its height before the spacers' share: an equal share sets "Screen Time" at 0.75 on one line.
         column.push_back(ui::HStack(VerticalAlignment::center, 5, row).layoutPriority(1));
         column.push_back(ui::Spacer(0));
         column.push_back(
