@@ -268,3 +268,30 @@ TEST_F(LayoutTests, AShrunkTextFitsAsManyLinesAsTheHeightHoldsAtItsScale) {
     EXPECT_EQ(leaf->textSetting.maximumLines, 2);
     EXPECT_LT(leaf->textSetting.scale, 1.0);
 }
+
+// A pass asks a text for its size at one proposal many times (a stack's least and
+// largest sizes, shrinking step by step, placing): each text is shaped once per
+// proposal, and a second pass over the same view in one measurement scope shapes
+// nothing anew and lays out the same frames.
+TEST_F(LayoutTests, APassShapesEachTextOncePerProposal) {
+    auto row = [] {
+        return ui::HStack({Text::verbatim("Screen time today, day by day").view().lineLimit(1).minimumScaleFactor(0.5)
+                               .identifier("first"),
+                           ui::Spacer(),
+                           Text::verbatim("Pickups so far").view().lineLimit(2).identifier("second")})
+            .frame(150, 40);
+    };
+    auto alone = laidOut(row(), {200, 60});
+
+    platform::TextMeasurementScope scope;
+    auto first = laidOut(row(), {200, 60});
+    const std::size_t measured = platform::TextMeasurementScope::measuredCount();
+    EXPECT_GT(measured, 0u);
+    EXPECT_GT(platform::TextMeasurementScope::reusedCount(), 0u);
+    auto second = laidOut(row(), {200, 60});
+    EXPECT_EQ(platform::TextMeasurementScope::measuredCount(), measured);
+    for (const char* id : {"first", "second"}) {
+        EXPECT_EQ(one(first, id).frame, one(alone, id).frame) << id;
+        EXPECT_EQ(one(second, id).frame, one(alone, id).frame) << id;
+    }
+}
