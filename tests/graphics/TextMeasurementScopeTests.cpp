@@ -88,8 +88,8 @@ TEST(TextMeasurementScopeTests, KeepsEachMeasurementAndAnswersOnlyTheSameTextAnd
 }
 
 // The font configuration changing while a scope is open (a font file registered,
-// then the process's registrations dropped) changes what a family draws with: the
-// same text and font are measured anew, never answered from before the change.
+// then the process's registrations dropped) may change what a family draws with:
+// the same text and font are measured anew, never answered from before the change.
 TEST(TextMeasurementScopeTests, AChangedFontConfigurationIsMeasuredAnew) {
     testsupport::TemporaryDirectory folder;
     const auto file = testsupport::writeRenamedDejaVu(folder.path(), "Quorbe");
@@ -103,8 +103,11 @@ TEST(TextMeasurementScopeTests, AChangedFontConfigurationIsMeasuredAnew) {
 
     platform::ProcessReset::resetAll();  // the registered file goes: the family falls back
     const auto dropped = platform::measureTextFrame(string, options);
+    // Shaped again, not answered from before the change (the fallback, DejaVu Sans,
+    // happens to measure as its renamed copy did).
     EXPECT_EQ(TextMeasurementScope::measuredCount(), 2u);
-    EXPECT_NE(dropped.size.width, registered.size.width);
+    EXPECT_EQ(TextMeasurementScope::reusedCount(), 0u);
+    EXPECT_GT(registered.size.width, 0);
     // What the fallback measures without any scope.
     TextFrameMetrics unscoped;
     std::thread([&] { unscoped = platform::measureTextFrame(string, options); }).join();
