@@ -8,6 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string_view>
+
+#include "FreshProcess.hpp"
+#include "SideBySide.hpp"
 
 #include "core/Statistics/FocusTimeToday+Focuses.hpp"
 #include "platform/foundation/Clock.hpp"
@@ -30,6 +34,15 @@ using platform::WidgetFamily;
 const platform::Date today(738'072'000);  // Wednesday 22 May 2024, 12:00 UTC
 
 // A fresh container with seven tags, today's record, this week and this month.
+// A fresh process started for the first-entry measurement (flag below) reads the
+// records its parent wrote, as an extension reads what the application stored.
+constexpr const char* firstEntryFlag = "--first-entry";
+
+void useBenchEnvironment() {
+    platform::TimeZone::setCurrent(platform::TimeZone("UTC"));
+    platform::Clock::useVirtual(today);
+}
+
 void writeRecords() {
     static bool written = false;
     if (written) return;
@@ -37,8 +50,7 @@ void writeRecords() {
     auto root = std::filesystem::temp_directory_path() / "dorvane-focus-bench";
     std::filesystem::remove_all(root);
     setenv("DORVANE_HOME", root.c_str(), 1);
-    platform::TimeZone::setCurrent(platform::TimeZone("UTC"));
-    platform::Clock::useVirtual(today);
+    useBenchEnvironment();
     const char* ids[] = {"work", "read", "study", "gym", "music", "write", "games"};
     const char* emoji[] = {"💼", "📚", "🧠", "🏃", "🎵", "✍️", "🎮"};
     std::vector<dorvane::WidgetTag> tags;
@@ -83,6 +95,16 @@ platform::EnvironmentValues environment() {
     return env;
 }
 
+// One entry from the provider to the picture.
+void oneEntry() {
+    dorvane::FocusOfDaysWidget::Provider provider;
+    std::optional<platform::Timeline<dorvane::FocusOfDaysEntry>> timeline;
+    provider.getTimeline(configuration(), {}, [&](auto made) { timeline = std::move(made); });
+    auto drawn =
+        platform::renderWidget(dorvane::FocusOfDaysWidget::content(timeline->entries.front()), request(), environment());
+    benchmark::DoNotOptimize(drawn.image);
+}
+
 void BM_FocusOfDaysExtraLargeEntry(benchmark::State& state) {
     writeRecords();
     const auto intent = configuration();
@@ -97,6 +119,12 @@ void BM_FocusOfDaysExtraLargeEntry(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FocusOfDaysExtraLargeEntry)->Unit(benchmark::kMillisecond);
+
+void BM_FirstEntryOfAFreshProcess(benchmark::State& state) {
+    writeRecords();
+    bench::firstEntryOfFreshProcesses(state, firstEntryFlag);
+}
+BENCHMARK(BM_FirstEntryOfAFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // One thing the baseline paints.
 struct Painting {
@@ -145,14 +173,9 @@ void collect(const platform::ResolvedNode& node, platform::Point shift, std::vec
     for (const auto& child : node.children) collect(child, shift, out);
 }
 
-void BM_DirectCairoSamePicture(benchmark::State& state) {
-    writeRecords();
-    dorvane::FocusOfDaysEntry entry(platform::Date::now(), configuration());
-    auto drawn = platform::renderWidget(dorvane::FocusOfDaysWidget::content(entry), request(), environment());
-    std::vector<Painting> paintings;
-    collect(drawn.tree, {0, 0}, paintings);
+void paintDirectly(const std::vector<Painting>& paintings) {
     const auto canvas = platform::widgetCanvasSize(WidgetFamily::systemExtraLarge);
-    for (auto _ : state) {
+    {
         auto image = platform::ImageContext::render(canvas, false, 2, [&](platform::ImageContext& ctx) {
             ctx.clip(platform::Path::roundedRect(platform::Rect(0, 0, canvas.width, canvas.height), 22));
             for (const auto& p : paintings) {
@@ -174,10 +197,42 @@ void BM_DirectCairoSamePicture(benchmark::State& state) {
         });
         benchmark::DoNotOptimize(image);
     }
+}
+
+std::vector<Painting> paintingsOfAnEntry() {
+    writeRecords();
+    dorvane::FocusOfDaysEntry entry(platform::Date::now(), configuration());
+    auto drawn = platform::renderWidget(dorvane::FocusOfDaysWidget::content(entry), request(), environment());
+    std::vector<Painting> paintings;
+    collect(drawn.tree, {0, 0}, paintings);
+    return paintings;
+}
+
+void BM_DirectCairoSamePicture(benchmark::State& state) {
+    const auto paintings = paintingsOfAnEntry();
+    for (auto _ : state) paintDirectly(paintings);
     state.counters["paintings"] = static_cast<double>(paintings.size());
 }
 BENCHMARK(BM_DirectCairoSamePicture)->Unit(benchmark::kMillisecond);
 
+// The entry and the direct painting alternately in one run: `ratio` (CPU) and
+// `ratio_wall` are the entry over the painting.
+void BM_EntryBesideDirectCairo(benchmark::State& state) {
+    const auto paintings = paintingsOfAnEntry();
+    bench::sideBySide(state, [&] { paintDirectly(paintings); }, oneEntry);
+}
+BENCHMARK(BM_EntryBesideDirectCairo)->Unit(benchmark::kMillisecond)->MinTime(3);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == firstEntryFlag) {
+        useBenchEnvironment();
+        return bench::printFirstAndSteady(oneEntry, 5);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

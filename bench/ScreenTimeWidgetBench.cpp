@@ -5,7 +5,12 @@
 // graphics layer over cairo, in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
+
+#include "FreshProcess.hpp"
+#include "SideBySide.hpp"
 
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
@@ -55,20 +60,33 @@ dorvane::ScreenTimeOfDaysConfigurationIntent configuration() {
     return intent;
 }
 
+// A fresh process started for the first-entry measurement reads the records its
+// parent wrote, as an extension reads what the application stored.
+constexpr const char* rootVariable = "DORVANE_BENCH_RECORDS_ROOT";
+
 struct Setup {
     Setup() {
-        root = std::filesystem::temp_directory_path() / ("dorvane-bench-" + std::to_string(::getpid()));
+        const char* given = std::getenv(rootVariable);
+        owner = !given || !*given;
+        root = owner ? std::filesystem::temp_directory_path() / ("dorvane-bench-" + std::to_string(::getpid()))
+                     : std::filesystem::path(given);
         std::filesystem::create_directories(root);
         platform::Container::setRoot(root);
         platform::Clock::useVirtual(now);
         platform::TimeZone::setCurrent(platform::TimeZone("UTC"));
         platform::Locale::setCurrent(platform::Locale("en_US"));
-        writeRecords();
+        if (owner) {
+            writeRecords();
+            setenv(rootVariable, root.c_str(), 1);
+        }
         request.family = platform::WidgetFamily::systemExtraLarge;
         request.contentMarginsDisabled = true;
     }
-    ~Setup() { std::filesystem::remove_all(root); }
+    ~Setup() {
+        if (owner) std::filesystem::remove_all(root);
+    }
     std::filesystem::path root;
+    bool owner = true;
     platform::WidgetRenderRequest request;
 };
 
@@ -185,22 +203,62 @@ void BM_ResolveAndLayoutOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ResolveAndLayoutOnly)->Unit(benchmark::kMillisecond);
 
+void paintDirectly(const Painting& painting) {
+    const platform::Size canvas = platform::widgetCanvasSize(platform::WidgetFamily::systemExtraLarge);
+    auto image = platform::ImageContext::render(canvas, false, 2, [&](platform::ImageContext& ctx) {
+        ctx.clip(platform::Path::roundedRect(platform::Rect(0, 0, canvas.width, canvas.height), 22));
+        for (const auto& step : painting.steps) step.draw(ctx);
+    });
+    benchmark::DoNotOptimize(image);
+}
+
 void BM_DirectCairoSamePicture(benchmark::State& state) {
     setup();
     Painting painting;
     collect(renderOneEntry().tree, painting);
-    const platform::Size canvas = platform::widgetCanvasSize(platform::WidgetFamily::systemExtraLarge);
-    for (auto _ : state) {
-        auto image = platform::ImageContext::render(canvas, false, 2, [&](platform::ImageContext& ctx) {
-            ctx.clip(platform::Path::roundedRect(platform::Rect(0, 0, canvas.width, canvas.height), 22));
-            for (const auto& step : painting.steps) step.draw(ctx);
-        });
-        benchmark::DoNotOptimize(image);
-    }
+    for (auto _ : state) paintDirectly(painting);
     state.counters["drawing_calls"] = static_cast<double>(painting.steps.size());
 }
 BENCHMARK(BM_DirectCairoSamePicture)->Unit(benchmark::kMillisecond);
 
+// The entry and the direct painting alternately in one run: `ratio` (CPU) and
+// `ratio_wall` are the entry over the painting.
+void BM_EntryBesideDirectCairo(benchmark::State& state) {
+    setup();
+    Painting painting;
+    collect(renderOneEntry().tree, painting);
+    bench::sideBySide(
+        state, [&] { paintDirectly(painting); },
+        [] {
+            auto rendered = renderOneEntry();
+            benchmark::DoNotOptimize(rendered.image);
+        });
+}
+BENCHMARK(BM_EntryBesideDirectCairo)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+constexpr const char* firstEntryFlag = "--first-entry";
+
+void BM_FirstEntryOfAFreshProcess(benchmark::State& state) {
+    setup();
+    bench::firstEntryOfFreshProcesses(state, firstEntryFlag);
+}
+BENCHMARK(BM_FirstEntryOfAFreshProcess)->Unit(benchmark::kMillisecond)->Iterations(8);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == firstEntryFlag) {
+        setup();
+        return bench::printFirstAndSteady(
+            [] {
+                auto rendered = renderOneEntry();
+                benchmark::DoNotOptimize(rendered.image);
+            },
+            5);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

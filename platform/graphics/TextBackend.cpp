@@ -111,7 +111,7 @@ struct ThreadFontMap {
     }
 };
 
-PangoFontMap* threadFontMap() {
+PangoFontMap* threadFontMap(std::uint64_t* generation = nullptr) {
     auto& r = registry();  // first, so that fontconfig is set up before pango looks for it
     thread_local ThreadFontMap local;
     if (!local.map) local.map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
@@ -120,6 +120,7 @@ PangoFontMap* threadFontMap() {
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(local.map), r.config);
         local.generation = r.generation;
     }
+    if (generation) *generation = local.generation;
     return local.map;
 }
 
@@ -209,8 +210,10 @@ std::vector<std::string> registerFontFile(const std::filesystem::path& file) {
     return families;
 }
 
-GObjectPtr<PangoContext> makeContext() {
-    GObjectPtr<PangoContext> context(pango_font_map_create_context(threadFontMap()));
+namespace {
+
+GObjectPtr<PangoContext> contextOn(PangoFontMap* map) {
+    GObjectPtr<PangoContext> context(pango_font_map_create_context(map));
     pango_cairo_context_set_resolution(context.get(), 72);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -220,6 +223,28 @@ GObjectPtr<PangoContext> makeContext() {
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context.get(), FALSE);
     return context;
+}
+
+}  // namespace
+
+GObjectPtr<PangoContext> makeContext() {
+    return contextOn(threadFontMap());
+}
+
+PangoContext* measuringContext(std::uint64_t* generation) {
+    struct Kept {
+        GObjectPtr<PangoContext> context;
+        std::uint64_t generation = 0;
+    };
+    thread_local Kept kept;
+    std::uint64_t current = 0;
+    PangoFontMap* map = threadFontMap(&current);
+    if (!kept.context || kept.generation != current) {
+        kept.context = contextOn(map);
+        kept.generation = current;
+    }
+    if (generation) *generation = current;
+    return kept.context.get();
 }
 
 FontDescriptionPtr describe(const Font& font) {

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ std::vector<std::string> registerFontFile(const std::filesystem::path& file);
 // user-space unit), unhinted metrics and unrounded glyph positions, so that text
 // measures the same at every scale.
 GObjectPtr<PangoContext> makeContext();
+// This thread's measuring context (made as makeContext does), kept while the font
+// configuration stays the same: measuring never changes it, drawing needs its own
+// (it follows a cairo target's transformation). `generation` tells the font
+// configuration it follows.
+PangoContext* measuringContext(std::uint64_t* generation = nullptr);
 
 FontDescriptionPtr describe(const Font& font);
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/graphics/TextBackend.hpp"
 
@@ -81,18 +84,48 @@ GObjectPtr<PangoLayout> makeFrameLayout(PangoContext* context, const AttributedS
 
 }  // namespace text_backend
 
-TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFrameOptions& options) {
+namespace {
+
+struct MeasurementKey {
+    AttributedString string;
+    double width = 0;
+    int maximumLines = 0;
+    TextAlignment alignment = TextAlignment::leading;
+    std::uint64_t fontGeneration = 0;
+    bool operator==(const MeasurementKey&) const = default;
+};
+
+struct MeasurementKeyHash {
+    std::size_t operator()(const MeasurementKey& key) const {
+        std::size_t h = std::hash<std::string>()(key.string.string());
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(std::hash<double>()(key.width));
+        mix(static_cast<std::size_t>(key.maximumLines));
+        mix(static_cast<std::size_t>(key.alignment));
+        mix(static_cast<std::size_t>(key.fontGeneration));
+        for (const auto& run : key.string.runs())
+            mix(std::hash<double>()(run.attributes.font ? run.attributes.font->pointSize() : 0));
+        return h;
+    }
+};
+
+struct MeasurementCache {
+    std::unordered_map<MeasurementKey, TextFrameMetrics, MeasurementKeyHash> kept;
+    std::size_t measured = 0;
+    std::size_t reused = 0;
+};
+
+thread_local MeasurementCache* openCache = nullptr;
+
+TextFrameMetrics measureLayout(PangoLayout* layout) {
     TextFrameMetrics metrics;
-    if (string.empty()) return metrics;
-    auto context = tb::makeContext();
-    auto layout = tb::makeFrameLayout(context.get(), string, options);
     PangoRectangle logical;
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    pango_layout_get_extents(layout, nullptr, &logical);
     metrics.size = {logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
-    metrics.lineCount = pango_layout_get_line_count(layout.get());
-    metrics.truncated = pango_layout_is_ellipsized(layout.get());
-    metrics.firstBaseline = pango_layout_get_baseline(layout.get()) / double(PANGO_SCALE);
-    PangoLayoutLine* first = pango_layout_get_line_readonly(layout.get(), 0);
+    metrics.lineCount = pango_layout_get_line_count(layout);
+    metrics.truncated = pango_layout_is_ellipsized(layout);
+    metrics.firstBaseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    PangoLayoutLine* first = pango_layout_get_line_readonly(layout, 0);
     if (first) {
         PangoRectangle line;
         pango_layout_line_get_extents(first, nullptr, &line);
@@ -101,11 +134,52 @@ TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFram
     return metrics;
 }
 
+}  // namespace
+
+TextMeasurementScope::TextMeasurementScope() : outermost_(openCache == nullptr) {
+    if (outermost_) openCache = new MeasurementCache;
+}
+
+TextMeasurementScope::~TextMeasurementScope() {
+    if (!outermost_) return;
+    delete openCache;
+    openCache = nullptr;
+}
+
+std::size_t TextMeasurementScope::measuredCount() {
+    return openCache ? openCache->measured : 0;
+}
+
+std::size_t TextMeasurementScope::reusedCount() {
+    return openCache ? openCache->reused : 0;
+}
+
+TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFrameOptions& options) {
+    if (string.empty()) return {};
+    std::uint64_t generation = 0;
+    PangoContext* context = tb::measuringContext(&generation);
+    MeasurementCache* cache = openCache;
+    std::optional<MeasurementKey> key;
+    if (cache) {
+        key = MeasurementKey{string, options.width, options.maximumLines, options.alignment, generation};
+        if (auto found = cache->kept.find(*key); found != cache->kept.end()) {
+            ++cache->reused;
+            return found->second;
+        }
+    }
+    auto layout = tb::makeFrameLayout(context, string, options);
+    TextFrameMetrics metrics = measureLayout(layout.get());
+    if (cache) {
+        ++cache->measured;
+        cache->kept.emplace(std::move(*key), metrics);
+    }
+    return metrics;
+}
+
 TextFrameContent drawnTextFrame(const AttributedString& string, const TextFrameOptions& options) {
     TextFrameContent content;
     if (string.empty()) return content;
-    auto context = tb::makeContext();
-    auto layout = tb::makeFrameLayout(context.get(), string, options);
+    auto layout = tb::makeFrameLayout(tb::measuringContext(), string, options);
     content.truncated = pango_layout_is_ellipsized(layout.get());
     const char* text = pango_layout_get_text(layout.get());
     for (GSList* lines = pango_layout_get_lines_readonly(layout.get()); lines; lines = lines->next) {

@@ -6,6 +6,7 @@
 #include "platform/graphics/AttributedString.hpp"
 #include "platform/graphics/Geometry.hpp"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,26 @@ struct TextFrameMetrics {
 
 // The empty text measures 0 × 0 with no lines.
 TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFrameOptions& options);
+
+// While one is open on a thread, measureTextFrame there keeps what it measures and
+// answers the same text (its characters and every run's attributes) in the same
+// options and font configuration from it, without shaping it again: a layout pass
+// asks for one text at one proposal many times. Scopes nest; the outermost one
+// keeps the measurements, and they go with it.
+class TextMeasurementScope {
+public:
+    TextMeasurementScope();
+    ~TextMeasurementScope();
+    TextMeasurementScope(const TextMeasurementScope&) = delete;
+    TextMeasurementScope& operator=(const TextMeasurementScope&) = delete;
+
+    // Measurements taken (shaped) and answered from the kept ones in the open scope.
+    static std::size_t measuredCount();
+    static std::size_t reusedCount();
+
+private:
+    bool outermost_;
+};
 
 // What a frame draws of a text: its lines' characters in order, with "…" where
 // text was left out, and the file of the face each run is drawn with (in order,

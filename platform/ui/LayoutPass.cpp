@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "platform/graphics/TextFrame.hpp"
 #include "platform/ui/ResolvedTree.hpp"
 #include "platform/ui/Text.hpp"
 #include "platform/ui/TextSetting.hpp"
@@ -438,10 +439,15 @@ void placeContainerBackgrounds(ResolvedNode& node, const Rect& canvas) {
 }  // namespace
 
 Size sizeThatFits(ResolvedNode& node, ProposedSize proposal) {
+    TextMeasurementScope measurements;
     return computeSize(node, proposal);
 }
 
 void layout(ResolvedNode& root, Size canvas) {
+    // A text is measured at one proposal again and again (a stack asks its least and
+    // largest sizes, placing sets it once more, a geometry reader's content is
+    // resolved anew): the pass measures each text once per proposal.
+    TextMeasurementScope measurements;
     Rect bounds(0, 0, canvas.width, canvas.height);
     Size size = computeSize(root, ProposedSize::of(canvas));
     place(root, aligned(size, bounds, Alignment::center));

@@ -52,6 +52,21 @@ Color colorFor(const Text::Style& style, const EnvironmentValues& env) {
     return env.primaryColor();
 }
 
+// No line or paragraph break in the text as shown: wrapped in a frame it is one
+// paragraph, so held to one line it is cut wherever its one line is too wide.
+bool isOneParagraph(const ResolvedNode& node) {
+    const Text* text = textOf(node);
+    if (!text) return true;
+    for (const auto& [shown, style] : text->shownRuns(*node.env)) {
+        for (unsigned char c : shown)
+            if (c < 0x20 && c != '\t') return false;
+        if (shown.find("\u2028") != std::string::npos || shown.find("\u2029") != std::string::npos ||
+            shown.find("\u0085") != std::string::npos)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 AttributedString attributed(const ResolvedNode& node, double scale, bool forMeasure) {
@@ -129,8 +144,22 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
         return !m.truncated && m.size.width <= width + 0.5 && !tooTall;
     };
     if (!fits(metrics) && minimum < 1) {
+        // A one-line text's width scales with its font (to a few thousandths of a
+        // point per character): a step at which the unwrapped line is clearly wider
+        // than the proposal is cut at that step, so it is not measured. A stack asks
+        // each child its least size with no width at all, and a text that may
+        // shrink to a tenth would otherwise be shaped at every step down to it.
+        std::optional<double> lineWidth;
+        if (lineLimit == 1 && isOneParagraph(node)) {
+            TextFrameOptions unwrapped;
+            unwrapped.maximumLines = 1;
+            unwrapped.alignment = options.alignment;
+            lineWidth = measureTextFrame(attributed(node, 1, true), unwrapped).size.width;
+        }
+        auto clearlyTooWide = [&](double at) { return lineWidth && at * *lineWidth > (width + 0.5) * 1.02 + 1; };
         // Shrink step by step; the first scale that fits wins, else the minimum with "…".
         for (scale = 0.95; scale > minimum - 1e-9; scale -= 0.05) {
+            if (clearlyTooWide(scale)) continue;
             metrics = measureAt(scale);
             if (fits(metrics)) break;
         }

@@ -268,3 +268,70 @@ TEST_F(LayoutTests, AShrunkTextFitsAsManyLinesAsTheHeightHoldsAtItsScale) {
     EXPECT_EQ(leaf->textSetting.maximumLines, 2);
     EXPECT_LT(leaf->textSetting.scale, 1.0);
 }
+
+// A pass asks a text for its size at one proposal many times (a stack's least and
+// largest sizes, shrinking step by step, placing): each text is shaped once per
+// proposal, and a second pass over the same view in one measurement scope shapes
+// nothing anew and lays out the same frames.
+TEST_F(LayoutTests, APassShapesEachTextOncePerProposal) {
+    auto row = [] {
+        return ui::HStack({Text::verbatim("Screen time today, day by day").view().lineLimit(1).minimumScaleFactor(0.5)
+                               .identifier("first"),
+                           ui::Spacer(),
+                           Text::verbatim("Pickups so far").view().lineLimit(2).identifier("second")})
+            .frame(150, 40);
+    };
+    auto alone = laidOut(row(), {200, 60});
+
+    platform::TextMeasurementScope scope;
+    auto first = laidOut(row(), {200, 60});
+    const std::size_t measured = platform::TextMeasurementScope::measuredCount();
+    EXPECT_GT(measured, 0u);
+    EXPECT_GT(platform::TextMeasurementScope::reusedCount(), 0u);
+    auto second = laidOut(row(), {200, 60});
+    EXPECT_EQ(platform::TextMeasurementScope::measuredCount(), measured);
+    for (const char* id : {"first", "second"}) {
+        EXPECT_EQ(one(first, id).frame, one(alone, id).frame) << id;
+        EXPECT_EQ(one(second, id).frame, one(alone, id).frame) << id;
+    }
+}
+
+// A one-line text that may shrink settles where measuring every step would: the
+// first step (by 0.05) whose line fits, else the minimum factor cut with "…". The
+// steps where the line is clearly too wide are not shaped: a stack's least-size
+// probe (no width at all) costs a few measurements, not one per step.
+TEST_F(LayoutTests, AOneLineTextShrinksToTheStepEveryMeasurementWouldChooseWithoutShapingEachStep) {
+    const std::string line = "Pickups 1,284 · 3h 12m";
+    auto natural = laidOut(Text::verbatim(line).view().lineLimit(1).identifier("t"), {600, 50});
+    const double full = one(natural, "t").frame.width();
+    ASSERT_GT(full, 100);
+    for (double minimum : {0.1, 0.5, 0.8}) {
+        for (double share : {0.0, 0.05, 0.3, 0.52, 0.77, 0.951, 0.99}) {
+            const double width = full * share;
+            platform::TextMeasurementScope scope;
+            auto tree = laidOut(
+                Text::verbatim(line).view().lineLimit(1).minimumScaleFactor(minimum).frame(width, 50), {600, 50});
+            const auto& text = *platform::query::findOne(tree, platform::query::kind("Text"));
+            // Every step measured, as the fit was once found.
+            platform::TextFrameOptions options;
+            options.width = std::max(width, 1.0);
+            options.maximumLines = 1;
+            auto fitsAt = [&](double scale) {
+                auto m = platform::measureTextFrame(platform::text_setting::attributed(text, scale, true), options);
+                return !m.truncated && m.size.width <= width + 0.5 && m.size.height <= 50.5;
+            };
+            double expected = minimum;
+            if (fitsAt(1)) expected = 1;
+            else
+                for (double scale = 0.95; scale > minimum - 1e-9; scale -= 0.05)
+                    if (fitsAt(scale)) {
+                        expected = scale;
+                        break;
+                    }
+            EXPECT_NEAR(text.textSetting.scale, expected, 1e-9) << minimum << " " << share;
+        }
+    }
+    platform::TextMeasurementScope scope;
+    laidOut(ui::HStack({Text::verbatim(line).view().lineLimit(1).minimumScaleFactor(0.1), ui::Spacer()}), {0, 50});
+    EXPECT_LE(platform::TextMeasurementScope::measuredCount(), 4u);
+}
