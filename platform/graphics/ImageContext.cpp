@@ -181,6 +181,16 @@ cairo_pattern_t* gradientPattern(cairo_pattern_t* gradient, const std::vector<Gr
     return gradient;
 }
 
+// Strokes the path with the pattern, then lets the pattern go.
+void strokeWithPattern(cairo_t* cr, const Path& path, const StrokeStyle& style, cairo_pattern_t* pattern) {
+    cairo_save(cr);
+    prepareStroke(cr, path, style);
+    cairo_set_source(cr, pattern);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(pattern);
+}
+
 }  // namespace
 
 void ImageContext::stroke(const Path& path, const Color& color, const StrokeStyle& style) {
@@ -194,30 +204,17 @@ void ImageContext::stroke(const Path& path, const Color& color, const StrokeStyl
 
 void ImageContext::strokeLinearGradient(const Path& path, const std::vector<GradientStop>& stops, Point start,
                                         Point end, const StrokeStyle& style) {
-    cairo_t* cr = state_->cr;
-    cairo_pattern_t* gradient =
-        gradientPattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), stops, state_->alpha());
-    cairo_save(cr);
-    prepareStroke(cr, path, style);
-    cairo_set_source(cr, gradient);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    cairo_pattern_destroy(gradient);
+    strokeWithPattern(
+        state_->cr, path, style,
+        gradientPattern(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), stops, state_->alpha()));
 }
 
 void ImageContext::strokeRadialGradient(const Path& path, const std::vector<GradientStop>& stops, Point center,
                                         double startRadius, double endRadius, const StrokeStyle& style) {
-    cairo_t* cr = state_->cr;
-    cairo_pattern_t* gradient =
-        gradientPattern(cairo_pattern_create_radial(center.x, center.y, std::max(startRadius, 0.0), center.x,
-                                                    center.y, std::max(endRadius, 0.0)),
-                        stops, state_->alpha());
-    cairo_save(cr);
-    prepareStroke(cr, path, style);
-    cairo_set_source(cr, gradient);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    cairo_pattern_destroy(gradient);
+    strokeWithPattern(state_->cr, path, style,
+                      gradientPattern(cairo_pattern_create_radial(center.x, center.y, std::max(startRadius, 0.0),
+                                                                  center.x, center.y, std::max(endRadius, 0.0)),
+                                      stops, state_->alpha()));
 }
 
 void ImageContext::fillRadialGradient(const Path& path, const std::vector<GradientStop>& stops, Point center,

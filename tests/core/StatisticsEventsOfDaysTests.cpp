@@ -59,6 +59,21 @@ protected:
     static bool sameDays(const EventsOfDays& a, const EventsOfDays& b) {
         return !a.eventsOfDays().empty() && a.eventsOfDays().front() == b.eventsOfDays().front();
     }
+    // The three days from 1 May read in one run, each beside the same day read from the
+    // store on its own: the same events, and whatever `check` compares besides.
+    template <typename Check>
+    static EventsOfDays expectEachDayOfARunAsTheDayAlone(Check check) {
+        EventsOfDays run(at("2024-05-01 00:00"), 3);
+        EXPECT_EQ(run.eventsOfDays().size(), 3u);
+        for (const auto& item : run.eventsOfDays()) {
+            const auto& fromRun = static_cast<const dorvane::EventsOfDayFigures&>(*item).day();
+            dorvane::EventsOfDay alone(fromRun.startOfDay(), std::nullopt);
+            SCOPED_TRACE(text(alone.startOfDay()));
+            EXPECT_EQ(fromRun.eventsOfInterval, alone.eventsOfInterval);
+            check(*item, fromRun, alone);
+        }
+        return run;
+    }
     // Stores a pickup without telling any observer, as if written where no notice reaches.
     static void pickupUnnoticed(const char* from, const char* to) {
         auto handle = store();
@@ -322,19 +337,13 @@ TEST_F(StatisticsEventsOfDaysTests, ARunsDaysAreTheDaysReadOneByOne) {
     alive("2024-05-02 09:10", "2024-05-04 00:00");
     Settings::setStartOfDayScreenTime(1800);
 
-    EventsOfDays run(at("2024-05-01 00:00"), 3);
-    ASSERT_EQ(run.eventsOfDays().size(), 3u);
-    for (const auto& item : run.eventsOfDays()) {
-        const auto& fromRun = static_cast<const dorvane::EventsOfDayFigures&>(*item).day();
-        dorvane::EventsOfDay alone(fromRun.startOfDay(), std::nullopt);
-        SCOPED_TRACE(text(alone.startOfDay()));
-        EXPECT_EQ(fromRun.eventsOfInterval, alone.eventsOfInterval);
+    expectEachDayOfARunAsTheDayAlone([](const auto& item, const auto& fromRun, const auto& alone) {
         EXPECT_EQ(fromRun.storedLastPickupDate(), alone.storedLastPickupDate());
         EXPECT_EQ(fromRun.storedFirstPickupDate(), alone.storedFirstPickupDate());
-        EXPECT_EQ(item->screenTime(), alone.screenTime());
-        EXPECT_EQ(item->sleepTime(), alone.sleepTime());
-        EXPECT_EQ(item->bestBreak(), alone.bestBreak());
-    }
+        EXPECT_EQ(item.screenTime(), alone.screenTime());
+        EXPECT_EQ(item.sleepTime(), alone.sleepTime());
+        EXPECT_EQ(item.bestBreak(), alone.bestBreak());
+    });
 }
 
 // A run reads only the fields the days need and works out each record's interval
@@ -356,15 +365,10 @@ TEST_F(StatisticsEventsOfDaysTests, ARunWorksOutEachKindsIntervalsAsItsRecordsDo
         handle->write([&] { handle->add(nameless); });
     }
 
-    EventsOfDays run(at("2024-05-01 00:00"), 3);
+    const auto run = expectEachDayOfARunAsTheDayAlone([](const auto& item, const auto&, const auto& alone) {
+        EXPECT_EQ(item.walkingLife(), alone.walkingLife());
+        EXPECT_EQ(item.screenTime(), alone.screenTime());
+    });
     ASSERT_EQ(run.eventsOfDays().size(), 3u);
-    for (const auto& item : run.eventsOfDays()) {
-        const auto& fromRun = static_cast<const dorvane::EventsOfDayFigures&>(*item).day();
-        dorvane::EventsOfDay alone(fromRun.startOfDay(), std::nullopt);
-        SCOPED_TRACE(text(alone.startOfDay()));
-        EXPECT_EQ(fromRun.eventsOfInterval, alone.eventsOfInterval);
-        EXPECT_EQ(item->walkingLife(), alone.walkingLife());
-        EXPECT_EQ(item->screenTime(), alone.screenTime());
-    }
     EXPECT_EQ(run.eventsOfDays()[1]->walkingLife(), 600);
 }

@@ -62,6 +62,16 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// More than the least numbers of trees and texts under `folder` (so that a render that
+// wrote nothing cannot pass), and not one figure cut among them.
+void expectNoCutFigureIn(const std::filesystem::path& folder, int leastTrees, int leastTexts) {
+    int trees = 0, texts = 0;
+    auto cut = cutFiguresIn(folder, trees, texts);
+    EXPECT_GT(trees, leastTrees);
+    EXPECT_GT(texts, leastTexts);
+    EXPECT_TRUE(cut.empty()) << cut.size() << " cut:\n" << joined(cut);
+}
+
 }  // namespace
 
 TEST_F(PictureTextsTests, NoFigureIsCutInAnyGalleryPicture) {
@@ -70,11 +80,7 @@ TEST_F(PictureTextsTests, NoFigureIsCutInAnyGalleryPicture) {
     const auto folder = root() / "trees";
     auto gallery = run("widgets gallery --tree --out '" + folder.string() + "'");
     ASSERT_EQ(gallery.status, 0) << gallery.output;
-    int trees = 0, texts = 0;
-    auto cut = cutFiguresIn(folder, trees, texts);
-    EXPECT_GT(trees, 100);
-    EXPECT_GT(texts, 1000);
-    EXPECT_TRUE(cut.empty()) << cut.size() << " cut:\n" << joined(cut);
+    expectNoCutFigureIn(folder, 100, 1000);
 }
 
 TEST_F(PictureTextsTests, NoFigureIsCutInAnyWatchPicture) {
@@ -87,11 +93,7 @@ TEST_F(PictureTextsTests, NoFigureIsCutInAnyWatchPicture) {
                               " --out '" + folder.string() + "'");
             ASSERT_EQ(render.status, 0) << render.output;
         }
-    int trees = 0, texts = 0;
-    auto cut = cutFiguresIn(folder, trees, texts);
-    EXPECT_GT(trees, 40);
-    EXPECT_GT(texts, 200);
-    EXPECT_TRUE(cut.empty()) << cut.size() << " cut:\n" << joined(cut);
+    expectNoCutFigureIn(folder, 40, 200);
 }
 
 namespace {

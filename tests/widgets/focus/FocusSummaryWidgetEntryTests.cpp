@@ -33,6 +33,26 @@ protected:
         for (const auto& tag : tags) result.push_back(tag.tagName);
         return result;
     }
+
+    // Stores `text` as the year's list and checks that the year's entry holds what the full
+    // decode of it merges to, tag by tag.
+    void expectTheYearAsItsFullDecode(const std::string& text, std::size_t tags, const char* form) const {
+        const auto& key = AppGroupKeys::focusTimeThisYear();
+        key.suite()->set(key.name(), platform::PropertyList(platform::dataFromString(text)));
+        const auto expected =
+            FocusSummaryWidgetEntry::mergedFocusOfTags(FocusSummaryWidgetEntry::series(RicherDateRange::thisYear));
+        const auto built = entry(RicherDateRange::thisYear).focusOfTags;
+        ASSERT_EQ(built.size(), tags) << form;
+        ASSERT_EQ(expected.size(), tags) << form;
+        for (std::size_t i = 0; i < built.size(); ++i) {
+            EXPECT_EQ(built[i].tagId, expected[i].tagId) << form;
+            EXPECT_EQ(built[i].tagName, expected[i].tagName) << form;
+            EXPECT_EQ(built[i].tagColor, expected[i].tagColor) << form;
+            EXPECT_EQ(built[i].totalDuration, expected[i].totalDuration) << form;
+            EXPECT_EQ(built[i].percentage, expected[i].percentage) << form;
+            EXPECT_EQ(built[i].tagIcon, expected[i].tagIcon) << form;
+        }
+    }
 };
 
 }  // namespace
@@ -233,23 +253,7 @@ TEST_F(FocusSummaryWidgetEntryTests, AStoredListReadsAsItsFullDecodeWhateverItsF
          0},
         {"no list", dayOf(a), 0},
     };
-    const auto& key = AppGroupKeys::focusTimeThisYear();
-    for (const auto& c : cases) {
-        key.suite()->set(key.name(), platform::PropertyList(platform::dataFromString(c.text)));
-        const auto expected = FocusSummaryWidgetEntry::mergedFocusOfTags(FocusSummaryWidgetEntry::series(
-            RicherDateRange::thisYear));
-        const auto built = entry(RicherDateRange::thisYear).focusOfTags;
-        ASSERT_EQ(built.size(), c.tags) << c.form;
-        ASSERT_EQ(expected.size(), c.tags) << c.form;
-        for (std::size_t i = 0; i < built.size(); ++i) {
-            EXPECT_EQ(built[i].tagId, expected[i].tagId) << c.form;
-            EXPECT_EQ(built[i].tagName, expected[i].tagName) << c.form;
-            EXPECT_EQ(built[i].tagColor, expected[i].tagColor) << c.form;
-            EXPECT_EQ(built[i].totalDuration, expected[i].totalDuration) << c.form;
-            EXPECT_EQ(built[i].percentage, expected[i].percentage) << c.form;
-            EXPECT_EQ(built[i].tagIcon, expected[i].tagIcon) << c.form;
-        }
-    }
+    for (const auto& c : cases) expectTheYearAsItsFullDecode(c.text, c.tags, c.form);
 }
 
 // The merge tries each day's tags in the order the day before listed them, and the
@@ -284,20 +288,5 @@ TEST_F(FocusSummaryWidgetEntryTests, AStoredListInAnyOrderReadsAsItsFullDecode) 
                                                           R"("totalTime":1,"tagColorHex":"#3CE0C5"})") + "]",
          1},
     };
-    const auto& key = AppGroupKeys::focusTimeThisYear();
-    for (const auto& c : cases) {
-        key.suite()->set(key.name(), platform::PropertyList(platform::dataFromString(c.text)));
-        const auto expected = FocusSummaryWidgetEntry::mergedFocusOfTags(FocusSummaryWidgetEntry::series(
-            RicherDateRange::thisYear));
-        const auto built = entry(RicherDateRange::thisYear).focusOfTags;
-        ASSERT_EQ(built.size(), c.tags) << c.form;
-        ASSERT_EQ(expected.size(), c.tags) << c.form;
-        for (std::size_t i = 0; i < built.size(); ++i) {
-            EXPECT_EQ(built[i].tagId, expected[i].tagId) << c.form;
-            EXPECT_EQ(built[i].tagName, expected[i].tagName) << c.form;
-            EXPECT_EQ(built[i].tagColor, expected[i].tagColor) << c.form;
-            EXPECT_EQ(built[i].totalDuration, expected[i].totalDuration) << c.form;
-            EXPECT_EQ(built[i].percentage, expected[i].percentage) << c.form;
-        }
-    }
+    for (const auto& c : cases) expectTheYearAsItsFullDecode(c.text, c.tags, c.form);
 }
