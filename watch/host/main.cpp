@@ -98,8 +98,10 @@ constexpr const char* kUsage =
     "           DORVANE_WATCH_REPLY_TIMEOUT=SECONDS is how long a send waits for its reply (30);\n"
     "           DORVANE_WATCH_WORKOUT_FAULT=create makes the workout keep-alive fail to start\n";
 
-// Real-time bound on waiting for the phone: the link's own events end the wait.
-constexpr double kPhoneWaitSeconds = 20;
+// Real-time bound on waiting for the phone: the link's own events end the wait, so the
+// bound is only reached when the phone never answers (a loaded machine's phone can
+// take well over 20 s to answer under the sanitizers).
+constexpr double kPhoneWaitSeconds = 60;
 
 std::string when(platform::Date date) {
     platform::DateFormatter formatter;
@@ -359,7 +361,9 @@ int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ost
     host.swipe(1);  // from this week to the tag list
     const bool row = args[1] == "row";
     if (!host.tap((row ? "tag.row." : "tag.more.") + tagID)) {
-        err << "dorvane-watch: screens: no tag " << tagID << " in the focus page's list\n";
+        err << "dorvane-watch: screens: no tag " << tagID << " in the focus page's list"
+            << (reachable && db.linkActivity().dictionariesApplied == 0 ? " (the phone did not answer in time)" : "")
+            << "\n";
         return 1;
     }
     if (!row) {
