@@ -12,6 +12,28 @@
 
 namespace testsupport {
 
+// Writes the whole text to `fd`, however the pipe splits it; false when the reader has gone.
+inline bool writeAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = write(fd, data, left);
+        if (written <= 0) return false;
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Everything `fd` gives until its writer closes it.
+inline std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+}
+
 inline std::string inChildProcess(const std::function<std::string()>& body) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -21,22 +43,10 @@ inline std::string inChildProcess(const std::function<std::string()>& body) {
     pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        std::string result = body();
-        const char* data = result.data();
-        std::size_t left = result.size();
-        while (left > 0) {
-            ssize_t written = write(fds[1], data, left);
-            if (written <= 0) _exit(2);
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-        _exit(0);
+        _exit(writeAll(fds[1], body()) ? 0 : 2);
     }
     close(fds[1]);
-    std::string result;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<std::size_t>(got));
+    std::string result = readAll(fds[0]);
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);

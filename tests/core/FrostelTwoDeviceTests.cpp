@@ -139,15 +139,7 @@ protected:
                                              return then();
                                          },
                                          {});
-            const char* data = out.data();
-            std::size_t left = out.size();
-            while (left > 0) {
-                ssize_t written = write(report[1], data, left);
-                if (written <= 0) _exit(2);
-                data += written;
-                left -= static_cast<std::size_t>(written);
-            }
-            _exit(0);
+            _exit(testsupport::writeAll(report[1], out) ? 0 : 2);
         }
         close(pulled[1]);
         close(goOn[0]);
@@ -157,10 +149,7 @@ protected:
         if (started) meanwhile();
         if (write(goOn[1], &byte, 1) != 1) started = false;
         close(goOn[1]);
-        std::string out;
-        char buffer[4096];
-        ssize_t got;
-        while ((got = read(report[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(got));
+        std::string out = testsupport::readAll(report[0]);
         int status = 0;
         waitpid(child, &status, 0);
         close(pulled[0]);
