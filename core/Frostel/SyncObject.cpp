@@ -407,43 +407,42 @@ bool SyncObject::hasUnsentChangeLocked(const std::string& name) const {
 }
 
 void SyncObject::add(const CKRecord& record) {
-    BackgroundWorker::shared().run([&] {
-        fetched_.push_back({record, {}});
-        writeWaitingFetched();
-    });
+    takeIn({record, {}});
+    BackgroundWorker::shared().run([&] { writeWaitingFetched(); });
 }
 
 void SyncObject::deleteRecord(const CKRecordID& recordID) {
-    BackgroundWorker::shared().run([&] {
-        fetched_.push_back({std::nullopt, recordID});
-        writeWaitingFetched();
-    });
+    takeIn({std::nullopt, recordID});
+    BackgroundWorker::shared().run([&] { writeWaitingFetched(); });
 }
 
 void SyncObject::addFetched(const CKRecord& record) {
-    BackgroundWorker::shared().run([&] {
-        fetched_.push_back({record, {}});
-        if (fetched_.size() >= fetchedBatchSize) writeWaitingFetched();
-    });
+    if (takeIn({record, {}})) BackgroundWorker::shared().run([&] { writeWaitingFetched(); });
 }
 
 void SyncObject::deleteFetched(const CKRecordID& recordID) {
-    BackgroundWorker::shared().run([&] {
-        fetched_.push_back({std::nullopt, recordID});
-        if (fetched_.size() >= fetchedBatchSize) writeWaitingFetched();
-    });
+    if (takeIn({std::nullopt, recordID})) BackgroundWorker::shared().run([&] { writeWaitingFetched(); });
 }
 
 void SyncObject::writeFetched() {
     BackgroundWorker::shared().run([&] { writeWaitingFetched(); });
 }
 
+bool SyncObject::takeIn(Fetched change) {
+    std::lock_guard lock(fetchedMutex_);
+    fetched_.push_back(std::move(change));
+    return fetched_.size() >= fetchedBatchSize;
+}
+
 void SyncObject::writeWaitingFetched() {
-    if (fetched_.empty()) return;
     // Taken out first: whatever happens below, nothing of it waits any more (a
     // failure is the caller's to account for).
     std::vector<Fetched> batch;
-    batch.swap(fetched_);
+    {
+        std::lock_guard lock(fetchedMutex_);
+        batch.swap(fetched_);
+    }
+    if (batch.empty()) return;
     std::vector<std::string> skipped;
     try {
         writeFetchedBatch(batch, skipped);

@@ -46,7 +46,8 @@
 // process protects them from its first pull and sends them once the engine is
 // ready (sendPendingChanges).
 //
-// Threads: store work runs on the background worker (callers wait for it);
+// Threads: store work runs on the background worker (callers wait for it; a
+// fetch's records wait in a guarded queue until a batch's worth is written);
 // pause/resume/pushLocalObjectsToCloudKit on the caller's thread with their own
 // store handle; uploadEnded on the main queue. The pending sets are guarded.
 #include <array>
@@ -188,6 +189,8 @@ private:
         std::optional<platform::CKRecord> record;
         platform::CKRecordID deletion;
     };
+    // Queues a fetched change in its order; returns whether a batch's worth waits.
+    bool takeIn(Fetched change);
     // Writes what waits in fetched_ (worker thread); throws when some could not be written.
     void writeWaitingFetched();
     // Writes the changes in one transaction, then notes what it took; the reasons
@@ -240,7 +243,12 @@ private:
     std::optional<platform::Results> observed_;
     std::unique_ptr<platform::NotificationToken> notificationToken_;
     std::map<std::string, std::string> known_;  // record name → what it held when last seen
-    std::vector<Fetched> fetched_;              // handed over by a fetch, not written yet
+
+    // Handed over by a fetch, not written yet. Queued on the fetch's own thread,
+    // so that a record costs no hop to the worker; the worker writes a batch at a
+    // time (a full batch, or at writeFetched()).
+    std::mutex fetchedMutex_;
+    std::vector<Fetched> fetched_;
 };
 
 }  // namespace dorvane

@@ -308,10 +308,12 @@ void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std
         cloudkit::LongLivedRequest request;
         request.operationID = operation->operationID();
         request.scope = scope;
-        request.payload = {{"records", records},
-                           {"ids", ids},
-                           {"policy", static_cast<int>(modify.savePolicy)},
-                           {"atomic", modify.isAtomic}};
+        // Moved in, not copied: a push's first request holds every record.
+        request.payload = json::object();
+        request.payload["records"] = std::move(records);
+        request.payload["ids"] = std::move(ids);
+        request.payload["policy"] = static_cast<int>(modify.savePolicy);
+        request.payload["atomic"] = modify.isAtomic;
         if (!modify.fetchedUpTo.empty()) {
             json fetched = json::array();
             for (const auto& [zone, token] : modify.fetchedUpTo) {

@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
+#include <iterator>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/InterruptionPoint.hpp"
@@ -22,8 +26,49 @@ namespace {
 
 using Kind = ObjectUsageError::Kind;
 
-// This thread's open handles, so that opening a file again gives the same one.
-thread_local std::vector<std::weak_ptr<ObjectStore>> openHandles;
+// Each thread's open handles, so that opening a file again on one thread gives the
+// same one. One process-wide table rather than a thread_local list: a thread_local
+// with a destructor costs the C library a record of its own, and a thread that ends
+// while the process exits may not have freed it (nor the list's buffer) when the
+// leak check runs. Here nothing belongs to the thread but a plain number, and the
+// table, never destroyed, is reached from a global. Threads are told apart by that
+// number, not by their id, which a later thread may take over.
+struct OpenHandles {
+    std::mutex mutex;
+    std::unordered_map<std::uint64_t, std::vector<std::weak_ptr<ObjectStore>>> byThread;
+};
+
+OpenHandles& openHandles() {
+    // Never destroyed: threads may still open stores while the process exits.
+    static auto* handles = new OpenHandles;
+    return *handles;
+}
+
+std::uint64_t threadNumber() {
+    static std::atomic<std::uint64_t> next{1};
+    thread_local std::uint64_t number = 0;
+    if (number == 0) number = next.fetch_add(1, std::memory_order_relaxed);
+    return number;
+}
+
+// This thread's handles still open; the table forgets every thread's ended ones
+// (those of ended threads go as their last user lets them go).
+std::vector<std::weak_ptr<ObjectStore>> thisThreadsHandles() {
+    auto& handles = openHandles();
+    std::lock_guard lock(handles.mutex);
+    for (auto entry = handles.byThread.begin(); entry != handles.byThread.end();) {
+        std::erase_if(entry->second, [](const std::weak_ptr<ObjectStore>& weak) { return weak.expired(); });
+        entry = entry->second.empty() ? handles.byThread.erase(entry) : std::next(entry);
+    }
+    auto own = handles.byThread.find(threadNumber());
+    return own == handles.byThread.end() ? std::vector<std::weak_ptr<ObjectStore>>{} : own->second;
+}
+
+void rememberOnThisThread(const std::shared_ptr<ObjectStore>& store) {
+    auto& handles = openHandles();
+    std::lock_guard lock(handles.mutex);
+    handles.byThread[threadNumber()].push_back(store);
+}
 
 ObjectStoreConfiguration resolved(const ObjectStoreConfiguration& configuration) {
     ObjectStoreConfiguration copy = configuration;
@@ -61,8 +106,9 @@ std::shared_ptr<ObjectStore> ObjectStore::open() {
 
 std::shared_ptr<ObjectStore> ObjectStore::open(const ObjectStoreConfiguration& configuration) {
     ObjectStoreConfiguration wanted = resolved(configuration);
-    std::erase_if(openHandles, [](const std::weak_ptr<ObjectStore>& weak) { return weak.expired(); });
-    for (const auto& weak : openHandles) {
+    // Handles are locked outside the table's lock: the last reference to one may end
+    // here, and its end takes other locks.
+    for (const auto& weak : thisThreadsHandles()) {
         auto handle = weak.lock();
         if (handle && handle->ownerProcess_ == currentProcessId() &&
             handle->configuration_.fileURL == wanted.fileURL && sameClasses(handle->configuration_, wanted))
@@ -73,7 +119,7 @@ std::shared_ptr<ObjectStore> ObjectStore::open(const ObjectStoreConfiguration& c
     std::shared_ptr<ObjectStore> store(new ObjectStore(std::move(wanted), std::move(coordinator)));
     store->connect();
     store->prepareFile();
-    openHandles.push_back(store);
+    rememberOnThisThread(store);
     return store;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "FrostelTestSupport.hpp"
@@ -341,6 +342,7 @@ TEST_F(FrostelUploadTest, AChangeTheCloudRefusedUntilTheProcessEndedIsSentByTheN
 
     pickups = std::make_shared<SyncObject>(store->configuration(), store->schema("Pickup"), true);
     EXPECT_EQ(pickups->pendingRecordNames(), std::set<std::string>{id});
+    LocalCloud::shared().clearRequests();
     std::optional<std::optional<platform::CKError>> pulled;
     auto engine = SyncEngine::make({pickups}, platform::CKDatabaseScope::private_,
                                    platform::CKContainer(frosteltest::containerID),
@@ -350,6 +352,20 @@ TEST_F(FrostelUploadTest, AChangeTheCloudRefusedUntilTheProcessEndedIsSentByTheN
     settle();
     store->refresh();
     EXPECT_EQ(store->object<Pickup>(id)->end, ours) << "the first pull does not replace the unsent change";
+    // The engine sends the change after its own first pull, which may end after the
+    // one above, and the cloud refuses it again. Its retry waits from the moment the
+    // sync object took that refusal: the clock moves only once it has (the request's
+    // end reaches the main loop after the cloud's log shows it; meanwhile the change
+    // is under way, not pending).
+    auto refusedHere = [&] {
+        for (const auto& request : LocalCloud::shared().requests()) {
+            if (request.kind != CKOperationKind::modifyRecords || !request.error) continue;
+            if (std::find(request.recordNames.begin(), request.recordNames.end(), id) != request.recordNames.end())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return refusedHere() && pickups->pendingRecordNames() == std::set<std::string>{id}; }));
 
     LocalCloud::shared().clearFaults();
     LocalCloud::shared().clearRequests();
