@@ -6,9 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/JsonText.hpp"
 
@@ -70,10 +72,22 @@ struct RecordKeys {
 
 template <class Take>
 struct TagTimeWalk {
-    TagTimeWalk(std::string_view json, const Take& take) : cursor(json), take(take) {}
+    TagTimeWalk(std::string_view json, const Take& take) : json(json), cursor(json), take(take) {}
 
+    std::string_view json;
     platform::JsonCursor cursor;
     const Take& take;
+    // Days list much the same tags in the same order, written the same way: what the
+    // entry at each place of the day before held around its time (from after its
+    // tag id to after its name, and from after its time to its end) is compared
+    // with the bytes there, and the same bytes read as before without being read
+    // again. Views into json only; empty where the entry there was not walked.
+    struct Around {
+        std::string_view middle, tagName;
+        std::string_view tail, tagColorHex;
+    };
+    std::vector<Around> arounds;
+    std::size_t place = 0;  // of the entry in its day
     // Where a value with escapes is unescaped, one for each value handed on.
     std::string scratch, idScratch, nameScratch, colorScratch;
     RecordKeys<6> entryKeys{
@@ -86,26 +100,69 @@ struct TagTimeWalk {
     // Nothing is handed on before the entry is read whole.
     bool writtenEntry() {
         const platform::JsonCursor start = cursor;
+        if (place >= arounds.size()) arounds.resize(place + 1);
+        Around& before = arounds[place++];
         if (cursor.takeBytes("{\"tagId\":")) {
             const std::string_view tagId = cursor.readStringView(idScratch);
-            if (cursor.takeBytes(",\"tagEmoji\":") && !cursor.takeNull()) cursor.readStringView(scratch);
-            if (cursor.takeBytes(",\"tagName\":")) {
-                const std::string_view tagName = cursor.readStringView(nameScratch);
-                if (cursor.takeBytes(",\"totalTime\":")) {
-                    const double totalTime = cursor.readNumber().asDouble();
+            const std::size_t middleStart = cursor.offset();
+            std::string_view tagName;
+            bool named = false;
+            if (!before.middle.empty() && cursor.takeBytes(before.middle)) {
+                tagName = before.tagName;
+                named = true;
+            } else {
+                if (cursor.takeBytes(",\"tagEmoji\":") && !cursor.takeNull()) cursor.readStringView(scratch);
+                if (cursor.takeBytes(",\"tagName\":")) {
+                    tagName = cursor.readStringView(nameScratch);
+                    named = true;
+                }
+            }
+            const std::size_t middleEnd = cursor.offset();
+            if (named && cursor.takeBytes(",\"totalTime\":")) {
+                const double totalTime = cursor.readNumber().asDouble();
+                const std::size_t tailStart = cursor.offset();
+                std::string_view tagColorHex;
+                bool ended = false;
+                if (!before.tail.empty() && cursor.takeBytes(before.tail)) {
+                    tagColorHex = before.tagColorHex;
+                    ended = true;
+                } else {
                     if (cursor.takeBytes(",\"goal\":") && !cursor.takeNull()) cursor.readNumber();
                     if (cursor.takeBytes(",\"tagColorHex\":")) {
-                        const std::string_view tagColorHex = cursor.readStringView(colorScratch);
-                        if (cursor.take('}')) {
-                            take(tagId, tagName, tagColorHex, totalTime);
-                            return true;
-                        }
+                        tagColorHex = cursor.readStringView(colorScratch);
+                        ended = cursor.take('}');
                     }
+                }
+                if (ended) {
+                    remember(before, middleStart, middleEnd, tagName, tailStart, tagColorHex);
+                    take(tagId, tagName, tagColorHex, totalTime);
+                    return true;
                 }
             }
         }
+        before = {};
         cursor = start;
         return entry();
+    }
+
+    // Keeps the bytes around this entry's time for the entry at its place the next
+    // day; a text that is not a view into json (one unescaped into a scratch) is not
+    // kept.
+    void remember(Around& around, std::size_t middleStart, std::size_t middleEnd, std::string_view tagName,
+                  std::size_t tailStart, std::string_view tagColorHex) {
+        auto inJson = [&](std::string_view text) {
+            return std::less_equal<>()(json.data(), text.data()) &&
+                   std::less_equal<>()(text.data() + text.size(), json.data() + json.size());
+        };
+        const std::size_t tailEnd = cursor.offset();
+        if (inJson(tagName) && middleEnd > middleStart)
+            around.middle = json.substr(middleStart, middleEnd - middleStart), around.tagName = tagName;
+        else
+            around.middle = {};
+        if (inJson(tagColorHex) && tailEnd > tailStart)
+            around.tail = json.substr(tailStart, tailEnd - tailStart), around.tagColorHex = tagColorHex;
+        else
+            around.tail = {};
     }
 
     bool entry() {
@@ -166,6 +223,7 @@ struct TagTimeWalk {
                     case 1:
                         if (!seen.see(focusTimes)) return false;
                         cursor.expect('[');
+                        place = 0;
                         if (!cursor.take(']')) {
                             do {
                                 if (!writtenEntry()) return false;

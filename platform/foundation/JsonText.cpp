@@ -271,12 +271,6 @@ void JsonCursor::expectLiteral(std::string_view word) {
     p_ += word.size();
 }
 
-bool JsonCursor::takeNull() {
-    if (peek() != 'n') return false;
-    expectLiteral("null");
-    return true;
-}
-
 void JsonCursor::finish() {
     skipSpace();
     // A NUL ends the text, as it does for the usual parser (C strings stored with

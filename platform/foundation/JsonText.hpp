@@ -46,7 +46,7 @@ namespace jsondetail {
 
 // Length of the well-formed UTF-8 sequence starting at p (strict: no overlong
 // forms, no surrogates, nothing past U+10FFFF), or 0 when it is not one.
-inline std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+[[gnu::always_inline]] inline std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
     const unsigned char c = p[0];
     if (c < 0x80) return 1;
     auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
@@ -90,7 +90,7 @@ public:
     explicit JsonCursor(std::string_view text);
 
     // The next character after white space, not taken; '\0' at the end.
-    char peek() {
+    [[gnu::always_inline]] char peek() {
         skipSpace();
         return p_ == end_ ? '\0' : static_cast<char>(*p_);
     }
@@ -103,13 +103,18 @@ public:
     void expect(char c) {
         if (!take(c)) fail("unexpected character");
     }
-    // Takes a null when one comes next.
-    bool takeNull();
+    // Takes a null when one comes next. The small readers here are inlined into a
+    // walk over a year of records: a call each would cost as much as the reading.
+    [[gnu::always_inline]] bool takeNull() {
+        if (peek() != 'n') return false;
+        expectLiteral("null");
+        return true;
+    }
     // A string, unescaped and checked as UTF-8, into out (appended).
     void readString(std::string& out);
     // The same string as a view: into the text itself when it holds no escape,
     // else into scratch (replaced). Valid while both are.
-    std::string_view readStringView(std::string& scratch) {
+    [[gnu::always_inline]] std::string_view readStringView(std::string& scratch) {
         // Plain ASCII up to the closing quote is the common case and needs no call.
         skipSpace();
         if (p_ != end_ && *p_ == '"') {
@@ -159,7 +164,7 @@ public:
         p_ += bytes.size();
         return true;
     }
-    Number readNumber() {
+    [[gnu::always_inline]] Number readNumber() {
         // A plain integer or short decimal (what the writer makes of most values) is
         // read here; anything else (exponents, long or odd forms, errors) from the
         // start by readNumberSlowly(), which reads them all the same way.

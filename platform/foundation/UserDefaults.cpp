@@ -360,6 +360,17 @@ std::optional<Data> UserDefaults::rawData(const std::string& key) const {
     return Data(first, first + bytes.size());
 }
 
+bool UserDefaults::readRawData(const std::string& key, const std::function<void(std::string_view)>& read) const {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* select = statement(kSelect);
+    if (!select) return false;
+    Reset reset{select};
+    if (bindKey(select, key) != SQLITE_OK) return false;
+    if (sqlite3_step(select) != SQLITE_ROW || sqlite3_column_int(select, 0) != kData) return false;
+    read(columnBytes(select, 1));
+    return true;
+}
+
 bool UserDefaults::set(const std::string& key, const PropertyList& value) {
     if (!isValidUtf8(key)) {
         SystemLog::write(LogLevel::error, "preferences suite " + suiteName_ + ": key is not valid UTF-8, not written");

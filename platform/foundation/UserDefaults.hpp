@@ -7,11 +7,13 @@
 // closes its file and opens the one under the new root on its next use. Thread-safe;
 // safe to keep across fork() (the child reopens).
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/PropertyList.hpp"
@@ -69,6 +71,11 @@ public:
     // decode the stored bytes themselves, and benchmarks. None when the key holds
     // no data value.
     std::optional<Data> rawData(const std::string& key) const;
+    // The same bytes handed to read where SQLite holds them, without a copy (a year
+    // of records is most of a megabyte). The suite stays locked during the call:
+    // read must not use this suite. False, without a call, when the key holds no
+    // data value.
+    bool readRawData(const std::string& key, const std::function<void(std::string_view)>& read) const;
 
     // For a store that must go on whatever befell its file: when SQLite cannot read the
     // suite's file as a database (not a database, or damaged), moves it and its

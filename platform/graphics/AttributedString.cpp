@@ -46,17 +46,18 @@ AttributedString& AttributedString::append(const AttributedString& other) {
 
 Rect AttributedString::boundingRect(Size maxSize, DrawingOptions options) const {
     if (text_.empty()) return {};
-    auto context = tb::makeContext();
+    // Measuring leaves the context as it was: the thread's kept one serves.
+    PangoContext* context = tb::measuringContext();
     constexpr double unit = PANGO_SCALE;
     if (!options.usesLineFragmentOrigin) {
-        auto layout = tb::makeLayout(context.get(), *this, {});
+        auto layout = tb::makeLayout(context, *this, {});
         PangoRectangle logical;
         pango_layout_get_extents(layout.get(), nullptr, &logical);
         double baseline = pango_layout_get_baseline(layout.get()) / unit;
         return Rect(logical.x / unit, -baseline, logical.width / unit, logical.height / unit);
     }
 
-    auto layout = tb::makeLayout(context.get(), *this, {false, isLimit(maxSize.width) ? maxSize.width : 0});
+    auto layout = tb::makeLayout(context, *this, {false, isLimit(maxSize.width) ? maxSize.width : 0});
     double width = 0;
     double height = 0;
     PangoLayoutIter* line = pango_layout_get_iter(layout.get());

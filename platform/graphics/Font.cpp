@@ -266,9 +266,8 @@ Font Font::monospacedDigits() const {
 }
 
 FontMetrics Font::metrics() const {
-    auto context = tb::makeContext();
     auto description = tb::describe(*this);
-    PangoFontMetrics* metrics = pango_context_get_metrics(context.get(), description.get(), nullptr);
+    PangoFontMetrics* metrics = pango_context_get_metrics(tb::measuringContext(), description.get(), nullptr);
     FontMetrics result{pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE),
                        -pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE),
                        pango_font_metrics_get_height(metrics) / double(PANGO_SCALE)};
@@ -277,15 +276,15 @@ FontMetrics Font::metrics() const {
 }
 
 FontFace Font::resolvedFace(std::string_view sample) const {
-    auto context = tb::makeContext();
+    PangoContext* context = tb::measuringContext();
     if (sample.empty()) {
         auto description = tb::describe(*this);
-        PangoFont* font = pango_context_load_font(context.get(), description.get());
+        PangoFont* font = pango_context_load_font(context, description.get());
         FontFace face = faceOf(font);
         if (font) g_object_unref(font);
         return face;
     }
-    auto layout = tb::makeLayout(context.get(), AttributedString(sample, {*this, std::nullopt}), {});
+    auto layout = tb::makeLayout(context, AttributedString(sample, {*this, std::nullopt}), {});
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
     if (!line || !line->runs) return {};
     auto* run = static_cast<PangoGlyphItem*>(line->runs->data);

@@ -77,14 +77,21 @@ std::string scaleSuffix(int scale) {
 }  // namespace
 
 Image::Image(int pixelWidth, int pixelHeight, double scale, std::vector<std::uint32_t> pixels)
-    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale), pixels_(std::move(pixels)) {
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), scale_(scale) {
     if (pixelWidth < 0 || pixelHeight < 0 || !(scale > 0) ||
-        pixels_.size() != static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight))
+        pixels.size() != static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight))
         throw std::invalid_argument("Image: size, scale and pixels do not agree");
+    pixels_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels));
+}
+
+const std::vector<std::uint32_t>& Image::noPixels() {
+    static const std::vector<std::uint32_t> none;
+    return none;
 }
 
 bool Image::isBlank() const {
-    return std::all_of(pixels_.begin(), pixels_.end(), [](std::uint32_t p) { return (p >> 24) == 0; });
+    const auto& all = pixels();
+    return std::all_of(all.begin(), all.end(), [](std::uint32_t p) { return (p >> 24) == 0; });
 }
 
 std::optional<Image> Image::fromPNGFile(const std::filesystem::path& file, double scale) {
@@ -142,7 +149,7 @@ Image Image::withDarkAppearance(const Image& dark) const {
 
 bool Image::operator==(const Image& other) const {
     if (pixelWidth_ != other.pixelWidth_ || pixelHeight_ != other.pixelHeight_ || scale_ != other.scale_ ||
-        pixels_ != other.pixels_)
+        (pixels_ != other.pixels_ && pixels() != other.pixels()))
         return false;
     if (!dark_ || !other.dark_) return !dark_ && !other.dark_;
     return *dark_ == *other.dark_;
@@ -154,7 +161,7 @@ std::vector<std::uint8_t> Image::pngData() const {
     std::vector<unsigned char> buffer(static_cast<std::size_t>(stride) * pixelHeight_);
     for (int y = 0; y < pixelHeight_; ++y)
         std::memcpy(buffer.data() + static_cast<std::size_t>(y) * stride,
-                    pixels_.data() + static_cast<std::size_t>(y) * pixelWidth_,
+                    pixels().data() + static_cast<std::size_t>(y) * pixelWidth_,
                     static_cast<std::size_t>(pixelWidth_) * 4);
     SurfacePtr surface(
         cairo_image_surface_create_for_data(buffer.data(), CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_, stride));

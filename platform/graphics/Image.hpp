@@ -1,7 +1,8 @@
 #pragma once
 // A bitmap image: size in points, scale (pixels per point) and premultiplied
 // 32-bit ARGB pixels in native byte order, row after row. Plain value, safe to
-// share between threads; ImageContext draws them, PNG files store them.
+// share between threads; ImageContext draws them, PNG files store them. The pixels
+// never change once made, so copies share them: a copy costs no pixel copy.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -49,9 +50,9 @@ public:
     double scale() const { return scale_; }
     double width() const { return pixelWidth_ / scale_; }    // points
     double height() const { return pixelHeight_ / scale_; }  // points
-    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint32_t>& pixels() const { return pixels_ ? *pixels_ : noPixels(); }
     // REQUIRES: 0 <= x < pixelWidth, 0 <= y < pixelHeight.
-    std::uint32_t pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * pixelWidth_ + x]; }
+    std::uint32_t pixel(int x, int y) const { return pixels()[static_cast<std::size_t>(y) * pixelWidth_ + x]; }
     // True when every pixel is fully transparent.
     bool isBlank() const;
 
@@ -62,10 +63,12 @@ public:
     bool operator==(const Image& other) const;
 
 private:
+    static const std::vector<std::uint32_t>& noPixels();  // what a moved-from image holds
+
     int pixelWidth_;
     int pixelHeight_;
     double scale_;
-    std::vector<std::uint32_t> pixels_;
+    std::shared_ptr<const std::vector<std::uint32_t>> pixels_;  // shared by copies; none once moved from
     std::shared_ptr<const Image> dark_;  // none: one picture for every appearance
 };
 

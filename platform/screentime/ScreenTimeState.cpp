@@ -75,7 +75,7 @@ private:
 struct Connection {
     sqlite3* db = nullptr;
     pid_t owner = 0;
-    std::filesystem::path path;
+    std::filesystem::path root;  // the container root the file was opened under
 };
 
 std::recursive_mutex stateMutex;
@@ -91,9 +91,12 @@ void dropConnection() {
 
 // REQUIRES: stateMutex held.
 sqlite3* database() {
-    auto path = Container::system("ScreenTime") / "state.sqlite";
-    if (connection.db && connection.owner == getpid() && connection.path == path) return connection.db;
+    // The open connection serves while the root is the same: the folders are made
+    // (a few system calls, more than the question itself costs) only for an opening.
+    auto root = Container::root();
+    if (connection.db && connection.owner == getpid() && connection.root == root) return connection.db;
     dropConnection();
+    auto path = Container::system("ScreenTime") / "state.sqlite";
     // Opened like every other file of the system: private, and created safely when
     // several processes start at once.
     sqlite3* db = nullptr;
@@ -105,7 +108,7 @@ sqlite3* database() {
         if (isUnreadable(result)) throw Unreadable(message);
         throw ScreenTimeState::Error(message);
     }
-    connection = {db, getpid(), path};
+    connection = {db, getpid(), std::move(root)};
     return db;
 }
 

@@ -1,4 +1,5 @@
 // The walk over a stored list of focus days that takes only what a merge by tag needs.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,4 +46,51 @@ TEST(FocusTimeTodayTagTimes, TheWrittenFormIsWalkedAndOtherFormsAreLeftToTheFull
         "",
     };
     for (const auto& text : others) EXPECT_FALSE(FocusTimeToday::readTagTimesOfDays(text, take)) << text;
+}
+
+// What an entry held around its time the day before is taken again only where the
+// bytes there are the same: each entry is reported with its own name and colour,
+// and a text refused on any day refuses the list.
+TEST(FocusTimeTodayTagTimes, EachDayIsReadForItselfWhereItsEntriesDifferFromTheDayBefore) {
+    auto entry = [](const std::string& name, const std::string& time, const std::string& goal,
+                    const std::string& color, const std::string& emoji = "\"📚\"") {
+        return R"({"tagId":"a","tagEmoji":)" + emoji + R"(,"tagName":")" + name + R"(","totalTime":)" + time +
+               R"(,"goal":)" + goal + R"(,"tagColorHex":")" + color + R"("})";
+    };
+    auto days = [](const std::vector<std::string>& entries) {
+        std::string text = "[";
+        for (const auto& e : entries)
+            text += (text.size() > 1 ? "," : "") + std::string(R"({"date":1,"focusTimes":[)") + e +
+                    R"(,{"tagId":"b","tagName":"B","totalTime":2,"tagColorHex":"#000000"}],"failedCount":0,)" +
+                    R"("lastFocusTime":0})";
+        return text + "]";
+    };
+    const std::string plain = entry("A", "1", "null", "#3CE0C5");
+    struct Case {
+        std::vector<std::string> entries;
+        std::vector<std::string> seen;  // the entries of tag a; none when the list is refused
+    };
+    const Case cases[] = {
+        {{plain, plain, entry("A", "3.5", "null", "#3CE0C5")}, {"A|#3CE0C5|1", "A|#3CE0C5|1", "A|#3CE0C5|3.5"}},
+        {{plain, entry("Other", "1", "null", "#3CE0C5"), plain}, {"A|#3CE0C5|1", "Other|#3CE0C5|1", "A|#3CE0C5|1"}},
+        {{plain, entry("A", "1", "null", "#FF7E35"), entry("A", "1", "1500", "#FF7E35")},
+         {"A|#3CE0C5|1", "A|#FF7E35|1", "A|#FF7E35|1"}},
+        {{entry("A \\\"q\\\"", "1", "null", "#3CE0C5"), entry("A \\\"q\\\"", "2", "null", "#3CE0C5")},
+         {"A \"q\"|#3CE0C5|1", "A \"q\"|#3CE0C5|2"}},
+        {{plain, plain, entry("A", "1", "null", "#3CE0C5", "\"\xF0\x9F\"")}, {}},
+        {{plain, entry("A", "1", "\"x\"", "#3CE0C5")}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> seen;
+        auto take = [&](const std::string& id, const std::string& name, const std::string& color, double time) {
+            std::ostringstream line;
+            line << name << "|" << color << "|" << time;
+            if (id == "a") seen.push_back(line.str());
+        };
+        const std::string text = days(c.entries);
+        EXPECT_EQ(FocusTimeToday::readTagTimesOfDays(text, take), !c.seen.empty()) << text;
+        if (!c.seen.empty()) {
+            EXPECT_EQ(seen, c.seen) << text;
+        }
+    }
 }

@@ -103,14 +103,16 @@ const platform::DefaultsKey<std::vector<FocusTimeToday>>* focusListKey(RicherDat
 // decides as every read of the key does.
 std::vector<FocusOfTagData> focusOfTagsOfPeriod(RicherDateRange dateRange) {
     if (const auto* key = focusListKey(dateRange)) {
-        if (auto bytes = key->suite()->rawData(key->name())) {
-            FocusTagMerge merge;
-            std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-            if (focustagtimes::walkTagTimes(
-                    text, [&](std::string_view tagId, std::string_view tagName, std::string_view tagColorHex,
-                              double totalTime) { merge.add(tagId, tagName, tagColorHex, totalTime); }))
-                return merge.finish();
-        }
+        // Walked where SQLite holds the bytes; the icons (another read of the suite)
+        // come after.
+        FocusTagMerge merge;
+        bool walked = false;
+        key->suite()->readRawData(key->name(), [&](std::string_view text) {
+            walked = focustagtimes::walkTagTimes(
+                text, [&](std::string_view tagId, std::string_view tagName, std::string_view tagColorHex,
+                          double totalTime) { merge.add(tagId, tagName, tagColorHex, totalTime); });
+        });
+        if (walked) return merge.finish();
     }
     return FocusSummaryWidgetEntry::mergedFocusOfTags(FocusSummaryWidgetEntry::series(dateRange));
 }
