@@ -60,7 +60,8 @@ View LAQuellaneActivityWidget::LiveActivityContent::body(const platform::Environ
     // over it the content takes the dark scheme, so the ring's track shows in a light one too.
     return MediumActivityView{state}
         .view()
-        .environment("colorScheme", [](platform::EnvironmentValues& env) { env.colorScheme = platform::ColorScheme::dark; })
+        .environment("colorScheme",
+                     [](platform::EnvironmentValues& env) { env.colorScheme = platform::ColorScheme::dark; })
         .padding(Edges::horizontal, spacing())
         .frame({.minWidth = 0, .maxWidth = infinity, .minHeight = 0, .maxHeight = infinity})
         .background(ui::ColorView(platform::Color::black()))
