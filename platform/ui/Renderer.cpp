@@ -452,6 +452,9 @@ std::optional<Image> render(const ResolvedNode& root, const RenderOptions& optio
                 case RenderGroup::accent:
                     ctx.draw(recolor(*drawn, accented ? options.accentTint : Color::white(), !accented), canvas);
                     break;
+                case RenderGroup::accentDesaturated:
+                    ctx.draw(recolor(*drawn, accented ? options.accentTint : Color::white(), true), canvas);
+                    break;
                 case RenderGroup::fullColor:
                     ctx.draw(*drawn, canvas);
                     break;

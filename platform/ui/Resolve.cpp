@@ -152,8 +152,10 @@ ResolvedNode resolveNode(const View& view, Context context) {
                 inner.group = RenderGroup::fullColor;
                 break;
             case AccentedImageMode::accented:
-            case AccentedImageMode::accentedDesaturated:
                 inner.group = RenderGroup::accent;
+                break;
+            case AccentedImageMode::accentedDesaturated:
+                inner.group = RenderGroup::accentDesaturated;
                 break;
             case AccentedImageMode::desaturated:
                 inner.group = RenderGroup::standard;

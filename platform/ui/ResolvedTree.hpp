@@ -17,8 +17,9 @@
 
 namespace platform {
 
-// The group a node is drawn in under accented rendering.
-enum class RenderGroup { standard, accent, fullColor };
+// The group a node is drawn in under accented rendering. An accented-desaturated image
+// takes the accent colour by its luminance, so what it draws inside its outline still shows.
+enum class RenderGroup { standard, accent, accentDesaturated, fullColor };
 
 struct ResolvedNode;
 

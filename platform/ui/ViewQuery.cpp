@@ -210,7 +210,19 @@ nlohmann::json dumpNode(const ResolvedNode& node, Point shift) {
             }
         },
         node.data);
-    if (node.group != RenderGroup::standard) j["group"] = node.group == RenderGroup::accent ? "accent" : "fullColor";
+    switch (node.group) {
+        case RenderGroup::standard:
+            break;
+        case RenderGroup::accent:
+            j["group"] = "accent";
+            break;
+        case RenderGroup::accentDesaturated:
+            j["group"] = "accentDesaturated";
+            break;
+        case RenderGroup::fullColor:
+            j["group"] = "fullColor";
+            break;
+    }
     if (node.privacySensitive && std::holds_alternative<nodes::TextLeaf>(node.data)) j["privacySensitive"] = true;
     nlohmann::json children = nlohmann::json::array();
     if (const auto* offset = std::get_if<nodes::Offset>(&node.data)) shift = {shift.x + offset->x, shift.y + offset->y};

@@ -165,6 +165,30 @@ TEST_F(RenderTests, AccentedModeTintsTheAccentGroupAndWhitensTheRest) {
     EXPECT_EQ(pixelAt(image, 175, 25), Color::rgb(1, 0, 0).premultipliedARGB());
 }
 
+// An accented image takes the tint as a silhouette; an accented-desaturated one takes it by
+// its luminance, so a light glyph drawn inside a darker shape (a shield's hourglass) still shows.
+TEST_F(RenderTests, AccentedDesaturatedImagesKeepWhatTheyDrawInsideTheirOutline) {
+    auto picture = [](platform::AccentedImageMode mode) {
+        return ui::ZStack({ui::ColorView(Color::rgb(0.9, 0.45, 0.2)).frame(40, 40),
+                           ui::ColorView(Color::white()).frame(12, 12)})
+            .widgetAccentedRenderingMode(mode);
+    };
+    RenderOptions options;
+    options.mode = platform::WidgetRenderingMode::accented;
+    options.accentTint = Color::rgb(0, 0.5, 1);
+    const Image accented =
+        draw(picture(platform::AccentedImageMode::accented), {40, 40}, uitest::environment(), options);
+    EXPECT_EQ(pixelAt(accented, 20, 20), pixelAt(accented, 4, 4));
+    const Image desaturated =
+        draw(picture(platform::AccentedImageMode::accentedDesaturated), {40, 40}, uitest::environment(), options);
+    const Color glyph = Color::fromPremultipliedARGB(pixelAt(desaturated, 20, 20));
+    EXPECT_GT(glyph.alpha, 0.98) << "the white glyph takes the whole tint";
+    EXPECT_NEAR(glyph.blue, 1, 0.01);
+    const Color shape = Color::fromPremultipliedARGB(pixelAt(desaturated, 4, 4));
+    EXPECT_GT(shape.alpha, 0.3) << "the shape stays, dimmer than the glyph";
+    EXPECT_LT(shape.alpha, 0.8);
+}
+
 // Groups keep the order of what is drawn: a white glyph over an accented disc (a
 // widget's button) stays visible on the tinted disc, and a disc over a glyph hides it.
 TEST_F(RenderTests, AccentedModeKeepsTheOrderOfWhatIsDrawn) {

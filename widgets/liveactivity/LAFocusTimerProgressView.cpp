@@ -15,6 +15,19 @@ using platform::Text;
 using platform::View;
 using FocusState = LAFocusActivityAttributes::FocusState;
 
+namespace {
+
+// The focus glyph drawn as a template in the card's text colour: white on the dark card,
+// the card's brown on the light one, where the white artwork would vanish on the white disc.
+View defaultGlyph() {
+    platform::nodes::ImageLeaf leaf;
+    leaf.name = "lockscreen.focus.29";
+    leaf.templateRendering = true;
+    return View::build("Image", leaf);
+}
+
+}  // namespace
+
 View LAFocusTimerProgressView::body(const platform::EnvironmentValues& env) const {
     const bool full = isLiveActivityFullScreen(env);
     const bool dark = full || env.colorScheme == platform::ColorScheme::dark;
@@ -39,7 +52,7 @@ View LAFocusTimerProgressView::body(const platform::EnvironmentValues& env) cons
     const Font centreFont = Font::systemFont(full ? 40 : 30);
     View centre = isBreak         ? WidgetAssets::text("☕️").font(centreFont).view()
                   : state.emoji() ? Text::verbatim(*state.emoji()).font(centreFont).view()
-                                  : ui::Image("lockscreen.focus.29");
+                                  : defaultGlyph();
     centre = centre.identifier("badge.centre");
 
     View content;

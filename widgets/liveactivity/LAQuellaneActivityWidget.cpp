@@ -56,9 +56,12 @@ View stretchedImage(const char* name) {
 
 View LAQuellaneActivityWidget::LiveActivityContent::body(const platform::EnvironmentValues& env) const {
     if (isSmallActivityFamily(env)) return SmallActivityView{state}.view();
-    // The black tint is the activity's background, as the platform lays it under the content.
+    // The black tint is the activity's background, as the platform lays it under the content;
+    // over it the content takes the dark scheme, so the ring's track shows in a light one too.
     return MediumActivityView{state}
         .view()
+        .environment("colorScheme",
+                     [](platform::EnvironmentValues& env) { env.colorScheme = platform::ColorScheme::dark; })
         .padding(Edges::horizontal, spacing())
         .frame({.minWidth = 0, .maxWidth = infinity, .minHeight = 0, .maxHeight = infinity})
         .background(ui::ColorView(platform::Color::black()))

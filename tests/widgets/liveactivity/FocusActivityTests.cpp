@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -416,4 +418,35 @@ TEST_F(FocusActivityTests, EveryPresentationDraws) {
                     EXPECT_TRUE(widgettest::matchesReference(*drawn.image, name)) << name;
                 }
             }
+}
+
+// The default focus glyph is drawn in the card's text colour: on the light card's white disc
+// the white artwork would vanish, on the dark card it stays white.
+TEST_F(FocusActivityTests, TheDefaultGlyphShowsOnTheLightCardAsOnTheDarkOne) {
+    const auto s = state({.type = FocusType::countdown(1500), .paused = true, .session = 600, .emoji = std::nullopt});
+    for (auto scheme : {platform::ColorScheme::light, platform::ColorScheme::dark}) {
+        const auto drawn = draw(ActivityPresentation::lockScreen, s, 0, scheme);
+        ASSERT_TRUE(drawn.image);
+        const auto* centre = find(drawn.tree, "badge.centre");
+        ASSERT_TRUE(centre);
+        const auto& glyph = *query::findAll(*centre, query::kind("Image")).front();
+        EXPECT_TRUE(std::get<platform::nodes::ImageLeaf>(glyph.data).templateRendering);
+        // The disc behind the glyph is white on the light card and clear on the dark one; the
+        // glyph's ink differs from it by more than the paused dimming hides.
+        const platform::Rect box = glyph.frame;
+        const platform::Image& image = *drawn.image;
+        const auto at = [&](double x, double y) {
+            return platform::Color::fromPremultipliedARGB(image.pixel(static_cast<int>(x * image.scale()),
+                                                                       static_cast<int>(y * image.scale())));
+        };
+        const platform::Color disc = at(box.minX() + 1, box.minY() + 1);
+        double contrast = 0;
+        for (double y = box.minY(); y < box.maxY(); y += 0.5)
+            for (double x = box.minX(); x < box.maxX(); x += 0.5) {
+                const platform::Color c = at(x, y);
+                contrast = std::max(contrast, std::abs(c.red - disc.red) + std::abs(c.green - disc.green) +
+                                                  std::abs(c.blue - disc.blue));
+            }
+        EXPECT_GT(contrast, 0.6) << (scheme == platform::ColorScheme::light ? "light" : "dark");
+    }
 }

@@ -154,6 +154,26 @@ TEST_F(QuellaneActivityTests, ExpandedIslandKeepsItsContentClearOfTheEdge) {
     }
 }
 
+// The card is black in either scheme: its content takes the dark scheme, so the ring's track
+// shows on it as in the dark scheme rather than as black on black.
+TEST_F(QuellaneActivityTests, TheRingsTrackShowsOnTheBlackCardInEitherScheme) {
+    for (auto presentation : {ActivityPresentation::lockScreen, ActivityPresentation::mediumFamily}) {
+        const auto light = draw(presentation, state, start + 1200, "18.0", platform::ColorScheme::light);
+        const auto dark = draw(presentation, state, start + 1200, "18.0", platform::ColorScheme::dark);
+        ASSERT_TRUE(light.image && dark.image);
+        // A third of the break has passed: the ring's left side is track only.
+        const platform::Rect ring = find(light.tree, "ring").frame;
+        const platform::Image& image = *light.image;
+        const auto pixel = [&](const platform::Image& picture) {
+            return picture.pixel(static_cast<int>((ring.minX() + 2) * picture.scale()),
+                                 static_cast<int>((ring.minY() + ring.height() / 2) * picture.scale()));
+        };
+        const platform::Color track = platform::Color::fromPremultipliedARGB(pixel(image));
+        EXPECT_GT(track.red + track.green + track.blue, 0.3) << platform::activityPresentationName(presentation);
+        EXPECT_EQ(pixel(image), pixel(*dark.image)) << platform::activityPresentationName(presentation);
+    }
+}
+
 TEST_F(QuellaneActivityTests, EveryPresentationDraws) {
     const char* out = std::getenv("DORVANE_PICTURES");
     for (auto scheme : {platform::ColorScheme::light, platform::ColorScheme::dark})
