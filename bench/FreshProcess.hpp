@@ -15,30 +15,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SideBySide.hpp"
+
 namespace bench {
 
-inline double processSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-inline double monotonicSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+inline double processSeconds() { return clockSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 // In the fresh process: one line "first_cpu first_wall steady_cpu steady_wall" in seconds.
 template <class Entry>
 int printFirstAndSteady(Entry entry, int steadyRuns) {
-    double cpu0 = processSeconds(), wall0 = monotonicSeconds();
+    double cpu0 = processSeconds(), wall0 = wallSeconds();
     entry();
-    double firstCpu = processSeconds() - cpu0, firstWall = monotonicSeconds() - wall0;
+    double firstCpu = processSeconds() - cpu0, firstWall = wallSeconds() - wall0;
     cpu0 = processSeconds();
-    wall0 = monotonicSeconds();
+    wall0 = wallSeconds();
     for (int i = 0; i < steadyRuns; ++i) entry();
-    double steadyCpu = (processSeconds() - cpu0) / steadyRuns, steadyWall = (monotonicSeconds() - wall0) / steadyRuns;
+    double steadyCpu = (processSeconds() - cpu0) / steadyRuns, steadyWall = (wallSeconds() - wall0) / steadyRuns;
     std::printf("%.9f %.9f %.9f %.9f\n", firstCpu, firstWall, steadyCpu, steadyWall);
     return 0;
 }

@@ -9,17 +9,14 @@
 
 namespace bench {
 
-inline double threadSeconds() {
+inline double clockSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-inline double wallSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+inline double threadSeconds() { return clockSeconds(CLOCK_THREAD_CPUTIME_ID); }
+inline double wallSeconds() { return clockSeconds(CLOCK_MONOTONIC); }
 
 struct NoPreparation {
     void operator()() const {}
