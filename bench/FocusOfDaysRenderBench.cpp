@@ -100,8 +100,8 @@ void oneEntry() {
     dorvane::FocusOfDaysWidget::Provider provider;
     std::optional<platform::Timeline<dorvane::FocusOfDaysEntry>> timeline;
     provider.getTimeline(configuration(), {}, [&](auto made) { timeline = std::move(made); });
-    auto drawn =
-        platform::renderWidget(dorvane::FocusOfDaysWidget::content(timeline->entries.front()), request(), environment());
+    auto drawn = platform::renderWidget(dorvane::FocusOfDaysWidget::content(timeline->entries.front()), request(),
+                                        environment());
     benchmark::DoNotOptimize(drawn.image);
 }
 
@@ -128,13 +128,15 @@ BENCHMARK(BM_FirstEntryOfAFreshProcess)->Unit(benchmark::kMillisecond)->Iteratio
 
 // One thing the baseline paints.
 struct Painting {
-    enum class Kind { fill, stroke, text, image } kind;
+    enum class Kind { fill, stroke, text, image, gradient } kind;
     platform::Path path;
     Color color;
     platform::StrokeStyle stroke;
     std::optional<platform::AttributedString> text;
     std::optional<platform::Image> image;
     platform::Rect frame;
+    std::vector<platform::GradientStop> stops;
+    platform::Point start, end;
 };
 
 void collect(const platform::ResolvedNode& node, platform::Point shift, std::vector<Painting>& out) {
@@ -151,8 +153,18 @@ void collect(const platform::ResolvedNode& node, platform::Point shift, std::vec
             out.push_back({Painting::Kind::fill, shape->shape.path(frame),
                            platform::text_setting::colorOf(*shape->fill, *node.env)});
     } else if (const auto* paint = std::get_if<platform::nodes::PaintLeaf>(&node.data)) {
-        out.push_back({Painting::Kind::fill, platform::Path::rect(frame),
-                       platform::text_setting::colorOf(paint->paint, *node.env)});
+        // The container's background is a gradient: the baseline paints it as one too.
+        if (const auto* gradient = std::get_if<platform::LinearGradient>(&paint->paint)) {
+            Painting painting{Painting::Kind::gradient, platform::Path::rect(frame)};
+            for (const auto& stop : gradient->stops)
+                painting.stops.push_back({stop.location, stop.color.resolvedColor(node.env->traits())});
+            painting.start = gradient->startPoint.in(frame);
+            painting.end = gradient->endPoint.in(frame);
+            out.push_back(std::move(painting));
+        } else {
+            out.push_back({Painting::Kind::fill, platform::Path::rect(frame),
+                           platform::text_setting::colorOf(paint->paint, *node.env)});
+        }
     } else if (const auto* image = std::get_if<platform::nodes::ImageLeaf>(&node.data)) {
         if (image->bitmap) out.push_back({Painting::Kind::image, {}, {}, {}, std::nullopt, image->bitmap, frame});
     } else if (const auto* text = std::get_if<platform::nodes::TextLeaf>(&node.data)) {
@@ -192,6 +204,9 @@ void paintDirectly(const std::vector<Painting>& paintings) {
                     case Painting::Kind::image:
                         ctx.draw(*p.image, p.frame);
                         break;
+                    case Painting::Kind::gradient:
+                        ctx.fillLinearGradient(p.path, p.stops, p.start, p.end);
+                        break;
                 }
             }
         });
@@ -219,7 +234,8 @@ BENCHMARK(BM_DirectCairoSamePicture)->Unit(benchmark::kMillisecond);
 // `ratio_wall` are the entry over the painting.
 void BM_EntryBesideDirectCairo(benchmark::State& state) {
     const auto paintings = paintingsOfAnEntry();
-    bench::sideBySide(state, [&] { paintDirectly(paintings); }, oneEntry);
+    bench::sideBySide(
+        state, [&] { paintDirectly(paintings); }, oneEntry);
 }
 BENCHMARK(BM_EntryBesideDirectCairo)->Unit(benchmark::kMillisecond)->MinTime(3);
 

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/graphics/DecodedFileCache.hpp"
+
 namespace platform {
 namespace {
 
@@ -14,6 +16,8 @@ bool isSafeName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
 }
+
+std::optional<DynamicColor> colorSet(const std::vector<std::uint8_t>& bytes);
 
 // A component as the catalogue writes it; none when unreadable.
 std::optional<double> component(const json& value) {
@@ -71,9 +75,16 @@ std::optional<std::string> luminosityOf(const json& entry) {
 
 std::optional<DynamicColor> ColorAsset::named(std::string_view name, const Bundle& bundle) {
     if (bundle.resourcePath().empty() || !isSafeName(name)) return std::nullopt;
-    std::ifstream file(bundle.resourcePath() / "Assets.xcassets" / (std::string(name) + ".colorset") / "Contents.json");
-    if (!file) return std::nullopt;
-    json contents = json::parse(file, nullptr, false);
+    const auto path = bundle.resourcePath() / "Assets.xcassets" / (std::string(name) + ".colorset") / "Contents.json";
+    // Never destroyed: a colour may be asked for while statics go at exit.
+    static auto* decoded = new DecodedFileCache<DynamicColor>(1024);
+    return decoded->get(path, 0, [](const std::vector<std::uint8_t>& bytes) { return colorSet(bytes); });
+}
+
+namespace {
+
+std::optional<DynamicColor> colorSet(const std::vector<std::uint8_t>& bytes) {
+    json contents = json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (contents.is_discarded() || !contents.is_object() || !contents.contains("colors") ||
         !contents["colors"].is_array())
         return std::nullopt;
@@ -96,5 +107,7 @@ std::optional<DynamicColor> ColorAsset::named(std::string_view name, const Bundl
     if (!base) return std::nullopt;
     return DynamicColor(*base, dark.value_or(*base));
 }
+
+}  // namespace
 
 }  // namespace platform

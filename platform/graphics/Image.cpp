@@ -12,6 +12,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/graphics/Color.hpp"
+#include "platform/graphics/DecodedFileCache.hpp"
 
 namespace platform {
 
@@ -84,6 +85,18 @@ Image::Image(int pixelWidth, int pixelHeight, double scale, std::vector<std::uin
     pixels_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(pixels));
 }
 
+Image Image::sharing(int pixelWidth, int pixelHeight, double scale,
+                     std::shared_ptr<const std::vector<std::uint32_t>> pixels) {
+    if (pixelWidth < 0 || pixelHeight < 0 || !(scale > 0) || !pixels ||
+        pixels->size() != static_cast<size_t>(pixelWidth) * static_cast<size_t>(pixelHeight))
+        throw std::invalid_argument("Image: size, scale and pixels do not agree");
+    Image image(0, 0, scale, std::vector<std::uint32_t>{});
+    image.pixelWidth_ = pixelWidth;
+    image.pixelHeight_ = pixelHeight;
+    image.pixels_ = std::move(pixels);
+    return image;
+}
+
 const std::vector<std::uint32_t>& Image::noPixels() {
     static const std::vector<std::uint32_t> none;
     return none;
@@ -97,7 +110,9 @@ bool Image::isBlank() const {
 std::optional<Image> Image::fromPNGFile(const std::filesystem::path& file, double scale) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    return imageOf(cairo_image_surface_create_from_png(file.c_str()), scale);
+    // Never destroyed: an image may be asked for while statics go at exit.
+    static auto* decoded = new DecodedFileCache<Image>(512);
+    return decoded->get(file, scale, [&](const std::vector<std::uint8_t>& bytes) { return fromPNGData(bytes, scale); });
 }
 
 std::optional<Image> Image::fromPNGData(const std::vector<std::uint8_t>& data, double scale) {

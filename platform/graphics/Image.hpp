@@ -27,6 +27,10 @@ class Image {
 public:
     // REQUIRES: pixelWidth and pixelHeight >= 0, scale > 0, pixels.size() == width × height.
     Image(int pixelWidth, int pixelHeight, double scale, std::vector<std::uint32_t> pixels);
+    // The same over pixels already shared (ImageContext hands its canvas over so).
+    // REQUIRES: as above, pixels not null.
+    static Image sharing(int pixelWidth, int pixelHeight, double scale,
+                         std::shared_ptr<const std::vector<std::uint32_t>> pixels);
 
     // A PNG file or its bytes at the given scale; none when unreadable or not a PNG.
     static std::optional<Image> fromPNGFile(const std::filesystem::path& file, double scale = 1);

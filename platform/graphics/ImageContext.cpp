@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/foundation/SystemInfo.hpp"
 #include "platform/graphics/TextBackend.hpp"
@@ -13,12 +14,58 @@ namespace platform {
 
 namespace tb = text_backend;
 
+namespace {
+
+// Canvases of a widget's size are megabytes: memory the allocator gives back to
+// the system between two renderings comes back page by page, each page a fault
+// on first touch, which cost more than the drawing. A few released canvases are
+// kept for the next one of the same size. Never destroyed: an image may outlive
+// every static at exit.
+class CanvasPool {
+public:
+    static CanvasPool& shared() {
+        static auto* pool = new CanvasPool;
+        return *pool;
+    }
+
+    // A buffer of `count` pixels, holding whatever it held.
+    std::vector<std::uint32_t> take(std::size_t count) {
+        if (count >= kept) {
+            std::lock_guard lock(mutex_);
+            for (auto it = free_.begin(); it != free_.end(); ++it) {
+                if (it->size() != count) continue;
+                std::vector<std::uint32_t> buffer = std::move(*it);
+                free_.erase(it);
+                return buffer;
+            }
+        }
+        return std::vector<std::uint32_t>(count);
+    }
+
+    void give(std::vector<std::uint32_t>&& buffer) {
+        if (buffer.size() < kept || buffer.size() > largest) return;
+        std::lock_guard lock(mutex_);
+        if (free_.size() >= slots) free_.erase(free_.begin());  // the oldest goes
+        free_.push_back(std::move(buffer));
+    }
+
+private:
+    static constexpr std::size_t kept = 64 * 1024;            // pixels; smaller ones cost the allocator little
+    static constexpr std::size_t largest = 16 * 1024 * 1024;  // pixels (64 MB)
+    static constexpr std::size_t slots = 3;
+    std::mutex mutex_;
+    std::vector<std::vector<std::uint32_t>> free_;
+};
+
+}  // namespace
+
 struct ImageContext::State {
     Size size;
     double scale = 1;
     bool opaque = false;
     int pixelWidth = 0;
     int pixelHeight = 0;
+    std::vector<std::uint32_t> pixels;  // the surface's memory, rows without padding
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     std::vector<double> alphas{1.0};  // the opacity of each saved state, innermost last
@@ -26,6 +73,7 @@ struct ImageContext::State {
     ~State() {
         if (cr) cairo_destroy(cr);
         if (surface) cairo_surface_destroy(surface);
+        if (!pixels.empty()) CanvasPool::shared().give(std::move(pixels));
     }
     double alpha() const { return alphas.back(); }
 };
@@ -89,9 +137,20 @@ std::optional<ImageContext> ImageContext::begin(Size size, bool opaque, double s
     state->opaque = opaque;
     state->pixelWidth = *width;
     state->pixelHeight = *height;
-    state->surface = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, *width, *height);
+    const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    // Both formats take 4 bytes a pixel with no row padding, so the surface can
+    // draw straight into the pixels an Image keeps.
+    if (cairo_format_stride_for_width(format, *width) != *width * 4) return std::nullopt;
+    state->pixels = CanvasPool::shared().take(static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height));
+    state->surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(state->pixels.data()), format,
+                                                         *width, *height, *width * 4);
     if (cairo_surface_status(state->surface) != CAIRO_STATUS_SUCCESS) return std::nullopt;
     state->cr = cairo_create(state->surface);
+    // Cleared as cairo clears a surface it allocates, so it knows the canvas is
+    // clear and composites the first drawing exactly as onto its own.
+    cairo_set_operator(state->cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(state->cr);
+    cairo_set_operator(state->cr, CAIRO_OPERATOR_OVER);
     if (opaque) {
         cairo_set_source_rgb(state->cr, 0, 0, 0);
         cairo_paint(state->cr);
@@ -105,7 +164,7 @@ std::optional<Image> ImageContext::render(Size size, bool opaque, double scale,
     auto context = begin(size, opaque, scale);
     if (!context) return std::nullopt;
     draw(*context);
-    return context->image();
+    return context->takeImage();
 }
 
 ImageContext::ImageContext(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -158,10 +217,10 @@ void prepareStroke(cairo_t* cr, const Path& path, const StrokeStyle& style) {
     cairo_set_line_width(cr, std::max(style.lineWidth, 0.0));
     cairo_set_line_cap(cr, style.lineCap == StrokeStyle::LineCap::round    ? CAIRO_LINE_CAP_ROUND
                            : style.lineCap == StrokeStyle::LineCap::square ? CAIRO_LINE_CAP_SQUARE
-                                                                            : CAIRO_LINE_CAP_BUTT);
+                                                                           : CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, style.lineJoin == StrokeStyle::LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
                             : style.lineJoin == StrokeStyle::LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                                              : CAIRO_LINE_JOIN_MITER);
+                                                                             : CAIRO_LINE_JOIN_MITER);
     cairo_set_miter_limit(cr, style.miterLimit);
     // cairo puts a context in an error state for a pattern of only zeros or a negative length.
     bool usable = !style.dash.empty();
@@ -369,7 +428,29 @@ void ImageContext::setAlpha(double alpha) {
     state_->alphas.back() = std::isnan(alpha) ? 0 : std::clamp(alpha, 0.0, 1.0);
 }
 
+Image ImageContext::takeImage() {
+    if (!state_->surface) return image();
+    cairo_surface_flush(state_->surface);
+    cairo_destroy(state_->cr);
+    cairo_surface_destroy(state_->surface);
+    state_->surface = nullptr;
+    // A context in cairo's error state: whatever is drawn after this is dropped.
+    state_->cr = cairo_create(nullptr);
+    // An opaque surface leaves the alpha byte undefined.
+    if (state_->opaque)
+        for (auto& pixel : state_->pixels) pixel |= 0xFF000000u;
+    // The pixels go back to the pool when the last image sharing them goes.
+    auto* kept = new std::vector<std::uint32_t>(std::move(state_->pixels));
+    state_->pixels.clear();
+    std::shared_ptr<const std::vector<std::uint32_t>> shared(kept, [](const std::vector<std::uint32_t>* pixels) {
+        CanvasPool::shared().give(std::move(*const_cast<std::vector<std::uint32_t>*>(pixels)));
+        delete pixels;
+    });
+    return Image::sharing(state_->pixelWidth, state_->pixelHeight, state_->scale, std::move(shared));
+}
+
 Image ImageContext::image() const {
+    if (!state_->surface) return Image(0, 0, state_->scale, std::vector<std::uint32_t>{});
     cairo_surface_flush(state_->surface);
     const unsigned char* data = cairo_image_surface_get_data(state_->surface);
     int stride = cairo_image_surface_get_stride(state_->surface);

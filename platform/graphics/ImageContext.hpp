@@ -98,6 +98,9 @@ public:
 
     // What has been drawn so far; the context stays usable.
     Image image() const;
+    // What has been drawn, the canvas's pixels handed over without a copy; the
+    // context draws nothing after it and answers an empty image.
+    Image takeImage();
 
 private:
     struct State;

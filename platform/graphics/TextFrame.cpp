@@ -17,6 +17,13 @@ namespace tb = text_backend;
 
 namespace text_backend {
 
+bool hasLetterSpacing(const AttributedString& string) {
+    for (const auto& run : string.runs())
+        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning) && *run.attributes.kerning != 0)
+            return true;
+    return false;
+}
+
 namespace {
 
 void align(PangoLayout* layout, TextAlignment alignment) {
@@ -31,13 +38,6 @@ void align(PangoLayout* layout, TextAlignment alignment) {
             pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
             break;
     }
-}
-
-bool hasLetterSpacing(const AttributedString& string) {
-    for (const auto& run : string.runs())
-        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning) && *run.attributes.kerning != 0)
-            return true;
-    return false;
 }
 
 // Pango counts letter spacing for more when it breaks a line than in the line's
@@ -111,11 +111,24 @@ struct MeasurementKeyHash {
 
 struct MeasurementCache {
     std::unordered_map<MeasurementKey, TextFrameMetrics, MeasurementKeyHash> kept;
+    // A wrapped text that came out as one whole line, under its key with no width:
+    // in any frame at least that wide it is the same line.
+    std::unordered_map<MeasurementKey, TextFrameMetrics, MeasurementKeyHash> whole;
     std::size_t measured = 0;
     std::size_t reused = 0;
 };
 
 thread_local MeasurementCache* openCache = nullptr;
+
+// Whether a one-line result of this wrapped measurement stands for every wider
+// frame: letter spacing can make pango set a line unwrapped with an indent
+// (makeFrameLayout), and a break in the text starts a line of its own.
+bool wrapsWhole(const AttributedString& string, const TextFrameOptions& options) {
+    if (!(options.width > 0) || !std::isfinite(options.width) || tb::hasLetterSpacing(string)) return false;
+    const std::string& text = string.string();
+    return text.find_first_of("\n\r") == std::string::npos && text.find("\u2028") == std::string::npos &&
+           text.find("\u2029") == std::string::npos && text.find("\u0085") == std::string::npos;
+}
 
 TextFrameMetrics measureLayout(PangoLayout* layout) {
     TextFrameMetrics metrics;
@@ -159,16 +172,26 @@ TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFram
     std::uint64_t generation = 0;
     PangoContext* context = tb::measuringContext(&generation);
     MeasurementCache* cache = openCache;
-    std::optional<MeasurementKey> key;
+    std::optional<MeasurementKey> key, wholeKey;
     if (cache) {
         key = MeasurementKey{string, options.width, options.maximumLines, options.alignment, generation};
         if (auto found = cache->kept.find(*key); found != cache->kept.end()) {
             ++cache->reused;
             return found->second;
         }
+        if (wrapsWhole(string, options)) {
+            wholeKey = MeasurementKey{string, 0, options.maximumLines, options.alignment, generation};
+            if (auto found = cache->whole.find(*wholeKey);
+                found != cache->whole.end() && found->second.size.width <= options.width) {
+                ++cache->reused;
+                return found->second;
+            }
+        }
     }
     auto layout = tb::makeFrameLayout(context, string, options);
     TextFrameMetrics metrics = measureLayout(layout.get());
+    if (wholeKey && metrics.lineCount == 1 && !metrics.truncated && metrics.size.width <= options.width)
+        cache->whole.try_emplace(*wholeKey, metrics);
     if (cache) {
         ++cache->measured;
         cache->kept.emplace(std::move(*key), metrics);

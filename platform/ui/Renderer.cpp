@@ -423,7 +423,7 @@ std::optional<Image> render(const ResolvedNode& root, const RenderOptions& optio
         if (options.showsContainerBackground) drawNode(ctx, root, Pass{std::nullopt, &options, true}, 1);
         drawNode(ctx, root, Pass{std::nullopt, &options, false}, 1);
         ctx.setAlpha(1);
-        return ctx.image();
+        return ctx.takeImage();
     }
     // The system replaces the container background; each group takes its own colouring,
     // and what is drawn keeps its order: a glyph over an accented disc stays on top of it.
@@ -462,7 +462,7 @@ std::optional<Image> render(const ResolvedNode& root, const RenderOptions& optio
         }
         from = to;
     }
-    return ctx.image();
+    return ctx.takeImage();
 }
 
 }  // namespace platform

@@ -121,8 +121,7 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
         if (lineHeight && *lineHeight > 0) {
             // No more lines than the height holds at this scale (one at least): a
             // smaller font may fit more lines into the same height.
-            int fitting =
-                std::max(1, static_cast<int>(std::floor((*proposal.height + 0.5) / (*lineHeight * scale))));
+            int fitting = std::max(1, static_cast<int>(std::floor((*proposal.height + 0.5) / (*lineHeight * scale))));
             options.maximumLines = lineLimit > 0 ? std::min(lineLimit, fitting) : fitting;
         }
         return measureTextFrame(attributed(node, scale, true), options);
@@ -157,9 +156,15 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
             lineWidth = measureTextFrame(attributed(node, 1, true), unwrapped).size.width;
         }
         auto clearlyTooWide = [&](double at) { return lineWidth && at * *lineWidth > (width + 0.5) * 1.02 + 1; };
+        // Likewise a text is at least its first line tall, and a line's height scales
+        // with its font: a stack asking for the least height proposes none, and every
+        // step but the smallest would be shaped only to find the text too tall.
+        auto clearlyTooTall = [&](double at) {
+            return lineHeight && *lineHeight > 0 && at * *lineHeight > (*proposal.height + 0.5) * 1.02 + 1;
+        };
         // Shrink step by step; the first scale that fits wins, else the minimum with "…".
         for (scale = 0.95; scale > minimum - 1e-9; scale -= 0.05) {
-            if (clearlyTooWide(scale)) continue;
+            if (clearlyTooWide(scale) || clearlyTooTall(scale)) continue;
             metrics = measureAt(scale);
             if (fits(metrics)) break;
         }

@@ -55,3 +55,21 @@ TEST_F(ColorAssetTests, NoColourForMissingOrUnusableSets) {
         EXPECT_FALSE(ColorAsset::named(name, bundle())) << name;
     EXPECT_FALSE(ColorAsset::named("tint", platform::Bundle("test.none", {})));
 }
+
+// A colour set is read once and kept with its file's bytes: rewritten in place at
+// once, broken or removed, it is never answered from before.
+TEST_F(ColorAssetTests, AColourSetRewrittenInPlaceIsReadAgain) {
+    const std::string black = R"({"colors": [)" + entry(R"({"red": "0", "green": "0", "blue": "0"})") + "]}";
+    const std::string white = R"({"colors": [)" + entry(R"({"red": "1", "green": "1", "blue": "1"})") + "]}";
+    write("ink", black);
+    EXPECT_EQ(ColorAsset::named("ink", bundle()), DynamicColor(Color::black()));
+    write("ink", white);
+    EXPECT_EQ(ColorAsset::named("ink", bundle()), DynamicColor(Color::white()));
+    EXPECT_EQ(ColorAsset::named("ink", bundle()), DynamicColor(Color::white()));
+    write("ink", "{not json");
+    EXPECT_FALSE(ColorAsset::named("ink", bundle()));
+    write("ink", black);
+    EXPECT_EQ(ColorAsset::named("ink", bundle()), DynamicColor(Color::black()));
+    std::filesystem::remove(root() / "Assets.xcassets" / "ink.colorset" / "Contents.json");
+    EXPECT_FALSE(ColorAsset::named("ink", bundle()));
+}

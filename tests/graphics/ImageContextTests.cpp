@@ -228,3 +228,40 @@ TEST(ImageContextTests, ThreadsDrawTheSameTextAtOnce) {
     for (auto& thread : threads) thread.join();
     for (const auto& result : results) EXPECT_EQ(result, expected);
 }
+
+// A context hands its canvas over as the image without copying it: the image is
+// what was drawn, the context draws nothing more, and a canvas of a widget's size
+// that comes back for another drawing starts clear (black when opaque), never
+// with the last drawing, while an image still held keeps its pixels.
+TEST(ImageContextTests, AHandedOverCanvasIsTheDrawingAndTheNextCanvasStartsAfresh) {
+    const Size size{300, 200};  // 600 × 400 pixels at scale 2: a canvas the size of a widget's
+    auto paint = [&](bool opaque, Color color) {
+        return *ImageContext::render(size, opaque, 2, [&](ImageContext& c) {
+            c.fill(Rect(0, 0, 150, 200), color);
+            c.fill(Rect(150, 0, 150, 100), color.withAlpha(0.5));
+        });
+    };
+    for (bool opaque : {false, true}) {
+        auto c = context(size, 2, opaque);
+        c.fill(Rect(0, 0, 150, 200), Color::rgb(1, 0, 0));
+        c.fill(Rect(150, 0, 150, 100), Color::rgb(1, 0, 0, 0.5));
+        const Image copied = c.image();
+        const Image taken = c.takeImage();
+        EXPECT_EQ(taken, copied) << opaque;
+        EXPECT_EQ(taken, paint(opaque, Color::rgb(1, 0, 0))) << opaque;
+        c.fill(Rect(0, 0, 300, 200), Color::white());  // dropped, and safe
+        EXPECT_EQ(c.image().pixelWidth(), 0);
+        EXPECT_EQ(taken.pixel(599, 399), opaque ? 0xFF000000u : clear) << "the image stays as it was taken";
+    }
+    for (int round = 0; round < 3; ++round) {
+        const Image held = paint(false, Color::rgb(0, 0, 1));
+        { const Image dropped = paint(false, Color::rgb(1, 0, 0)); }
+        EXPECT_TRUE(context(size, 2).image().isBlank()) << round;
+        const Image black = context(size, 2, true).image();
+        EXPECT_TRUE(std::all_of(black.pixels().begin(), black.pixels().end(), [](auto p) { return p == 0xFF000000u; }));
+        const Image green = paint(false, Color::rgb(0, 1, 0));
+        EXPECT_EQ(held.pixel(10, 10), 0xFF0000FFu) << round;
+        EXPECT_EQ(held.pixel(599, 399), clear) << round;
+        EXPECT_EQ(green.pixel(10, 10), 0xFF00FF00u) << round;
+    }
+}

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "GraphicsTestSupport.hpp"
@@ -116,5 +118,26 @@ TEST(ImageTests, NamedImagesCarryTheirDarkAppearance) {
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->hasDarkAppearance());
     EXPECT_EQ(plain->resolved({UserInterfaceStyle::dark}), *plain);
+    platform::SystemInfo::reset();
+}
+
+// A named image is decoded once and kept with its file's bytes: the same file is
+// not decoded again, and a file rewritten in place (at once, the same size) or
+// removed is never answered from before.
+TEST(ImageTests, ANamedImageRewrittenInPlaceIsReadAgain) {
+    testsupport::TemporaryDirectory folder;
+    auto res = folder.path();
+    Bundle bundle("app.dorvane.tests", res);
+    platform::SystemInfo::setDevice(platform::DeviceInfo::iPhone());
+    for (std::uint32_t pixel : {0xFF000001u, 0xFF000002u, 0xFF000001u, 0xFFFFFFFFu}) {
+        solid(6, 6, 1, pixel).writePNG(res / "focus@3x.png");
+        EXPECT_EQ(Image::named("focus", bundle), solid(6, 6, 3, pixel));
+        EXPECT_EQ(Image::named("focus", bundle), solid(6, 6, 3, pixel));
+        EXPECT_EQ(Image::fromPNGFile(res / "focus@3x.png", 1), solid(6, 6, 1, pixel)) << "each scale for itself";
+    }
+    std::filesystem::remove(res / "focus@3x.png");
+    EXPECT_FALSE(Image::named("focus", bundle));
+    std::ofstream(res / "focus.png") << "not a PNG";
+    EXPECT_FALSE(Image::named("focus", bundle));
     platform::SystemInfo::reset();
 }

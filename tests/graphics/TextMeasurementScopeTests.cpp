@@ -113,3 +113,51 @@ TEST(TextMeasurementScopeTests, AChangedFontConfigurationIsMeasuredAnew) {
     std::thread([&] { unscoped = platform::measureTextFrame(string, options); }).join();
     expectSame(dropped, unscoped, "after the change");
 }
+
+// A text set in a frame as one whole line is that line in any frame at least as
+// wide: in a scope such a measurement answers every wider frame without shaping
+// again, each answer the one measured without a scope. Narrower frames, texts
+// with breaks of their own and letter-spaced texts (set differently when they
+// fit) are measured for themselves.
+TEST(TextMeasurementScopeTests, AWholeLineAnswersEveryFrameAtLeastAsWide) {
+    const Font body = Font::systemFont(15);
+    AttributedString twoRuns = words("Pickups ", body);
+    twoRuns.append(words("41 🎯", Font::systemFont(15, Font::Weight::bold)));
+    AttributedString spaced("Focus 25:00", {body, std::nullopt, 1.5});
+    struct Case {
+        std::string name;
+        AttributedString string;
+        int lines;
+        TextAlignment alignment;
+        bool answeredWhenWider;
+    };
+    const std::vector<Case> cases = {
+        {"one line", words("Screen Time", body), 1, TextAlignment::leading, true},
+        {"any number of lines", words("Screen Time", body), 0, TextAlignment::leading, true},
+        {"centred in two lines", words("Screen Time", body), 2, TextAlignment::center, true},
+        {"trailing", words("Screen Time", body), 1, TextAlignment::trailing, true},
+        {"two runs and an emoji", twoRuns, 1, TextAlignment::leading, true},
+        {"a line break", words("Screen\nTime", body), 0, TextAlignment::leading, false},
+        {"letter-spaced", spaced, 1, TextAlignment::center, false},
+    };
+    for (const auto& c : cases) {
+        const double natural = platform::measureTextFrame(c.string, frame(0, 0)).size.width;
+        ASSERT_GT(natural, 10) << c.name;
+        const std::vector<double> widths = {natural + 0.25, natural + 40, natural + 3, std::ceil(natural) + 1,
+                                            natural * 0.6, natural * 0.3};
+        std::vector<TextFrameMetrics> unscoped;
+        for (double width : widths)
+            unscoped.push_back(platform::measureTextFrame(c.string, frame(width, c.lines, c.alignment)));
+        TextMeasurementScope scope;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            expectSame(platform::measureTextFrame(c.string, frame(widths[i], c.lines, c.alignment)), unscoped[i],
+                       c.name + " at " + std::to_string(widths[i]));
+        // The wider frames after the first are answered; the two narrower ones are shaped.
+        EXPECT_EQ(TextMeasurementScope::measuredCount(), c.answeredWhenWider ? 3u : widths.size()) << c.name;
+        if (c.answeredWhenWider) {
+            EXPECT_EQ(unscoped[0].lineCount, 1) << c.name;
+            EXPECT_FALSE(unscoped[0].truncated) << c.name;
+            EXPECT_TRUE(unscoped[5].truncated || unscoped[5].lineCount > 1) << c.name;
+        }
+    }
+}

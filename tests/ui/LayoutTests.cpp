@@ -335,3 +335,40 @@ TEST_F(LayoutTests, AOneLineTextShrinksToTheStepEveryMeasurementWouldChooseWitho
     laidOut(ui::HStack({Text::verbatim(line).view().lineLimit(1).minimumScaleFactor(0.1), ui::Spacer()}), {0, 50});
     EXPECT_LE(platform::TextMeasurementScope::measuredCount(), 4u);
 }
+
+// The same where the height bounds the text: the steps at which its first line
+// is clearly taller than the proposal are not shaped (a stack's least-height probe
+// proposes none), and the scale chosen is the one measuring every step gives.
+TEST_F(LayoutTests, AShrinkingTextTooTallForItsProposalSettlesWithoutShapingEachStep) {
+    const std::string line = "17M";
+    for (double minimum : {0.1, 0.5}) {
+        for (double height : {0.0, 2.0, 9.0, 15.0, 19.5, 40.0}) {
+            platform::TextMeasurementScope scope;
+            auto tree = laidOut(Text::verbatim(line).view().font(platform::Font::systemFont(16)).lineLimit(1)
+                                    .minimumScaleFactor(minimum).frame(80, height),
+                                {600, 50});
+            const auto& text = *platform::query::findOne(tree, platform::query::kind("Text"));
+            platform::TextFrameOptions options;
+            options.width = 80;
+            options.maximumLines = 1;
+            auto fitsAt = [&](double scale) {
+                auto m = platform::measureTextFrame(platform::text_setting::attributed(text, scale, true), options);
+                return !m.truncated && m.size.width <= 80.5 && m.size.height <= height + 0.5;
+            };
+            double expected = minimum;
+            if (fitsAt(1)) expected = 1;
+            else
+                for (double scale = 0.95; scale > minimum - 1e-9; scale -= 0.05)
+                    if (fitsAt(scale)) {
+                        expected = scale;
+                        break;
+                    }
+            EXPECT_NEAR(text.textSetting.scale, expected, 1e-9) << minimum << " " << height;
+        }
+    }
+    platform::TextMeasurementScope scope;
+    laidOut(Text::verbatim(line).view().font(platform::Font::systemFont(16)).lineLimit(1).minimumScaleFactor(0.1)
+                .frame(80, 0),
+            {600, 50});
+    EXPECT_LE(platform::TextMeasurementScope::measuredCount(), 5u);  // 22 when every step is shaped
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What was decoded from a file, kept with the file's bytes: a widget draws the
+// same icons and colours in every entry, and decoding a PNG or a colour set again
+// each time costs more than drawing them. Each ask reads the file (a few
+// kilobytes) and answers the kept value only when the bytes are the same, so a
+// file rewritten in place is never answered stale, however quickly.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+template <typename Value>
+class DecodedFileCache {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    explicit DecodedFileCache(std::size_t capacity) : capacity_(capacity) {}
+
+    // What `decode` makes of the file's bytes (with the same `variant`); none
+    // when the file cannot be read or decode gives none. Failures are not kept.
+    std::optional<Value> get(const std::filesystem::path& file, double variant,
+                             const std::function<std::optional<Value>(const Bytes&)>& decode) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        const std::string key = file.native() + '\n' + std::to_string(variant);
+        {
+            std::lock_guard lock(mutex_);
+            if (auto found = kept_.find(key); found != kept_.end() && found->second.bytes == bytes)
+                return found->second.value;
+        }
+        std::optional<Value> value = decode(bytes);
+        if (!value || bytes.size() > largestKept) return value;
+        std::lock_guard lock(mutex_);
+        if (kept_.size() >= capacity_) kept_.clear();  // a bound, not an eviction policy: a bundle's assets are few
+        kept_.insert_or_assign(key, Entry{std::move(bytes), *value});
+        return value;
+    }
+
+private:
+    static constexpr std::size_t largestKept = 4 * 1024 * 1024;
+    struct Entry {
+        Bytes bytes;
+        Value value;
+    };
+    std::size_t capacity_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Entry> kept_;
+};
+
+}  // namespace platform
