@@ -22,7 +22,7 @@ std::optional<platform::Image> drawTagEmoji(const std::string& emoji) {
     auto context = platform::ImageContext::begin({iconSide, iconSide}, false, 0);
     if (!context) return std::nullopt;
     context->draw(string, platform::Point{(iconSide - size.width) * 0.5, (iconSide - size.height) * 0.5});
-    return context->image();
+    return context->takeImage();
 }
 
 std::optional<platform::Image> focusImage() {

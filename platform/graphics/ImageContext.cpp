@@ -370,14 +370,13 @@ void ImageContext::draw(const AttributedString& string, Point origin, const Text
 
 void ImageContext::draw(const Image& image, const Rect& rect) {
     if (image.pixelWidth() == 0 || image.pixelHeight() == 0 || rect.isEmpty()) return;
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.pixelWidth());
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(stride) * image.pixelHeight());
-    for (int y = 0; y < image.pixelHeight(); ++y)
-        std::memcpy(buffer.data() + static_cast<std::size_t>(y) * stride,
-                    image.pixels().data() + static_cast<std::size_t>(y) * image.pixelWidth(),
-                    static_cast<std::size_t>(image.pixelWidth()) * 4);
-    cairo_surface_t* source = cairo_image_surface_create_for_data(buffer.data(), CAIRO_FORMAT_ARGB32,
-                                                                  image.pixelWidth(), image.pixelHeight(), stride);
+    // An ARGB row takes 4 bytes a pixel with no padding, as an Image keeps it: cairo
+    // reads the image's own pixels (a source surface is only read).
+    const int stride = image.pixelWidth() * 4;
+    if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, image.pixelWidth()) != stride) return;
+    cairo_surface_t* source = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data())), CAIRO_FORMAT_ARGB32,
+        image.pixelWidth(), image.pixelHeight(), stride);
     cairo_t* cr = state_->cr;
     cairo_save(cr);
     cairo_translate(cr, rect.origin.x, rect.origin.y);
