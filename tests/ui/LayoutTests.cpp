@@ -296,6 +296,22 @@ TEST_F(LayoutTests, APassShapesEachTextOncePerProposal) {
     }
 }
 
+// The scale a one-line text settles at in a frame when every step is measured, as
+// the fit was once found: the first step (by 0.05) at which it fits, else the minimum.
+double scaleMeasuringEveryStep(const platform::ResolvedNode& text, platform::Size frame, double minimum) {
+    platform::TextFrameOptions options;
+    options.width = std::max(frame.width, 1.0);
+    options.maximumLines = 1;
+    auto fitsAt = [&](double scale) {
+        auto m = platform::measureTextFrame(platform::text_setting::attributed(text, scale, true), options);
+        return !m.truncated && m.size.width <= frame.width + 0.5 && m.size.height <= frame.height + 0.5;
+    };
+    if (fitsAt(1)) return 1;
+    for (double scale = 0.95; scale > minimum - 1e-9; scale -= 0.05)
+        if (fitsAt(scale)) return scale;
+    return minimum;
+}
+
 // A one-line text that may shrink settles where measuring every step would: the
 // first step (by 0.05) whose line fits, else the minimum factor cut with "…". The
 // steps where the line is clearly too wide are not shaped: a stack's least-size
@@ -312,23 +328,8 @@ TEST_F(LayoutTests, AOneLineTextShrinksToTheStepEveryMeasurementWouldChooseWitho
             auto tree = laidOut(
                 Text::verbatim(line).view().lineLimit(1).minimumScaleFactor(minimum).frame(width, 50), {600, 50});
             const auto& text = *platform::query::findOne(tree, platform::query::kind("Text"));
-            // Every step measured, as the fit was once found.
-            platform::TextFrameOptions options;
-            options.width = std::max(width, 1.0);
-            options.maximumLines = 1;
-            auto fitsAt = [&](double scale) {
-                auto m = platform::measureTextFrame(platform::text_setting::attributed(text, scale, true), options);
-                return !m.truncated && m.size.width <= width + 0.5 && m.size.height <= 50.5;
-            };
-            double expected = minimum;
-            if (fitsAt(1)) expected = 1;
-            else
-                for (double scale = 0.95; scale > minimum - 1e-9; scale -= 0.05)
-                    if (fitsAt(scale)) {
-                        expected = scale;
-                        break;
-                    }
-            EXPECT_NEAR(text.textSetting.scale, expected, 1e-9) << minimum << " " << share;
+            EXPECT_NEAR(text.textSetting.scale, scaleMeasuringEveryStep(text, {width, 50}, minimum), 1e-9)
+                << minimum << " " << share;
         }
     }
     platform::TextMeasurementScope scope;
@@ -348,22 +349,8 @@ TEST_F(LayoutTests, AShrinkingTextTooTallForItsProposalSettlesWithoutShapingEach
                                     .minimumScaleFactor(minimum).frame(80, height),
                                 {600, 50});
             const auto& text = *platform::query::findOne(tree, platform::query::kind("Text"));
-            platform::TextFrameOptions options;
-            options.width = 80;
-            options.maximumLines = 1;
-            auto fitsAt = [&](double scale) {
-                auto m = platform::measureTextFrame(platform::text_setting::attributed(text, scale, true), options);
-                return !m.truncated && m.size.width <= 80.5 && m.size.height <= height + 0.5;
-            };
-            double expected = minimum;
-            if (fitsAt(1)) expected = 1;
-            else
-                for (double scale = 0.95; scale > minimum - 1e-9; scale -= 0.05)
-                    if (fitsAt(scale)) {
-                        expected = scale;
-                        break;
-                    }
-            EXPECT_NEAR(text.textSetting.scale, expected, 1e-9) << minimum << " " << height;
+            EXPECT_NEAR(text.textSetting.scale, scaleMeasuringEveryStep(text, {80, height}, minimum), 1e-9)
+                << minimum << " " << height;
         }
     }
     platform::TextMeasurementScope scope;
