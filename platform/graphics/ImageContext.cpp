@@ -50,9 +50,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kept = 64 * 1024;            // pixels; smaller ones cost the allocator little
-    static constexpr std::size_t largest = 16 * 1024 * 1024;  // pixels (64 MB)
-    static constexpr std::size_t slots = 3;
+    static constexpr std::size_t kept = 64 * 1024;           // pixels; smaller ones cost the allocator little
+    static constexpr std::size_t largest = 4 * 1024 * 1024;  // pixels (16 MB)
+    static constexpr std::size_t slots = 2;
     std::mutex mutex_;
     std::vector<std::vector<std::uint32_t>> free_;
 };
