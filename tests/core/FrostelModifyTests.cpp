@@ -25,12 +25,12 @@ protected:
         pickups = std::make_shared<frosteltest::RecordingSyncObject>("Pickup");
         manager = std::make_shared<frosteltest::TestManager>(platform::CKDatabaseScope::private_,
                                                              std::vector<std::shared_ptr<Syncable>>{pickups});
-        std::atomic<bool> created{false};
+        auto created = std::make_shared<std::atomic<bool>>(false);
         auto zones = std::make_shared<platform::CKModifyRecordZonesOperation>(
             std::vector<platform::CKRecordZone>{{{"PickupsZone"}}}, std::vector<platform::CKRecordZoneID>{});
-        zones->modifyRecordZonesCompletionBlock = [&](const auto&, const auto&, const auto&) { created = true; };
+        zones->modifyRecordZonesCompletionBlock = [created](const auto&, const auto&, const auto&) { *created = true; };
         manager->database().add(zones);
-        ASSERT_TRUE(waitFor([&] { return created.load(); }));
+        ASSERT_TRUE(waitFor([&] { return created->load(); }));
         LocalCloud::shared().clearRequests();
     }
 
@@ -49,20 +49,22 @@ protected:
         for (std::size_t i = 0; i < count; ++i) made.push_back(CKRecordID{"GONE" + std::to_string(i), {"PickupsZone"}});
         return made;
     }
-    // Sends and waits for the one completion; counts completions.
+    // Sends and waits for the one completion; counts completions. What the
+    // completion writes outlives this call, so a completion later than the wait
+    // (a failed case) writes nowhere it should not.
     std::optional<platform::CKError> sync(std::vector<CKRecord> toStore, std::vector<CKRecordID> toDelete) {
         int before = completions;
-        std::optional<platform::CKError> result;
+        auto result = std::make_shared<std::optional<platform::CKError>>();
         manager->syncRecordsToCloudKit(std::move(toStore), std::move(toDelete),
-                                       [this, &result](const std::optional<platform::CKError>& error) {
+                                       [this, result](const std::optional<platform::CKError>& error) {
                                            EXPECT_TRUE(platform::RunLoop::isMainThread());
-                                           result = error;
+                                           *result = error;
                                            ++completions;
                                        });
         EXPECT_TRUE(waitFor([&] { return completions > before; }));
         platform::RunLoop::main().runUntil([] { return false; }, 0.05);  // a second completion would show now
         EXPECT_EQ(completions, before + 1);
-        return result;
+        return *result;
     }
     std::vector<std::pair<std::size_t, std::size_t>> modifyRequests() {
         LocalCloud::shared().waitForCloudThread();
@@ -75,16 +77,19 @@ protected:
         return sizes;
     }
     std::size_t storedPickups() {
-        std::atomic<bool> done{false};
-        std::size_t count = 0;
+        struct Fetched {
+            std::atomic<bool> done{false};
+            std::atomic<std::size_t> count{0};
+        };
+        auto fetched = std::make_shared<Fetched>();
         auto fetch = std::make_shared<platform::CKFetchRecordZoneChangesOperation>(
             std::vector<platform::CKRecordZoneID>{{"PickupsZone"}},
             std::map<platform::CKRecordZoneID, platform::CKFetchRecordZoneChangesOptions>{});
-        fetch->recordChangedBlock = [&](const CKRecord&) { ++count; };
-        fetch->fetchRecordZoneChangesCompletionBlock = [&](const auto&) { done = true; };
+        fetch->recordChangedBlock = [fetched](const CKRecord&) { ++fetched->count; };
+        fetch->fetchRecordZoneChangesCompletionBlock = [fetched](const auto&) { fetched->done = true; };
         manager->database().add(fetch);
-        EXPECT_TRUE(waitFor([&] { return done.load(); }));
-        return count;
+        EXPECT_TRUE(waitFor([&] { return fetched->done.load(); }));
+        return fetched->count;
     }
 
     std::shared_ptr<frosteltest::RecordingSyncObject> pickups;

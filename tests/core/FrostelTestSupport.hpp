@@ -103,8 +103,11 @@ protected:
         platform::LocalCloud::shared().clearRequests();
         platform::LocalCloud::shared().setLatency(0);
     }
+    // The bound only ends a wait that would never end: a cloud request writes its
+    // records through SQLite, which a machine busy with a whole test run can hold
+    // up for many seconds.
     static bool waitFor(const std::function<bool()>& condition) {
-        return platform::RunLoop::main().runUntil(condition, 20);
+        return platform::RunLoop::main().runUntil(condition, 90);
     }
     const std::filesystem::path& cloudFolder() const { return cloudFolder_->path(); }
 
