@@ -4,12 +4,15 @@
 // each time costs more than drawing them. Each ask reads the file (a few
 // kilobytes) and answers the kept value only when the bytes are the same, so a
 // file rewritten in place is never answered stale, however quickly.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,10 +32,9 @@ public:
     // when the file cannot be read or decode gives none. Failures are not kept.
     std::optional<Value> get(const std::filesystem::path& file, double variant,
                              const std::function<std::optional<Value>(const Bytes&)>& decode) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return std::nullopt;
-        Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad()) return std::nullopt;
+        std::optional<Bytes> read = contents(file);
+        if (!read) return std::nullopt;
+        Bytes bytes = std::move(*read);
         const std::string key = file.native() + '\n' + std::to_string(variant);
         {
             std::lock_guard lock(mutex_);
@@ -48,6 +50,28 @@ public:
     }
 
 private:
+    // The whole file in one read where it can; none when it cannot be read.
+    static std::optional<Bytes> contents(const std::filesystem::path& file) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        struct stat info {};
+        Bytes bytes;
+        if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+        std::uint8_t chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (n == 0) break;
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        ::close(fd);
+        return bytes;
+    }
+
     static constexpr std::size_t largestKept = 4 * 1024 * 1024;
     struct Entry {
         Bytes bytes;

@@ -69,12 +69,15 @@ bool isOneParagraph(const ResolvedNode& node) {
 
 }  // namespace
 
-AttributedString attributed(const ResolvedNode& node, double scale, bool forMeasure) {
+namespace {
+
+using ShownRuns = std::vector<std::pair<std::string, Text::Style>>;
+
+AttributedString attributedRuns(const ResolvedNode& node, const Text& text, const ShownRuns& runs, double scale,
+                                bool forMeasure) {
     AttributedString string;
-    const Text* text = textOf(node);
-    if (!text) return string;
-    bool live = forMeasure && text->isLive();
-    for (auto [shown, style] : text->shownRuns(*node.env)) {
+    bool live = forMeasure && text.isLive();
+    for (auto [shown, style] : runs) {
         if (live)
             for (char& c : shown)
                 if (c >= '0' && c <= '9') c = '0';
@@ -85,6 +88,14 @@ AttributedString attributed(const ResolvedNode& node, double scale, bool forMeas
         string.append(AttributedString(shown, attributes));
     }
     return string;
+}
+
+}  // namespace
+
+AttributedString attributed(const ResolvedNode& node, double scale, bool forMeasure) {
+    const Text* text = textOf(node);
+    if (!text) return {};
+    return attributedRuns(node, *text, text->shownRuns(*node.env), scale, forMeasure);
 }
 
 Font effectiveFont(const ResolvedNode& node) {
@@ -117,6 +128,12 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
     options.maximumLines = lineLimit;
 
     std::optional<double> lineHeight;  // at scale 1, when a height bounds the lines
+    // The text as shown is worked out once; each scale only sizes its fonts.
+    const Text* text = textOf(node);
+    const ShownRuns runs = text ? text->shownRuns(*node.env) : ShownRuns{};
+    auto shownAt = [&](double scale) {
+        return text ? attributedRuns(node, *text, runs, scale, true) : AttributedString{};
+    };
     auto measureAt = [&](double scale) {
         if (lineHeight && *lineHeight > 0) {
             // No more lines than the height holds at this scale (one at least): a
@@ -124,7 +141,7 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
             int fitting = std::max(1, static_cast<int>(std::floor((*proposal.height + 0.5) / (*lineHeight * scale))));
             options.maximumLines = lineLimit > 0 ? std::min(lineLimit, fitting) : fitting;
         }
-        return measureTextFrame(attributed(node, scale, true), options);
+        return measureTextFrame(shownAt(scale), options);
     };
     if (!wraps) {
         // Ideal: the text unwrapped (lines only where it has newlines).
@@ -153,7 +170,7 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
             TextFrameOptions unwrapped;
             unwrapped.maximumLines = 1;
             unwrapped.alignment = options.alignment;
-            lineWidth = measureTextFrame(attributed(node, 1, true), unwrapped).size.width;
+            lineWidth = measureTextFrame(shownAt(1), unwrapped).size.width;
         }
         auto clearlyTooWide = [&](double at) { return lineWidth && at * *lineWidth > (width + 0.5) * 1.02 + 1; };
         // Likewise a text is at least its first line tall, and a line's height scales
