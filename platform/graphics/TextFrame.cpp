@@ -17,13 +17,6 @@ namespace tb = text_backend;
 
 namespace text_backend {
 
-bool hasLetterSpacing(const AttributedString& string) {
-    for (const auto& run : string.runs())
-        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning) && *run.attributes.kerning != 0)
-            return true;
-    return false;
-}
-
 namespace {
 
 void align(PangoLayout* layout, TextAlignment alignment) {
@@ -38,6 +31,13 @@ void align(PangoLayout* layout, TextAlignment alignment) {
             pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
             break;
     }
+}
+
+bool hasLetterSpacing(const AttributedString& string) {
+    for (const auto& run : string.runs())
+        if (run.attributes.kerning && std::isfinite(*run.attributes.kerning) && *run.attributes.kerning != 0)
+            return true;
+    return false;
 }
 
 // Pango counts letter spacing for more when it breaks a line than in the line's

@@ -52,12 +52,12 @@ Color colorFor(const Text::Style& style, const EnvironmentValues& env) {
     return env.primaryColor();
 }
 
+using ShownRuns = std::vector<std::pair<std::string, Text::Style>>;
+
 // No line or paragraph break in the text as shown: wrapped in a frame it is one
 // paragraph, so held to one line it is cut wherever its one line is too wide.
-bool isOneParagraph(const ResolvedNode& node) {
-    const Text* text = textOf(node);
-    if (!text) return true;
-    for (const auto& [shown, style] : text->shownRuns(*node.env)) {
+bool isOneParagraph(const ShownRuns& runs) {
+    for (const auto& [shown, style] : runs) {
         for (unsigned char c : shown)
             if (c < 0x20 && c != '\t') return false;
         if (shown.find("\u2028") != std::string::npos || shown.find("\u2029") != std::string::npos ||
@@ -66,12 +66,6 @@ bool isOneParagraph(const ResolvedNode& node) {
     }
     return true;
 }
-
-}  // namespace
-
-namespace {
-
-using ShownRuns = std::vector<std::pair<std::string, Text::Style>>;
 
 AttributedString attributedRuns(const ResolvedNode& node, const Text& text, const ShownRuns& runs, double scale,
                                 bool forMeasure) {
@@ -166,7 +160,7 @@ Size fit(ResolvedNode& node, ProposedSize proposal) {
         // each child its least size with no width at all, and a text that may
         // shrink to a tenth would otherwise be shaped at every step down to it.
         std::optional<double> lineWidth;
-        if (lineLimit == 1 && isOneParagraph(node)) {
+        if (lineLimit == 1 && isOneParagraph(runs)) {
             TextFrameOptions unwrapped;
             unwrapped.maximumLines = 1;
             unwrapped.alignment = options.alignment;
