@@ -1,7 +1,6 @@
 #include "platform/graphics/ColorAsset.hpp"
 
 #include <charconv>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +15,6 @@ bool isSafeName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
            name.find('\0') == std::string_view::npos;
 }
-
-std::optional<DynamicColor> colorSet(const std::vector<std::uint8_t>& bytes);
 
 // A component as the catalogue writes it; none when unreadable.
 std::optional<double> component(const json& value) {
@@ -71,18 +68,6 @@ std::optional<std::string> luminosityOf(const json& entry) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<DynamicColor> ColorAsset::named(std::string_view name, const Bundle& bundle) {
-    if (bundle.resourcePath().empty() || !isSafeName(name)) return std::nullopt;
-    const auto path = bundle.resourcePath() / "Assets.xcassets" / (std::string(name) + ".colorset") / "Contents.json";
-    // Never destroyed: a colour may be asked for while statics go at exit.
-    static auto* decoded = new DecodedFileCache<DynamicColor>(1024);
-    return decoded->get(path, 0, [](const std::vector<std::uint8_t>& bytes) { return colorSet(bytes); });
-}
-
-namespace {
-
 std::optional<DynamicColor> colorSet(const std::vector<std::uint8_t>& bytes) {
     json contents = json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (contents.is_discarded() || !contents.is_object() || !contents.contains("colors") ||
@@ -109,5 +94,13 @@ std::optional<DynamicColor> colorSet(const std::vector<std::uint8_t>& bytes) {
 }
 
 }  // namespace
+
+std::optional<DynamicColor> ColorAsset::named(std::string_view name, const Bundle& bundle) {
+    if (bundle.resourcePath().empty() || !isSafeName(name)) return std::nullopt;
+    const auto path = bundle.resourcePath() / "Assets.xcassets" / (std::string(name) + ".colorset") / "Contents.json";
+    // Never destroyed: a colour may be asked for while statics go at exit.
+    static auto* decoded = new DecodedFileCache<DynamicColor>(1024);
+    return decoded->get(path, 0, colorSet);
+}
 
 }  // namespace platform

@@ -124,10 +124,8 @@ thread_local MeasurementCache* openCache = nullptr;
 // frame: letter spacing can make pango set a line unwrapped with an indent
 // (makeFrameLayout), and a break in the text starts a line of its own.
 bool wrapsWhole(const AttributedString& string, const TextFrameOptions& options) {
-    if (!(options.width > 0) || !std::isfinite(options.width) || tb::hasLetterSpacing(string)) return false;
-    const std::string& text = string.string();
-    return text.find_first_of("\n\r") == std::string::npos && text.find("\u2028") == std::string::npos &&
-           text.find("\u2029") == std::string::npos && text.find("\u0085") == std::string::npos;
+    return options.width > 0 && std::isfinite(options.width) && !tb::hasLetterSpacing(string) &&
+           !hasLineBreak(string.string());
 }
 
 TextFrameMetrics measureLayout(PangoLayout* layout) {
@@ -148,6 +146,13 @@ TextFrameMetrics measureLayout(PangoLayout* layout) {
 }
 
 }  // namespace
+
+bool hasLineBreak(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 && c != '\t') return true;
+    return text.find("\u2028") != std::string_view::npos || text.find("\u2029") != std::string_view::npos ||
+           text.find("\u0085") != std::string_view::npos;
+}
 
 TextMeasurementScope::TextMeasurementScope() : outermost_(openCache == nullptr) {
     if (outermost_) openCache = new MeasurementCache;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -29,6 +30,10 @@ struct TextFrameMetrics {
     double lineHeight = 0;     // height of the first line
     double firstBaseline = 0;  // from the top of the first line
 };
+
+// Whether the text breaks a line of itself wherever it is set: a control
+// character other than a tab, or a line, paragraph or next-line separator.
+bool hasLineBreak(std::string_view text);
 
 // The empty text measures 0 × 0 with no lines.
 TextFrameMetrics measureTextFrame(const AttributedString& string, const TextFrameOptions& options);

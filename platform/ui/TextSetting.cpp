@@ -57,14 +57,7 @@ using ShownRuns = std::vector<std::pair<std::string, Text::Style>>;
 // No line or paragraph break in the text as shown: wrapped in a frame it is one
 // paragraph, so held to one line it is cut wherever its one line is too wide.
 bool isOneParagraph(const ShownRuns& runs) {
-    for (const auto& [shown, style] : runs) {
-        for (unsigned char c : shown)
-            if (c < 0x20 && c != '\t') return false;
-        if (shown.find("\u2028") != std::string::npos || shown.find("\u2029") != std::string::npos ||
-            shown.find("\u0085") != std::string::npos)
-            return false;
-    }
-    return true;
+    return std::none_of(runs.begin(), runs.end(), [](const auto& run) { return hasLineBreak(run.first); });
 }
 
 AttributedString attributedRuns(const ResolvedNode& node, const Text& text, const ShownRuns& runs, double scale,
