@@ -99,8 +99,12 @@ std::string daysText(const std::vector<RepeatingDays>& days) {
     std::set<RepeatingDays> set(days.begin(), days.end());
     if (set == RepeatingDays::fullWeek()) return "every day";
     std::string text;
-    for (auto day : RepeatingDays::allCases())
-        if (set.count(day)) text += (text.empty() ? "" : " ") + day.shortSymbol();
+    for (auto day : RepeatingDays::allCases()) {
+        if (!set.count(day)) continue;
+        // Appended piece by piece: GCC 12 warns falsely of an overflowing copy in `" " + symbol`.
+        if (!text.empty()) text += ' ';
+        text += day.shortSymbol();
+    }
     return text;
 }
 

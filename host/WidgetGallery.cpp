@@ -26,7 +26,11 @@ constexpr const char* usage = "usage: dorvane widgets gallery [--out DIR] [--sys
 
 std::string versionName(const platform::OperatingSystemVersion& v) {
     std::string name = std::to_string(v.major) + "." + std::to_string(v.minor);
-    if (v.patch) name += "." + std::to_string(v.patch);
+    if (v.patch) {
+        // Appended piece by piece: GCC 12 warns falsely of an overflowing copy in `"." + number`.
+        name += '.';
+        name += std::to_string(v.patch);
+    }
     return name;
 }
 

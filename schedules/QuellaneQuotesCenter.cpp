@@ -11,9 +11,18 @@
 namespace dorvane {
 
 namespace {
+// Builds the result instead of replacing in place: GCC 12 warns falsely of an
+// overflowing copy inside the standard library's in-place replace when inlined here.
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    std::string result;
+    std::size_t done = 0;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+        result.append(text, done, at - done).append(to);
+        done = at + from.size();
+    }
+    if (done == 0) return;
+    result.append(text, done, std::string::npos);
+    text = std::move(result);
 }
 }  // namespace
 

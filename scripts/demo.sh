@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, the Release build of the `dorvane` host in build/ (ninja), then
+# Set-up, the Release build of the `dorvane` host (and of `dorvane-watch`, which it
+# starts and so depends on) in build/ (ninja), then
 # `dorvane demo` on a fresh container root: the host plays the phone application
 # with four weeks of records and prints today's figures, this week's averages, the
 # streaks and where it wrote the store and the widget records. The root is

@@ -30,7 +30,7 @@ namespace WidgetCenter {
 
 std::vector<std::string> screenTimeWidgetKinds() {
     std::vector<std::string> kinds = {WidgetKind::screenTimeOfDays, WidgetKind::screenTimeLarger};
-    if (SystemInfo::isAtLeast(16)) kinds.push_back(WidgetKind::lockScreenScreenTimeData);
+    if (SystemInfo::isAtLeast(16)) kinds.emplace_back(WidgetKind::lockScreenScreenTimeData);
     return kinds;
 }
 
@@ -38,9 +38,9 @@ std::vector<std::string> focusWidgetKinds() {
     std::vector<std::string> kinds = {WidgetKind::focus, WidgetKind::focusTodaySummary, WidgetKind::focusTimeOfDays,
                                       WidgetKind::focusSummaryExtraLarge};
     if (SystemInfo::isAtLeast(16)) {
-        kinds.push_back(WidgetKind::lockScreenFocusSummary);
-        kinds.push_back(WidgetKind::lockScreenFocusSpecificTag);
-        kinds.push_back(WidgetKind::lockScreenStartFocus);
+        kinds.emplace_back(WidgetKind::lockScreenFocusSummary);
+        kinds.emplace_back(WidgetKind::lockScreenFocusSpecificTag);
+        kinds.emplace_back(WidgetKind::lockScreenStartFocus);
     }
     return kinds;
 }

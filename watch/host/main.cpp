@@ -254,7 +254,8 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
 int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const bool background = args.size() == 4 && args[3] == "--background";
     std::optional<AbstractFocusType> mode = args.size() >= 2 ? AbstractFocusType::fromRawValue(args[1]) : std::nullopt;
-    std::optional<double> length = args.size() >= 3 ? number(args[2]) : std::nullopt;
+    std::optional<double> length;
+    if (args.size() >= 3) length = number(args[2]);
     if ((args.size() != 3 && !background) || args[0].empty() || !mode || !length) {
         err << "dorvane-watch: focus needs TAG, a MODE (pomodoro, countdown or addTime) and SECONDS (a number at "
                "least 0)\n"
@@ -666,7 +667,8 @@ int run(int argc, char** argv) {
         (args.empty() ? std::cerr : std::cout) << kUsage;
         return args.empty() ? 2 : 0;
     }
-    std::optional<double> start = now ? number(*now) : std::nullopt;
+    std::optional<double> start;
+    if (now) start = number(*now);
     if (now && (!start || *start > 1e11)) {
         std::cerr << "dorvane-watch: --now needs seconds since 1970 (a number from 0)\n" << kUsage;
         return 2;

@@ -62,7 +62,11 @@ View listPage(const std::vector<ScreenTimeListView::DataSource>& rows) {
                                         .lineLimit(1)
                                         .frame({.maxWidth = ui::inf, .alignment = platform::Alignment::leading})})})
                 .frame(std::nullopt, 50);
-        std::vector<View> element{line};
+        // Room for both made first: GCC 12 warns falsely of a read past the one-element list when the vector
+        // grows from it.
+        std::vector<View> element;
+        element.reserve(2);
+        element.push_back(std::move(line));
         if (i + 1 < rows.size())
             element.push_back(ui::ColorView(colorFromHex("#404040")).frame(std::nullopt, 1).identifier("separator"));
         items.push_back(ui::VStack(platform::HorizontalAlignment::center, 0, element).identifier("row." + row.id()));
