@@ -95,6 +95,9 @@ std::optional<std::string> parse(const std::vector<std::string>& words, Options&
             } catch (const std::exception&) {
                 return "not a system version: " + *text;
             }
+            if (*options.system < kFirstWidgetSystem)
+                return "widgets are shown from iOS " + std::to_string(kFirstWidgetSystem.major) + " on, not on " +
+                       *text;
         } else if (word == "--config") {
             auto assignment = value();
             if (!assignment || assignment->find('=') == std::string::npos || assignment->front() == '=')
