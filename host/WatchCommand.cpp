@@ -28,7 +28,7 @@ constexpr const char* usage =
 bool needsWatchCheck(const std::vector<std::string>& arguments) {
     const std::string& command = arguments[0];
     if (command == "render") return arguments[1] != "all" && arguments[1] != "--list";
-    if (command == "launch") return arguments[1] == "complication";
+    if (command == "launch") return true;
     return command == "focus" || command == "screens" || command == "finish";
 }
 

@@ -72,6 +72,9 @@ protected:
             auto run = hosttest::runProgram("", home(), words);
             ASSERT_EQ(run.status, 0) << words << "\n" << run.output;
         }
+        // Its group as the demo leaves one: written without the lock file that adds and
+        // removes take.
+        ASSERT_TRUE(fs::remove(home() / "group.app.dorvane" / "Library" / "Preferences" / "Dorvane.scheduleGroups.lock"));
         // At rest, as a device whose programs all closed their files: a write-ahead log a
         // process left is folded into its file, so that a reader folding it in later is
         // not taken for a writer.
@@ -117,6 +120,8 @@ TEST_F(RefusalTest, ARefusedCommandSaysWhyAndChangesNoFile) {
         {"watch launch complication no-such-complication", 1, "no complication \"no-such-complication\""},
         {"widgets gallery --system 1 --out gallery-refused", 2, "from iOS 14 on, not on 1"},
         {"widgets render --system 13.7 --out widgets-refused", 2, "from iOS 14 on, not on 13.7"},
+        {"watch launch activity StartToFocusIntent no-such-tag", 1, "the watch knows no tag \"no-such-tag\""},
+        {"widgets render --family accessoryCircular --system 14 --out widgets-none", 1, "no family to draw"},
         {"shield app \"$(printf 'com.example.caf\\351')\"", 2, "must be UTF-8"},
         {"shield domain news.example --category \"$(printf '\\377')\"", 2, "must be UTF-8"},
         // Refused, and once made or touched files on the way.

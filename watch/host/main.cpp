@@ -681,13 +681,15 @@ std::optional<Refusal> refusalOf(const std::vector<std::string>& args) {
     }
     std::optional<std::string> tag;
     if (command == "focus" || command == "screens") tag = args[1];
+    if (command == "launch" && args[1] == "activity" && args[2] == "StartToFocusIntent" && args.size() == 4)
+        tag = args[3];
     for (std::size_t i = 1; command == "finish" && i + 1 < args.size(); i += 2)
         if (args[i] == "--tag") tag = args[i + 1];
     if (tag) {
         // A focus started before the watch has any tag asks the phone for them first; a
-        // session finished now names a tag the watch has.
+        // session finished now, or a focus the app starts at launch, names a tag the watch has.
         const auto tags = receivedTags();
-        if ((tags || command == "finish") && !knowsTag(tags.value_or(std::vector<WatchFocusTag>{}), *tag))
+        if ((tags || command == "finish" || command == "launch") && !knowsTag(tags.value_or(std::vector<WatchFocusTag>{}), *tag))
             return Refusal{1, command + ": the watch knows no tag \"" + *tag +
                                   "\" (a sync brings the phone's tags)"};
     }
