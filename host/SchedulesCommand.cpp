@@ -170,8 +170,8 @@ void printStatus(std::ostream& out) {
                                    [&](const OngoingGroups::Pair& pair) { return pair.group.id == group.id; });
         out << "  " << group.name << (inForce ? "  [in force]" : "") << "\n";
         for (const auto& schedule : group.schedules())
-            out << "    " << windowText(schedule.start, schedule.end) << " "
-                << daysText(schedule.repeatingDays) << (schedule.isScheduled() ? "" : " (not monitored)") << "\n";
+            out << "    " << windowText(schedule.start, schedule.end) << " " << daysText(schedule.repeatingDays)
+                << (schedule.isScheduled() ? "" : " (not monitored)") << "\n";
         std::string apps;
         for (const auto& app : group.selection.applications) apps += (apps.empty() ? "" : ", ") + appText(app);
         out << "    apps: " << (apps.empty() ? "none" : apps) << "; categories: " << group.selection.categories.size()
@@ -432,6 +432,26 @@ int runSchedulesCommand(const std::vector<std::string>& arguments, std::ostream&
     platform::SystemLog::setSink([](platform::LogLevel level, const std::string& message) {
         if (level >= platform::LogLevel::warning) std::fprintf(stderr, "[warning] %s\n", message.c_str());
     });
+    // The words first, then what they name among the stored groups, before anything is
+    // opened or written (the suite, the day's break allowance, the lock beside the
+    // groups): a refused command leaves every file as it was.
+    const std::string verb = arguments.empty() ? std::string() : arguments[0];
+    std::optional<NewGroup> newGroup;
+    if (verb == "add") {
+        auto parsed = parseAdd(arguments, err);
+        if (const int* status = std::get_if<int>(&parsed)) return *status;
+        newGroup = std::get<NewGroup>(std::move(parsed));
+    } else if (verb == "remove") {
+        if (arguments.size() != 2) return usage(err, "remove takes one NAME");
+    } else if (verb == "break") {
+        const bool stop = arguments.size() == 2 && arguments[1] == "stop";
+        if (!stop && (arguments.size() != 3 || arguments[1] != "start")) return usage(err);
+        if (!stop && !breakLength(arguments[2]))
+            return usage(err, "break start takes a number of seconds above 0, not '" + arguments[2] + "'");
+    } else if (!verb.empty()) {
+        return usage(err, "unknown subcommand " + verb);
+    }
+
     // Groups shown or changed from a suite that cannot be read would be made up.
     const auto& suite = ScheduleKeys::scheduleGroups().suite();
     if (!suite->storedValues()) {
@@ -440,32 +460,15 @@ int runSchedulesCommand(const std::vector<std::string>& arguments, std::ostream&
     }
     auto& center = ScheduleCenter::shared();
     center.loadSchedules();
-
-    // What is asked is checked before anything is written (the day's break allowance,
-    // the lock beside the groups): a refused command leaves every file as it was.
-    const std::string verb = arguments.empty() ? std::string() : arguments[0];
-    std::optional<NewGroup> newGroup;
-    if (verb == "add") {
-        auto parsed = parseAdd(arguments, err);
-        if (const int* status = std::get_if<int>(&parsed)) return *status;
-        newGroup = std::get<NewGroup>(std::move(parsed));
+    if (newGroup) {
         if (auto refusal = addRefusal(newGroup->name)) {
             err << "dorvane schedules: " << *refusal << "\n";
             return 1;
         }
-    } else if (verb == "remove") {
-        if (arguments.size() != 2) return usage(err, "remove takes one NAME");
-        if (!groupNamed(arguments[1])) {
-            err << "dorvane schedules: no group is named '" << arguments[1] << "'\n";
-            return 1;
-        }
-    } else if (verb == "break") {
-        const bool stop = arguments.size() == 2 && arguments[1] == "stop";
-        if (!stop && (arguments.size() != 3 || arguments[1] != "start")) return usage(err);
-        if (!stop && !breakLength(arguments[2]))
-            return usage(err, "break start takes a number of seconds above 0, not '" + arguments[2] + "'");
-    } else if (!verb.empty()) {
-        return usage(err, "unknown subcommand " + verb);
+    }
+    if (verb == "remove" && !groupNamed(arguments[1])) {
+        err << "dorvane schedules: no group is named '" << arguments[1] << "'\n";
+        return 1;
     }
 
     // What the application does as it comes to the front: a new day's allowance,

@@ -74,7 +74,8 @@ protected:
         }
         // Its group as the demo leaves one: written without the lock file that adds and
         // removes take.
-        ASSERT_TRUE(fs::remove(home() / "group.app.dorvane" / "Library" / "Preferences" / "Dorvane.scheduleGroups.lock"));
+        ASSERT_TRUE(
+            fs::remove(home() / "group.app.dorvane" / "Library" / "Preferences" / "Dorvane.scheduleGroups.lock"));
         // At rest, as a device whose programs all closed their files: a write-ahead log a
         // process left is folded into its file, so that a reader folding it in later is
         // not taken for a writer.
@@ -100,8 +101,8 @@ protected:
     // person's would land where they run it): only its error output is kept.
     static hosttest::ProgramRun errorsOf(const fs::path& home, const std::string& arguments) {
         return hosttest::runCommand("{ cd '" + home.string() + "' && DORVANE_CLOUD='" + (home / "cloud").string() +
-                                    "' TZ=UTC LANG=en_US.UTF-8 " + DORVANE_BINARY + " --home '" + home.string() +
-                                    "' " + arguments + " 2>&1 >/dev/null; }");
+                                    "' TZ=UTC LANG=en_US.UTF-8 " + DORVANE_BINARY + " --home '" + home.string() + "' " +
+                                    arguments + " 2>&1 >/dev/null; }");
     }
 
 private:
@@ -121,12 +122,12 @@ TEST_F(RefusalTest, ARefusedCommandSaysWhyAndChangesNoFile) {
         {"widgets gallery --system 1 --out gallery-refused", 2, "from iOS 14 on, not on 1"},
         {"widgets render --system 13.7 --out widgets-refused", 2, "from iOS 14 on, not on 13.7"},
         {"watch launch activity StartToFocusIntent no-such-tag", 1, "the watch knows no tag \"no-such-tag\""},
-        {"widgets render --family accessoryCircular --system 14 --out widgets-none", 1, "no family to draw"},
         {"shield app \"$(printf 'com.example.caf\\351')\"", 2, "must be UTF-8"},
         {"shield domain news.example --category \"$(printf '\\377')\"", 2, "must be UTF-8"},
         // Refused, and once made or touched files on the way.
         {"schedules remove no-such-group", 1, "no group is named 'no-such-group'"},
         {"watch render no-such-page", 2, "unknown page \"no-such-page\""},
+        {"widgets render --family accessoryCircular --system 14 --out widgets-none", 1, "no family to draw"},
         {"watch finish --tag no-such-tag --progress 60", 1, "the watch knows no tag \"no-such-tag\""},
         {"watch screens no-such-tag row 40", 1, "the watch knows no tag \"no-such-tag\""},
         {"schedules add Work --from 10:00 --to 11:00", 1, "a group named 'Work' already exists"},

@@ -140,8 +140,7 @@ TEST_F(SchedulesCommandTests, AWindowThatEndsWhenItStartsRunsAWholeDay) {
     ASSERT_EQ(added.status, 0) << added.output;
     EXPECT_NE(added.output.find("Added group 'Day': " + at + "-" + at + " (24 hours) every day"), std::string::npos)
         << added.output;
-    EXPECT_NE(added.output.find("    " + at + "-" + at + " (24 hours) every day\n"), std::string::npos)
-        << added.output;
+    EXPECT_NE(added.output.find("    " + at + "-" + at + " (24 hours) every day\n"), std::string::npos) << added.output;
     EXPECT_NE(added.output.find("In force now: Day ("), std::string::npos) << added.output;
 }
 

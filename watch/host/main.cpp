@@ -689,9 +689,9 @@ std::optional<Refusal> refusalOf(const std::vector<std::string>& args) {
         // A focus started before the watch has any tag asks the phone for them first; a
         // session finished now, or a focus the app starts at launch, names a tag the watch has.
         const auto tags = receivedTags();
-        if ((tags || command == "finish" || command == "launch") && !knowsTag(tags.value_or(std::vector<WatchFocusTag>{}), *tag))
-            return Refusal{1, command + ": the watch knows no tag \"" + *tag +
-                                  "\" (a sync brings the phone's tags)"};
+        const bool strict = tags || command == "finish" || command == "launch";
+        if (strict && !knowsTag(tags.value_or(std::vector<WatchFocusTag>{}), *tag))
+            return Refusal{1, command + ": the watch knows no tag \"" + *tag + "\" (a sync brings the phone's tags)"};
     }
     return std::nullopt;
 }
@@ -712,8 +712,12 @@ int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<std::string> home, pairing, now;
     bool check = false;
-    while (!args.empty() && (args[0] == "--check" || (args.size() >= 2 && (args[0] == "--home" ||
-                                                                          args[0] == "--pairing" || args[0] == "--now")))) {
+    auto option = [&] {
+        if (args.empty()) return false;
+        if (args[0] == "--check") return true;
+        return args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing" || args[0] == "--now");
+    };
+    while (option()) {
         if (args[0] == "--check") {
             check = true;
             args.erase(args.begin());
