@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <variant>
 
 #include "host/ShieldCommand.hpp"
 #include "platform/foundation/Calendar.hpp"
@@ -14,6 +15,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/UUID.hpp"
+#include "platform/screentime/DeviceActivityCenter.hpp"
 #include "schedules/QuellaneQuotesCenter.hpp"
 #include "schedules/ScheduleCenter.hpp"
 #include "schedules/ScheduleKeys.hpp"
@@ -45,6 +47,12 @@ int usage(std::ostream& err, const std::string& problem = {}) {
 std::string clockText(Date date, const char* pattern = "HH:mm") {
     platform::DateFormatter formatter;
     return formatter.string(date, pattern);
+}
+
+// A daily window as its clock times; one that starts when it ends runs a whole day.
+std::string windowText(Date start, Date end) {
+    const std::string from = clockText(start), to = clockText(end);
+    return from + "-" + to + (from == to ? " (24 hours)" : "");
 }
 
 std::string seconds(double value) {
@@ -166,8 +174,8 @@ void printStatus(std::ostream& out) {
                                    [&](const OngoingGroups::Pair& pair) { return pair.group.id == group.id; });
         out << "  " << group.name << (inForce ? "  [in force]" : "") << "\n";
         for (const auto& schedule : group.schedules())
-            out << "    " << clockText(schedule.start) << "-" << clockText(schedule.end) << " "
-                << daysText(schedule.repeatingDays) << (schedule.isScheduled() ? "" : " (not monitored)") << "\n";
+            out << "    " << windowText(schedule.start, schedule.end) << " " << daysText(schedule.repeatingDays)
+                << (schedule.isScheduled() ? "" : " (not monitored)") << "\n";
         std::string apps;
         for (const auto& app : group.selection.applications) apps += (apps.empty() ? "" : ", ") + appText(app);
         out << "    apps: " << (apps.empty() ? "none" : apps) << "; categories: " << group.selection.categories.size()
@@ -235,13 +243,21 @@ void printStatus(std::ostream& out) {
         out << "  no break is running\n";
 }
 
-int add(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() < 2 || args[1].empty() || args[1].rfind("--", 0) == 0) return usage(err, "add needs a NAME");
-    const std::string name = args[1];
-    if (!platform::isValidUtf8(name)) return usage(err, "a group NAME must be UTF-8 text");
-    std::optional<Date> from, to;
+// The words of `add`, read before anything is stored.
+struct NewGroup {
+    std::string name;
+    Date from, to;
     std::vector<RepeatingDays> days = RepeatingDays::allCases();
     platform::FamilyActivitySelection selection;
+};
+
+// The words of `add` as a group, or the status of the usage printed.
+std::variant<NewGroup, int> parseAdd(const std::vector<std::string>& args, std::ostream& err) {
+    if (args.size() < 2 || args[1].empty() || args[1].rfind("--", 0) == 0) return usage(err, "add needs a NAME");
+    NewGroup group;
+    group.name = args[1];
+    if (!platform::isValidUtf8(group.name)) return usage(err, "a group NAME must be UTF-8 text");
+    std::optional<Date> from, to;
     for (std::size_t i = 2; i < args.size(); i += 2) {
         if (i + 1 >= args.size()) return usage(err, args[i] + " needs a value");
         const std::string& option = args[i];
@@ -254,40 +270,59 @@ int add(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             auto parsed = parseDays(value);
             if (!parsed)
                 return usage(err, "--days takes weekday numbers 1 to 7 separated by commas, not '" + value + "'");
-            days = *parsed;
+            group.days = *parsed;
         } else if (option == "--apps") {
             for (const auto& item : splitCommas(value)) {
                 auto app = parseApp(item);
                 if (!app)
                     return usage(err, "--apps takes bundle identifiers, each as BUNDLE_ID or APP_NAME=BUNDLE_ID, "
                                       "separated by commas, not '" + value + "'");
-                selection.applications.insert(*app);
+                group.selection.applications.insert(*app);
             }
         } else {
             return usage(err, "unknown option " + option);
         }
     }
     if (!from || !to) return usage(err, "add needs --from and --to");
+    group.from = *from;
+    group.to = *to;
+    // The system monitors no window shorter than its least (a window whose start is its
+    // end lasts a whole day, to the same time the next day): refused before anything is kept.
+    Schedule probe("", group.from, group.to, group.days, "");
+    auto window = probe.activitySchedule().occurrence(Date::now(), platform::Calendar::current());
+    if (!window || window->duration() < platform::DeviceActivityCenter::minimumIntervalLength) {
+        err << "dorvane schedules: the window " << windowText(group.from, group.to)
+            << " cannot be monitored: choose one of at least 15 minutes\n";
+        return 1;
+    }
+    return group;
+}
 
+// Why a group cannot be added to the groups as loaded, or none. Checked again under the lock.
+std::optional<std::string> addRefusal(const std::string& name) {
+    if (groupNamed(name)) return "a group named '" + name + "' already exists";
+    if (!ScheduleCenter::shared().addNewScheduleEnabled())
+        return "at most " + std::to_string(ScheduleCenter::maxChildSchedulesCount) +
+               " schedules can be kept; remove a group first";
+    return std::nullopt;
+}
+
+int add(const NewGroup& request, std::ostream& out, std::ostream& err) {
+    const std::string& name = request.name;
     auto& center = ScheduleCenter::shared();
     int status = 1;
     // The check for the name and the room, and the writes after it, as one step for
     // every process adding or removing groups at once.
     center.editGroups([&] {
-        if (groupNamed(name)) {
-            err << "dorvane schedules: a group named '" << name << "' already exists\n";
-            return;
-        }
-        if (!center.addNewScheduleEnabled()) {
-            err << "dorvane schedules: at most " << ScheduleCenter::maxChildSchedulesCount
-                << " schedules can be kept; remove a group first\n";
+        if (auto refusal = addRefusal(name)) {
+            err << "dorvane schedules: " << *refusal << "\n";
             return;
         }
         if (!ensureAuthorized(err)) return;
 
         const std::string groupId = platform::UUID::make().uuidString();
-        Schedule schedule(platform::UUID::make().uuidString(), *from, *to, days, groupId);
-        ScheduleGroup group(groupId, name, selection, {schedule.id});
+        Schedule schedule(platform::UUID::make().uuidString(), request.from, request.to, request.days, groupId);
+        ScheduleGroup group(groupId, name, request.selection, {schedule.id});
         auto table = center.childSchedules();
         table.emplace(schedule.id, schedule);
         center.setChildSchedules(table);
@@ -308,21 +343,20 @@ int add(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
                 << error->recoverySuggestion() << "\n";
             return;
         }
-        out << "Added group '" << name << "': " << clockText(schedule.start) << "-" << clockText(schedule.end) << " "
-            << daysText(days) << ", " << selection.applications.size() << " app(s).\n";
+        out << "Added group '" << name << "': " << windowText(schedule.start, schedule.end) << " "
+            << daysText(request.days) << ", " << request.selection.applications.size() << " app(s).\n";
         status = 0;
     });
     if (status == 0) printStatus(out);
     return status;
 }
 
-int remove(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2) return usage(err, "remove takes one NAME");
+int remove(const std::string& name, std::ostream& out, std::ostream& err) {
     int status = 1;
     ScheduleCenter::shared().editGroups([&] {
-        const ScheduleGroup* group = groupNamed(args[1]);
+        const ScheduleGroup* group = groupNamed(name);
         if (!group) {
-            err << "dorvane schedules: no group is named '" << args[1] << "'\n";
+            err << "dorvane schedules: no group is named '" << name << "'\n";
             return;
         }
         ScheduleGroup removed = *group;
@@ -332,6 +366,15 @@ int remove(const std::vector<std::string>& args, std::ostream& out, std::ostream
     });
     if (status == 0) printStatus(out);
     return status;
+}
+
+// The seconds of `break start`: a finite number above 0.
+std::optional<double> breakLength(const std::string& text) {
+    double length = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(length) || length <= 0)
+        return std::nullopt;
+    return length;
 }
 
 int takeBreak(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -350,10 +393,9 @@ int takeBreak(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return 0;
     }
     if (args.size() != 3 || args[1] != "start") return usage(err);
-    double length = 0;
-    auto [end, error] = std::from_chars(args[2].data(), args[2].data() + args[2].size(), length);
-    if (error != std::errc() || end != args[2].data() + args[2].size() || !std::isfinite(length) || length <= 0)
-        return usage(err, "break start takes a number of seconds above 0, not '" + args[2] + "'");
+    auto parsed = breakLength(args[2]);
+    if (!parsed) return usage(err, "break start takes a number of seconds above 0, not '" + args[2] + "'");
+    const double length = *parsed;
 
     if (auto running = center.currentBreakInterval()) {
         err << "dorvane schedules: a break already runs until " << clockText(running->end(), "HH:mm:ss")
@@ -394,6 +436,26 @@ int runSchedulesCommand(const std::vector<std::string>& arguments, std::ostream&
     platform::SystemLog::setSink([](platform::LogLevel level, const std::string& message) {
         if (level >= platform::LogLevel::warning) std::fprintf(stderr, "[warning] %s\n", message.c_str());
     });
+    // The words first, then what they name among the stored groups, before anything is
+    // opened or written (the suite, the day's break allowance, the lock beside the
+    // groups): a refused command leaves every file as it was.
+    const std::string verb = arguments.empty() ? std::string() : arguments[0];
+    std::optional<NewGroup> newGroup;
+    if (verb == "add") {
+        auto parsed = parseAdd(arguments, err);
+        if (const int* status = std::get_if<int>(&parsed)) return *status;
+        newGroup = std::get<NewGroup>(std::move(parsed));
+    } else if (verb == "remove") {
+        if (arguments.size() != 2) return usage(err, "remove takes one NAME");
+    } else if (verb == "break") {
+        const bool stop = arguments.size() == 2 && arguments[1] == "stop";
+        if (!stop && (arguments.size() != 3 || arguments[1] != "start")) return usage(err);
+        if (!stop && !breakLength(arguments[2]))
+            return usage(err, "break start takes a number of seconds above 0, not '" + arguments[2] + "'");
+    } else if (!verb.empty()) {
+        return usage(err, "unknown subcommand " + verb);
+    }
+
     // Groups shown or changed from a suite that cannot be read would be made up.
     const auto& suite = ScheduleKeys::scheduleGroups().suite();
     if (!suite->storedValues()) {
@@ -402,20 +464,27 @@ int runSchedulesCommand(const std::vector<std::string>& arguments, std::ostream&
     }
     auto& center = ScheduleCenter::shared();
     center.loadSchedules();
+    if (newGroup) {
+        if (auto refusal = addRefusal(newGroup->name)) {
+            err << "dorvane schedules: " << *refusal << "\n";
+            return 1;
+        }
+    }
+    if (verb == "remove" && !groupNamed(arguments[1])) {
+        err << "dorvane schedules: no group is named '" << arguments[1] << "'\n";
+        return 1;
+    }
+
     // What the application does as it comes to the front: a new day's allowance,
     // and a break that ended while it was away is ended here too.
     center.updateTodayBreakDuration();
     center.resumeBreak();
 
-    if (arguments.empty()) {
-        printStatus(out);
-        return 0;
-    }
-    const std::string& verb = arguments[0];
-    if (verb == "add") return add(arguments, out, err);
-    if (verb == "remove") return remove(arguments, out, err);
+    if (verb == "add") return add(*newGroup, out, err);
+    if (verb == "remove") return remove(arguments[1], out, err);
     if (verb == "break") return takeBreak(arguments, out, err);
-    return usage(err, "unknown subcommand " + verb);
+    printStatus(out);
+    return 0;
 }
 
 }  // namespace dorvane::host

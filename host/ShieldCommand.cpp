@@ -6,6 +6,7 @@
 
 #include "core/Extensions/Bundle.hpp"
 #include "host/ExtensionProcess.hpp"
+#include "platform/foundation/JsonText.hpp"
 #include "schedules/ScheduleCenter.hpp"
 #include "screentime-extensions/shield/Ambrilt.hpp"
 
@@ -107,10 +108,21 @@ int runShieldCommand(const std::vector<std::string>& arguments, std::ostream& ou
         err << kUsage;
         return 2;
     }
+    // Identifiers, domains and tokens are text: bytes that are not UTF-8 name nothing a
+    // selection can hold, and the shield would show them garbled.
+    if (!platform::isValidUtf8(name)) {
+        err << "dorvane shield: the " << (kind == "app" ? "bundle identifier" : "domain") << " must be UTF-8 text\n"
+            << kUsage;
+        return 2;
+    }
     std::optional<platform::ActivityCategory> category;
     if (arguments.size() == 4) {
         if (arguments[2] != "--category" || arguments[3].empty()) {
             err << kUsage;
+            return 2;
+        }
+        if (!platform::isValidUtf8(arguments[3])) {
+            err << "dorvane shield: the category token must be UTF-8 text\n" << kUsage;
             return 2;
         }
         category = platform::ActivityCategory{platform::ActivityCategoryToken(arguments[3])};

@@ -24,6 +24,14 @@ constexpr const char* usage =
     "       dorvane watch intent NAME [PARAM=VALUE ...]\n"
     "       (the watch app runs as dorvane-watch with its root at <root>/Watch)\n";
 
+// The commands whose words name a page, a tag or a complication of the watch.
+bool needsWatchCheck(const std::vector<std::string>& arguments) {
+    const std::string& command = arguments[0];
+    if (command == "render") return arguments[1] != "all" && arguments[1] != "--list";
+    if (command == "launch") return true;
+    return command == "focus" || command == "screens" || command == "finish";
+}
+
 }  // namespace
 
 int runWatchCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -35,6 +43,11 @@ int runWatchCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (auto problem = watcharguments::problem(arguments)) {
         err << "dorvane watch: " << *problem << "\n" << usage;
         return 2;
+    }
+    // What needs the watch's pages or store (a page, a tag, a complication) is asked of
+    // the watch host before the phone's store and link start: those write on starting.
+    if (needsWatchCheck(arguments)) {
+        if (int status = checkOnWatch(arguments, err); status != 0) return status;
     }
     platform::RunLoop::markMainThread();
     platform::Bundle::setMain(platform::Bundle(Bundle::mainIdentifier(), {}));

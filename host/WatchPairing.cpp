@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,33 @@ bool drain(int fd, std::ostream& to) {
 }
 
 }  // namespace
+
+int checkOnWatch(const std::vector<std::string>& command, std::ostream& err) {
+    const std::string program = watchProgram().string();
+    std::vector<std::string> words{program, "--home", (platform::Container::root() / "Watch").string(), "--check"};
+    words.insert(words.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        err << "dorvane watch: cannot start " << program << "\n";
+        return 1;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            err << "dorvane watch: lost " << program << "\n";
+            return 1;
+        }
+    }
+    if (!WIFEXITED(status)) {
+        err << "dorvane watch: the watch program ended abnormally\n";
+        return 1;
+    }
+    return WEXITSTATUS(status);
+}
 
 WatchPairing::WatchPairing(std::ostream& out)
     : session_(platform::WCSession::Role::phone, platform::Container::system("WatchLink")),

@@ -15,6 +15,12 @@
 
 namespace dorvane::host {
 
+// Asks the watch host whether it would refuse the command's words (a page it does not
+// have, a tag or a complication it does not know), from the watch's store as it is:
+// nothing is opened, started or written, on either side. Returns its status, 0 when
+// the command may run; its reason is on the standard error. Needs no store or link.
+int checkOnWatch(const std::vector<std::string>& command, std::ostream& err);
+
 class WatchPairing {
 public:
     // The phone's own lines ("phone: stored …") go to `out`.

@@ -305,6 +305,12 @@ int runWidgetGallery(const platform::WidgetBundle& bundle, const std::vector<std
                 err << "dorvane widgets gallery: not a system version: " << arguments[i] << "\n" << usage;
                 return 2;
             }
+            if (systems.back() < kFirstWidgetSystem) {
+                err << "dorvane widgets gallery: widgets are shown from iOS " << kFirstWidgetSystem.major
+                    << " on, not on " << arguments[i] << "\n"
+                    << usage;
+                return 2;
+            }
         } else {
             err << "dorvane widgets gallery: unknown word: " << word << "\n" << usage;
             return 2;

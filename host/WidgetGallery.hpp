@@ -22,6 +22,9 @@
 
 namespace dorvane::host {
 
+// The first system that shows widgets: an earlier version has nothing to draw.
+inline constexpr platform::OperatingSystemVersion kFirstWidgetSystem{14, 0, 0};
+
 struct GalleryPicture {
     std::string kind;   // the widget or control kind, or the activity's attributes name
     std::string file;   // the file name in the folder

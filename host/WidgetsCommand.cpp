@@ -1,5 +1,6 @@
 #include "host/WidgetsCommand.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -95,6 +96,9 @@ std::optional<std::string> parse(const std::vector<std::string>& words, Options&
             } catch (const std::exception&) {
                 return "not a system version: " + *text;
             }
+            if (*options.system < kFirstWidgetSystem)
+                return "widgets are shown from iOS " + std::to_string(kFirstWidgetSystem.major) + " on, not on " +
+                       *text;
         } else if (word == "--config") {
             auto assignment = value();
             if (!assignment || assignment->find('=') == std::string::npos || assignment->front() == '=')
@@ -183,6 +187,17 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
             hasControls = hasControls || !options.kind || control->kind() == *options.kind;
     if (widgets.empty() && !(hasControls && !options.family)) {
         err << "dorvane widgets: " << (options.kind ? "no widget of kind " + *options.kind : "no widgets") << "\n";
+        return 1;
+    }
+    // A family the system does not show is refused before the folder is made.
+    const bool drawable = std::any_of(widgets.begin(), widgets.end(), [&](const platform::WidgetConfiguration& widget) {
+        const auto families = widget.families();
+        return std::any_of(families.begin(), families.end(), [&](platform::WidgetFamily family) {
+            return (!options.family || family == *options.family) && platform::isAvailable(family);
+        });
+    });
+    if (!drawable && !(hasControls && !options.family)) {
+        err << "dorvane widgets: no family to draw on this system\n";
         return 1;
     }
     // The pictures show the person's figures: a new folder and the files are the owner's only.

@@ -132,6 +132,18 @@ TEST_F(SchedulesCommandTests, BadRequestsFailClearly) {
     EXPECT_NE(twice.output.find("already exists"), std::string::npos) << twice.output;
 }
 
+// A window whose start is its end runs a whole day, to the same time the next day: it
+// is kept, shown as such and in force at any moment.
+TEST_F(SchedulesCommandTests, AWindowThatEndsWhenItStartsRunsAWholeDay) {
+    const std::string at = utcClock(3);
+    auto added = runHost("schedules add Day --from " + at + " --to " + at);
+    ASSERT_EQ(added.status, 0) << added.output;
+    EXPECT_NE(added.output.find("Added group 'Day': " + at + "-" + at + " (24 hours) every day"), std::string::npos)
+        << added.output;
+    EXPECT_NE(added.output.find("    " + at + "-" + at + " (24 hours) every day\n"), std::string::npos) << added.output;
+    EXPECT_NE(added.output.find("In force now: Day ("), std::string::npos) << added.output;
+}
+
 TEST_F(SchedulesCommandTests, RefusedScreenTimeAccessAddsNothing) {
     platform::AuthorizationCenter::setRequestAnswer(platform::FamilyControlsError::Code::authorizationCanceled);
     auto refused = runHost(addWorkGroup());

@@ -197,9 +197,9 @@ TEST_F(WatchCommandTest, AComplicationLaunchForATagStartsItsFocus) {
     EXPECT_NE(launch.output.find("focus starts: t1 \"Reading\""), std::string::npos) << launch.output;
 
     auto gone = watchAlone("launch complication startFocusForTaggone");
-    ASSERT_EQ(gone.status, 0) << gone.output;
-    EXPECT_NE(gone.output.find("page focus"), std::string::npos) << gone.output;
-    EXPECT_NE(gone.output.find("no focus started"), std::string::npos) << "no such complication on the face";
+    EXPECT_EQ(gone.status, 1) << gone.output;
+    EXPECT_NE(gone.output.find("no complication \"startFocusForTaggone\" on the watch face"), std::string::npos)
+        << gone.output;
 
     auto pickups = watchAlone("launch complication pickups");
     EXPECT_NE(pickups.output.find("page screen time"), std::string::npos) << pickups.output;
@@ -459,7 +459,7 @@ TEST_F(WatchCommandTest, BadWordsAreRefusedBeforeAnythingStarts) {
         }
     }
     auto unknown = watchAlone("finish --tag nobody --progress 60");
-    EXPECT_EQ(unknown.status, 2) << unknown.output;
+    EXPECT_EQ(unknown.status, 1) << unknown.output;
     EXPECT_NE(unknown.output.find("the watch knows no tag \"nobody\""), std::string::npos) << unknown.output;
     auto alone = watchAlone("focus default addTime 1e12");
     EXPECT_EQ(alone.status, 2) << alone.output;

@@ -4,9 +4,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -57,6 +59,9 @@ constexpr const char* kUsage =
     "usage: dorvane-watch --home DIR --pairing DIR [--now UNIX-SECONDS] COMMAND\n"
     "  --now    the watch's own clock starts at that moment (seconds since 1970) and moves only as the\n"
     "           commands move it, as the phone's demo runs the watch at its own moment\n"
+    "  --check  only says whether the command would be refused (a page it does not have, a tag or a\n"
+    "           complication it does not know), from its store as it is, writing nothing: status 0 when\n"
+    "           it would run\n"
     "commands:\n"
     "  sync     set up the link, ask the phone for its data, send the finished sessions, print the store\n"
     "  show     print the store\n"
@@ -163,6 +168,12 @@ std::optional<double> number(const std::string& text) {
     }
 }
 
+// A session runs under a tag the watch knows: the default one or one the phone sent.
+bool knowsTag(const std::vector<WatchFocusTag>& tags, const std::string& tagID) {
+    return tagID == WatchFocusTag::noTag().tagID ||
+           std::any_of(tags.begin(), tags.end(), [&](const WatchFocusTag& tag) { return tag.tagID == tagID; });
+}
+
 int runSync(WatchDatabase& db, std::ostream& out) {
     if (!startLink(db)) {
         out << "watch: the link did not start\n";
@@ -212,13 +223,6 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     if (args.size() % 2 != 0 || !tag || tag->empty() || !progress || !goal || !type) {
         err << "dorvane-watch: finish needs --tag ID and --progress SECONDS (numbers at least 0, a known --type)\n"
             << kUsage;
-        return 2;
-    }
-    // A session runs under a tag the watch knows: the default one or one the phone sent.
-    const auto tags = db.focusTags();
-    if (*tag != WatchFocusTag::noTag().tagID &&
-        std::none_of(tags.begin(), tags.end(), [&](const WatchFocusTag& known) { return known.tagID == *tag; })) {
-        err << "dorvane-watch: finish: the watch knows no tag \"" << *tag << "\" (sync first)\n";
         return 2;
     }
     const platform::Date end = platform::Date::now();
@@ -277,6 +281,13 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
         // The phone's tags first, so the session runs with the tag's own settings.
         db.sendNeedsRefreshMessage();
         platform::RunLoop::main().runUntil([&] { return settled(0, 0); }, kPhoneWaitSeconds);
+    }
+    // Nothing runs under a tag that neither the watch nor the phone has: the phone would
+    // refuse the session.
+    if (!knowsTag(db.focusTags(), tagID)) {
+        err << "dorvane-watch: focus: no tag \"" << tagID << "\" on the watch"
+            << (reachable ? " or the phone" : " (the phone is not reachable)") << "\n";
+        return 1;
     }
     // The tag's stored mode when it is of the kind asked for, else that kind's default.
     FocusType type = *mode == AbstractFocusType::pomodoro    ? FocusType::defaultPomodoro()
@@ -444,13 +455,6 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::vector<std::string> pages = args[0] == "all" ? watchPageNames() : std::vector<std::string>{args[0]};
     if (args[0] == "all")
         for (const auto& name : screenTimeScreenNames()) pages.push_back(name);
-    auto known = watchPageNames();
-    for (const auto& name : screenTimeScreenNames()) known.push_back(name);
-    for (const auto& page : pages)
-        if (std::find(known.begin(), known.end(), page) == known.end()) {
-            err << "dorvane-watch: render: unknown page \"" << page << "\" (see render --list)\n";
-            return 2;
-        }
     platform::SystemInfo::setSystem("watchOS", platform::OperatingSystemVersion{options.system, 0, 0});
     // A running focus screen is drawn after its session has run a while on the watch's own clock.
     if (std::any_of(pages.begin(), pages.end(), [](const std::string& page) { return isFocusPageName(page); }))
@@ -465,11 +469,11 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
 // The complications on the watch face: the fixed kinds and one per stored tag but
 // the default, as the complication data source offers them.
-std::vector<platform::Complication> faceComplications(WatchDatabase& db) {
+std::vector<platform::Complication> faceComplications(const std::vector<WatchFocusTag>& tags) {
     std::vector<platform::Complication> face;
     for (const char* kind : {"screenTime", "pickups", "sleepTime", "startFocus", "recentFocus"})
         face.push_back({kind, "graphicCorner", {}});
-    for (const auto& tag : db.focusTags())
+    for (const auto& tag : tags)
         if (!tag.isDefault) face.push_back({"startFocusForTag" + tag.tagID, "graphicCorner", {{"tagID", tag.tagID}}});
     return face;
 }
@@ -483,7 +487,7 @@ int runLaunch(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
         err << "dorvane-watch: launch needs complication IDENTIFIER or activity TYPE [TAG]\n" << kUsage;
         return 2;
     }
-    platform::ComplicationServer::sharedInstance().setActiveComplications(faceComplications(db));
+    platform::ComplicationServer::sharedInstance().setActiveComplications(faceComplications(db.focusTags()));
     registerWatchExtensionClasses();
     WatchRenderOptions options;
     platform::ExtensionHost host(watchExtensionConfiguration(), watchCanvas(options), watchEnvironment(options));
@@ -644,6 +648,55 @@ int runNotify(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     return 0;
 }
 
+// The tags the watch has received from the phone, read without writing (no store is
+// made); none when it has received none yet.
+std::optional<std::vector<WatchFocusTag>> receivedTags() {
+    WatchDatabase::FocusModule focus;
+    const auto& preferences = focus.tags.userDefaults();
+    std::error_code error;
+    if (!preferences || !std::filesystem::is_regular_file(preferences->path(), error)) return std::nullopt;
+    if (!preferences->object(focus.tags.key())) return std::nullopt;
+    return focus.tags.wrappedValue();
+}
+
+struct Refusal {
+    int status;
+    std::string why;
+};
+
+// What the words ask of the watch's pages and store that it cannot do, found before
+// the store, the link or a file is opened: a refused command leaves every file as it was.
+std::optional<Refusal> refusalOf(const std::vector<std::string>& args) {
+    const std::string& command = args[0];
+    if (command == "render" && args[1] != "all" && args[1] != "--list") {
+        auto known = watchPageNames();
+        for (const auto& name : screenTimeScreenNames()) known.push_back(name);
+        if (std::find(known.begin(), known.end(), args[1]) == known.end())
+            return Refusal{2, "render: unknown page \"" + args[1] + "\" (see render --list)"};
+    }
+    if (command == "launch" && args[1] == "complication") {
+        const auto face = faceComplications(receivedTags().value_or(std::vector<WatchFocusTag>{}));
+        if (std::none_of(face.begin(), face.end(),
+                         [&](const platform::Complication& shown) { return shown.identifier == args[2]; }))
+            return Refusal{1, "launch: no complication \"" + args[2] + "\" on the watch face"};
+    }
+    std::optional<std::string> tag;
+    if (command == "focus" || command == "screens") tag = args[1];
+    if (command == "launch" && args[1] == "activity" && args[2] == "StartToFocusIntent" && args.size() == 4)
+        tag = args[3];
+    for (std::size_t i = 1; command == "finish" && i + 1 < args.size(); i += 2)
+        if (args[i] == "--tag") tag = args[i + 1];
+    if (tag) {
+        // A focus started before the watch has any tag asks the phone for them first; a
+        // session finished now, or a focus the app starts at launch, names a tag the watch has.
+        const auto tags = receivedTags();
+        const bool strict = tags || command == "finish" || command == "launch";
+        if (strict && !knowsTag(tags.value_or(std::vector<WatchFocusTag>{}), *tag))
+            return Refusal{1, command + ": the watch knows no tag \"" + *tag + "\" (a sync brings the phone's tags)"};
+    }
+    return std::nullopt;
+}
+
 void applyTestKnobs(platform::WCSession& session) {
     if (const char* fault = std::getenv("DORVANE_WATCH_LINK_FAULT")) {
         const std::string name = fault;
@@ -659,7 +712,18 @@ void applyTestKnobs(platform::WCSession& session) {
 int run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<std::string> home, pairing, now;
-    while (args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing" || args[0] == "--now")) {
+    bool check = false;
+    auto option = [&] {
+        if (args.empty()) return false;
+        if (args[0] == "--check") return true;
+        return args.size() >= 2 && (args[0] == "--home" || args[0] == "--pairing" || args[0] == "--now");
+    };
+    while (option()) {
+        if (args[0] == "--check") {
+            check = true;
+            args.erase(args.begin());
+            continue;
+        }
         (args[0] == "--home" ? home : args[0] == "--pairing" ? pairing : now) = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
@@ -681,11 +745,16 @@ int run(int argc, char** argv) {
         if (start) platform::Clock::useVirtual(platform::Date::fromUnix(*start));
         if (home) platform::Container::setRoot(*home);
         const std::filesystem::path root = platform::Container::root();
+        platform::Bundle::setMain(ostrevinBundle());
+        if (auto refusal = refusalOf(args)) {
+            std::cerr << "dorvane-watch: " << refusal->why << "\n";
+            return refusal->status;
+        }
+        if (check) return 0;
         platform::WCSession::configureDefault(platform::WCSession::Role::watch, pairing
                                                                                     ? std::filesystem::path(*pairing)
                                                                                     : root / "System" / "WatchLink");
         platform::RunLoop::markMainThread();
-        platform::Bundle::setMain(ostrevinBundle());
         WatchDatabase& db = WatchDatabase::shared();
         applyTestKnobs(db.session());
         if (args[0] == "sync" && args.size() == 1) return runSync(db, std::cout);
