@@ -297,7 +297,7 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
         {with(pickup("P7"), "start", CKRecordValue(platform::Date(-3600))), "its start is a date far from now"},
         {with(with(pickup("P8"), "start", CKRecordValue(now.addingTimeInterval(2 * 86400))), "end",
               CKRecordValue(now.addingTimeInterval(2 * 86400 + 60))),
-         "its end is a date far from now"},
+         "its start is a date far from now"},
         {with(tag("T14"), "created", CKRecordValue(now.addingTimeInterval(3 * 86400))),
          "its created is a date far from now"},
         // What the app writes, and mode data that does not read at all (it reads as the default mode).

@@ -320,8 +320,10 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
          "its focusGoalData holds a moreThanOrEqualTo of 1e+308 seconds"},
         {tag("BAD-COLOUR", ",\"colorHex\":{\"s\":\"#zzzzzz\"}"), "its colorHex \"#zzzzzz\" is not a colour"},
         {span("Focus", "HUGE-FOCUS", -7200, focus + ",\"goal\":{\"d\":1e308}"), "its goal is 1e+308 seconds"},
-        {span("Pickup", "LONG-AGO", -now - 86400 * 365.0, ""), "its start is a date far from now"},
-        {span("Pickup", "NEXT-MONTH", 30 * 86400, ""), "its start is a date far from now"},
+        {span("Pickup", "LONG-AGO", -now - 86400 * 365.0, ""),
+         "its start is a date far from now (before 2001 or over a day ahead)"},
+        {span("Pickup", "NEXT-MONTH", 30 * 86400, ""),
+         "its start is a date far from now (before 2001 or over a day ahead)"},
     };
     std::vector<std::tuple<std::string, std::string, std::string>> records{
         tag("GOOD-TAG", ",\"colorHex\":{\"s\":\"#3366CC\"},\"typeData\":" +
@@ -371,10 +373,16 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
             store->add(*working, platform::ObjectStore::UpdatePolicy::modified);
         });
     }
+    for (const char* setting : {"SettingsModule.defaultScreenTimeGoal 1e308", "SettingsModule.defaultSleepTimeGoal -5",
+                                "SettingsModule.defaultPickupGoal 9223372036854775807"}) {
+        auto written = hosttest::runProgram("", b, std::string("defaults write group.app.dorvane ") + setting);
+        ASSERT_EQ(written.status, 0) << written.output;
+    }
     auto watchSync = hosttest::runProgram(environment(), b, "watch sync");
     ASSERT_EQ(watchSync.status, 0) << watchSync.output;
     auto shown = hosttest::runProgram(environment(), b, "watch show");
     ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_NE(shown.output.find("goals: screen time 5h, pickups 60, sleep 8h"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("GOOD-TAG \"GOOD-TAG\" countdown goal 40m"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("UNREADABLE-MODE \"UNREADABLE-MODE\" countdown goal 25m"), std::string::npos)
         << shown.output;
@@ -382,10 +390,13 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
     auto complications = hosttest::runProgram(environment(), b, "watch complications --out '" +
                                                                     (root() / "complications").string() + "'");
     ASSERT_EQ(complications.status, 0) << complications.output;
-    auto widgets = hosttest::runProgram(environment(), b, "widgets render LockScreen.StartFocusWidget --tree --out '" +
-                                                              (root() / "widgets").string() + "'");
-    ASSERT_EQ(widgets.status, 0) << widgets.output;
-    std::string drawn = synced.output + shown.output + complications.output + widgets.output;
+    std::string drawn = synced.output + shown.output + complications.output;
+    for (const char* kind : {"FocusWidget", "LockScreen.ScreenTimeDataWidget"}) {
+        auto widgets = hosttest::runProgram(environment(), b, std::string("widgets render ") + kind +
+                                                                  " --tree --out '" + (root() / "widgets").string() + "'");
+        ASSERT_EQ(widgets.status, 0) << widgets.output;
+        drawn += widgets.output;
+    }
     for (const char* folder : {"complications", "widgets"}) {
         for (const auto& file : std::filesystem::directory_iterator(root() / folder)) {
             if (file.path().extension() != ".json") continue;
