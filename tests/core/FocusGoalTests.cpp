@@ -33,9 +33,9 @@ TEST_F(FocusGoalTests, DecodesTheLimitFirstThenTheTargetElseNinetyMinutes) {
     EXPECT_EQ(decoded("{}"), FocusGoal::default_());
 
     // A type mismatch, and a duration no goal editor offers (a damaged or forged tag): no goal.
-    for (const char* broken : {R"({"lessThanOrEqualTo":"60"})", R"({"moreThanOrEqualTo":true})", "[]", "7200",
-                               R"({"moreThanOrEqualTo":1e308})", R"({"lessThanOrEqualTo":-5})",
-                               R"({"moreThanOrEqualTo":86401})"})
+    for (const char* broken :
+         {R"({"lessThanOrEqualTo":"60"})", R"({"moreThanOrEqualTo":true})", "[]", "7200",
+          R"({"moreThanOrEqualTo":1e308})", R"({"lessThanOrEqualTo":-5})", R"({"moreThanOrEqualTo":86401})"})
         EXPECT_THROW(decoded(broken), platform::DecodingError) << broken;
     EXPECT_EQ(decoded(R"({"moreThanOrEqualTo":86400})"), FocusGoal::moreThanOrEqualTo(86400));
 }

@@ -285,11 +285,13 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
          "its typeData holds a goal of 1e+308 seconds"},
         {with(tag("T9"), "typeData", data(R"({"type":"countdown","goal":-5})")),
          "its typeData holds a goal of -5 seconds"},
-        {with(tag("T10"), "typeData", data(R"({"type":"pomodoro","goal":1500,"shortBreak":300,"sessions":0,)"
-                                           R"("longBreak":90000})")),
+        {with(tag("T10"), "typeData",
+              data(R"({"type":"pomodoro","goal":1500,"shortBreak":300,"sessions":0,)"
+                   R"("longBreak":90000})")),
          "its typeData holds a longBreak of 90000 seconds"},
-        {with(tag("T11"), "typeData", data(R"({"type":"pomodoro","goal":1500,"shortBreak":300,"sessions":0,)"
-                                           R"("longBreak":900})")),
+        {with(tag("T11"), "typeData",
+              data(R"({"type":"pomodoro","goal":1500,"shortBreak":300,"sessions":0,)"
+                   R"("longBreak":900})")),
          "its typeData holds 0 sessions"},
         {with(tag("T12"), "focusGoalData", data(R"({"moreThanOrEqualTo":1e308})")),
          "its focusGoalData holds a moreThanOrEqualTo of 1e+308 seconds"},
@@ -301,8 +303,9 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
         {with(tag("T14"), "created", CKRecordValue(now.addingTimeInterval(3 * 86400))),
          "its created is a date far from now"},
         // What the app writes, and mode data that does not read at all (it reads as the default mode).
-        {with(with(with(tag("T15"), "typeData", data(R"({"type":"pomodoro","goal":7200,"shortBreak":600,)"
-                                                     R"("sessions":10,"longBreak":1200,"automatic":true})")),
+        {with(with(with(tag("T15"), "typeData",
+                        data(R"({"type":"pomodoro","goal":7200,"shortBreak":600,)"
+                             R"("sessions":10,"longBreak":1200,"automatic":true})")),
                    "focusGoalData", data(R"({"lessThanOrEqualTo":86400})")),
               "colorHex", CKRecordValue("#ABC")),
          std::nullopt},

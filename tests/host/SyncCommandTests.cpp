@@ -303,10 +303,13 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
     };
     auto span = [&](const char* type, const std::string& name, double start, const std::string& fields) {
         return std::make_tuple(std::string(type), name,
-                               "{\"id\":{\"s\":\"" + name + "\"},\"deviceId\":{\"s\":\"DEVICE-X\"},\"isDeleted\":{\"i\":0},"
-                               "\"start\":" + date(start) + ",\"end\":" + date(start + 600) + fields + "}");
+                               "{\"id\":{\"s\":\"" + name +
+                                   "\"},\"deviceId\":{\"s\":\"DEVICE-X\"},\"isDeleted\":{\"i\":0},"
+                                   "\"start\":" +
+                                   date(start) + ",\"end\":" + date(start + 600) + fields + "}");
     };
-    const std::string focus = ",\"tagId\":{\"s\":\"GOOD-TAG\"},\"progress\":{\"d\":600.0},\"typeString\":{\"s\":\"countdown\"}";
+    const std::string focus =
+        ",\"tagId\":{\"s\":\"GOOD-TAG\"},\"progress\":{\"d\":600.0},\"typeString\":{\"s\":\"countdown\"}";
     struct Bad {
         std::tuple<std::string, std::string, std::string> record;
         const char* reason;
@@ -326,9 +329,9 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
          "its start is a date far from now (before 2001 or over a day ahead)"},
     };
     std::vector<std::tuple<std::string, std::string, std::string>> records{
-        tag("GOOD-TAG", ",\"colorHex\":{\"s\":\"#3366CC\"},\"typeData\":" +
-                            bytes(R"({"type":"countdown","goal":2400})") +
-                            ",\"focusGoalData\":" + bytes(R"({"moreThanOrEqualTo":3600})")),
+        tag("GOOD-TAG",
+            ",\"colorHex\":{\"s\":\"#3366CC\"},\"typeData\":" + bytes(R"({"type":"countdown","goal":2400})") +
+                ",\"focusGoalData\":" + bytes(R"({"moreThanOrEqualTo":3600})")),
         tag("UNREADABLE-MODE", ",\"typeData\":" + bytes(R"({"type":"countdown","goal":NaN})")),
         span("Focus", "GOOD-FOCUS", -7200, focus + ",\"goal\":{\"d\":1500.0}"),
         span("Focus", "TAG-NOT-YET", -5400,
@@ -342,8 +345,8 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
     ASSERT_EQ(synced.status, 0) << synced.output;
     for (const auto& entry : bad) {
         const auto& [type, name, fields] = entry.record;
-        EXPECT_EQ(count(synced.output, "Skipped the " + type + " record \"" + name + "\" from the cloud: " +
-                                           entry.reason + "\n"),
+        EXPECT_EQ(count(synced.output,
+                        "Skipped the " + type + " record \"" + name + "\" from the cloud: " + entry.reason + "\n"),
                   1u)
             << name << "\n"
             << synced.output;
@@ -366,8 +369,8 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
         auto working = store->object("Tag", platform::PropertyValue(std::string("working")));
         ASSERT_TRUE(working);
         store->write([&] {
-            working->setValue("typeData", platform::PropertyValue(platform::dataFromString(
-                                              R"({"type":"countdown","goal":1e308})")));
+            working->setValue(
+                "typeData", platform::PropertyValue(platform::dataFromString(R"({"type":"countdown","goal":1e308})")));
             working->setValue("focusGoalData",
                               platform::PropertyValue(platform::dataFromString(R"({"lessThanOrEqualTo":-5})")));
             store->add(*working, platform::ObjectStore::UpdatePolicy::modified);
@@ -387,13 +390,14 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
     EXPECT_NE(shown.output.find("UNREADABLE-MODE \"UNREADABLE-MODE\" countdown goal 25m"), std::string::npos)
         << shown.output;
     EXPECT_NE(shown.output.find("working \"Work\" countdown goal 25m"), std::string::npos) << shown.output;
-    auto complications = hosttest::runProgram(environment(), b, "watch complications --out '" +
-                                                                    (root() / "complications").string() + "'");
+    auto complications = hosttest::runProgram(
+        environment(), b, "watch complications --out '" + (root() / "complications").string() + "'");
     ASSERT_EQ(complications.status, 0) << complications.output;
     std::string drawn = synced.output + shown.output + complications.output;
     for (const char* kind : {"FocusWidget", "LockScreen.ScreenTimeDataWidget"}) {
-        auto widgets = hosttest::runProgram(environment(), b, std::string("widgets render ") + kind +
-                                                                  " --tree --out '" + (root() / "widgets").string() + "'");
+        auto widgets = hosttest::runProgram(
+            environment(), b,
+            std::string("widgets render ") + kind + " --tree --out '" + (root() / "widgets").string() + "'");
         ASSERT_EQ(widgets.status, 0) << widgets.output;
         drawn += widgets.output;
     }

@@ -235,16 +235,15 @@ TEST_F(WatchPagesTest, AGoalOutOfRangeDrawsAsNoGoal) {
     auto remove = [](const auto& property) {
         return [&property] { property.userDefaults()->removeObject(property.key()); };
     };
-    auto seconds = [&](double value) {
-        return [&settings, value] { settings.screenTimeGoal.setWrappedValue(value); };
-    };
+    auto seconds = [&](double value) { return [&settings, value] { settings.screenTimeGoal.setWrappedValue(value); }; };
     const std::vector<Case> cases{
         {"detail.screenTime", seconds(1e308), remove(settings.screenTimeGoal)},
         {"tab.screenTime", seconds(1e308), remove(settings.screenTimeGoal)},
         {"detail.screenTime", seconds(-5), remove(settings.screenTimeGoal)},
         {"tab.screenTime", seconds(std::nan("")), remove(settings.screenTimeGoal)},
         {"tab.sleepTime", [&] { settings.sleepTimeGoal.setWrappedValue(1e308); }, remove(settings.sleepTimeGoal)},
-        {"detail.pickups", [&] { settings.pickupGoal.setWrappedValue(std::numeric_limits<std::int64_t>::max()); }, remove(settings.pickupGoal)},
+        {"detail.pickups", [&] { settings.pickupGoal.setWrappedValue(std::numeric_limits<std::int64_t>::max()); },
+         remove(settings.pickupGoal)},
         {"tab.pickups", [&] { settings.pickupGoal.setWrappedValue(-5); }, remove(settings.pickupGoal)},
     };
     for (const auto& c : cases) {

@@ -45,8 +45,7 @@ FocusGoal FocusGoal::decode(const platform::KeyedDecoder& decoder) {
     auto settable = [&](const char* key, double duration) {
         // A duration no goal editor offers (a damaged or forged record) makes the goal unreadable: no goal.
         if (!goals::isSettableDuration(duration))
-            throw platform::DecodingError(platform::DecodingError::Kind::dataCorrupted, key,
-                                          "a goal no one can set");
+            throw platform::DecodingError(platform::DecodingError::Kind::dataCorrupted, key, "a goal no one can set");
         return duration;
     };
     if (auto limit = decoder.decodeIfPresent<double>(lessKey)) return lessThanOrEqualTo(settable(lessKey, *limit));
