@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/foundation/ProcessReset.hpp"
+#include "shared/SettableGoals.hpp"
 
 namespace dorvane {
 
@@ -123,8 +124,11 @@ FocusType FocusType::decode(const platform::KeyedDecoder& decoder) {
     auto type = rawType ? AbstractFocusType::fromRawValue(*rawType) : std::nullopt;
     if (!type) return fallback;
     switch (type->value()) {
-        case AbstractFocusType::countdown:
-            return countdown(decoder.decodeIfPresent<double>("goal").value_or(1500));
+        case AbstractFocusType::countdown: {
+            // A length no editor offers (a damaged or forged record) is unreadable, as a missing one is.
+            double goal = decoder.decodeIfPresent<double>("goal").value_or(1500);
+            return goals::isSettableDuration(goal) ? countdown(goal) : fallback;
+        }
         case AbstractFocusType::addTime: return addTime();
         case AbstractFocusType::pomodoro: {
             auto goal = decoder.decodeIfPresent<double>("goal");
@@ -141,6 +145,9 @@ FocusType FocusType::decode(const platform::KeyedDecoder& decoder) {
             } catch (const DecodingError&) {
                 // An unreadable flag keeps the pomodoro automatic.
             }
+            if (!goals::isSettableDuration(*goal) || !goals::isSettableDuration(*shortBreak) ||
+                !goals::isSettableDuration(*longBreak) || !goals::isSettableSessions(*sessions))
+                return fallback;
             return pomodoro(*goal, *shortBreak, *sessions, *longBreak, automatic);
         }
     }

@@ -1,6 +1,7 @@
 #include "shared/WidgetDatabase.hpp"
 
 #include "platform/foundation/ProcessReset.hpp"
+#include "shared/SettableGoals.hpp"
 
 namespace dorvane {
 
@@ -13,9 +14,23 @@ namespace {
     (platform::ProcessReset::add([] { WidgetDatabase::setNeedsRefreshData(); }), true);
 }  // namespace
 
-std::optional<double> WidgetDatabase::screenTimeGoal() { return AppGroupKeys::widgetScreenTimeGoal().get(); }
-std::optional<std::int64_t> WidgetDatabase::pickupsGoal() { return AppGroupKeys::widgetPickupsGoal().get(); }
-std::optional<double> WidgetDatabase::sleepTimeGoal() { return AppGroupKeys::widgetSleepTimeGoal().get(); }
+namespace {
+// A goal no one can set (a damaged suite's) is no goal.
+std::optional<double> settableDuration(std::optional<double> goal) {
+    return goal && goals::isSettableDuration(*goal) ? goal : std::nullopt;
+}
+}  // namespace
+
+std::optional<double> WidgetDatabase::screenTimeGoal() {
+    return settableDuration(AppGroupKeys::widgetScreenTimeGoal().get());
+}
+std::optional<std::int64_t> WidgetDatabase::pickupsGoal() {
+    auto goal = AppGroupKeys::widgetPickupsGoal().get();
+    return goal && goals::isSettablePickups(*goal) ? goal : std::nullopt;
+}
+std::optional<double> WidgetDatabase::sleepTimeGoal() {
+    return settableDuration(AppGroupKeys::widgetSleepTimeGoal().get());
+}
 
 std::optional<ScreenTimeToday> WidgetDatabase::screenTimeToday() { return AppGroupKeys::screenTimeToday().get(); }
 std::optional<ScreenTimeOfDays> WidgetDatabase::screenTimeThisWeek() {

@@ -11,6 +11,7 @@ namespace dorvane {
 
 class WidgetDatabase {
 public:
+    // None when unset or outside what a person can set (shared/SettableGoals.hpp).
     static std::optional<double> screenTimeGoal();
     static std::optional<std::int64_t> pickupsGoal();
     static std::optional<double> sleepTimeGoal();

@@ -1,5 +1,7 @@
 #include "shared/WidgetTag.hpp"
 
+#include "shared/SettableGoals.hpp"
+
 namespace dorvane {
 
 void WidgetFocusGoal::encode(platform::KeyedEncoder& encoder) const {
@@ -25,6 +27,8 @@ WidgetTag WidgetTag::decode(const platform::KeyedDecoder& decoder) {
     auto title = decoder.decode<std::string>("title");
     auto emoji = decoder.decodeIfPresent<std::string>("emoji");
     auto focusGoal = decoder.decodeIfPresent<WidgetFocusGoal>("focusGoal");
+    // A goal no one can set (a damaged suite's) is no goal; the tag itself still reads.
+    if (focusGoal && !goals::isSettableDuration(focusGoal->duration)) focusGoal.reset();
     auto focusType = decoder.decode<FocusType>("focusType");
     auto isDefault = decoder.decode<bool>("isDefault");
     return WidgetTag(std::move(id), std::move(title), std::move(emoji), focusGoal, focusType, isDefault);

@@ -1,6 +1,7 @@
 #pragma once
 // A focus tag as widgets, intents and the watch see it, with its optional daily
-// goal. Plain values, stored in their keyed forms in the app-group suite.
+// goal. Plain values, stored in their keyed forms in the app-group suite; a stored
+// goal outside what a person can set reads as no goal.
 #include <optional>
 #include <string>
 

@@ -42,6 +42,10 @@ std::uint32_t byteOf(double component) {
 }  // namespace
 
 Color colorFromHex(std::string_view hex) {
+    return parsedColorFromHex(hex).value_or(transparentWhite());
+}
+
+std::optional<Color> parsedColorFromHex(std::string_view hex) {
     if (hex.starts_with('#')) hex.remove_prefix(1);
     std::string digits;
     switch (hex.size()) {
@@ -56,10 +60,10 @@ Color colorFromHex(std::string_view hex) {
             digits = std::string(hex);
             break;
         default:
-            return transparentWhite();
+            return std::nullopt;
     }
     auto value = parseHex32(digits);
-    if (!value) return transparentWhite();
+    if (!value) return std::nullopt;
     return Color::rgb((*value >> 24 & 0xFF) / 255.0, (*value >> 16 & 0xFF) / 255.0, (*value >> 8 & 0xFF) / 255.0,
                       (*value & 0xFF) / 255.0);
 }

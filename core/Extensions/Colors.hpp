@@ -22,6 +22,8 @@ namespace dorvane {
 // (alpha last), digits of either case, the "#" optional. Never fails: any other
 // text gives white with alpha 0.
 platform::Color colorFromHex(std::string_view hex);
+// The colour of a text colorFromHex() reads; none for a text it reads as its fallback.
+std::optional<platform::Color> parsedColorFromHex(std::string_view hex);
 
 // `UIColor.hex(alpha:)`: "#rrggbb", or "#rrggbbaa" with alpha; lower-case digits,
 // each component times 255 truncated toward zero. A dynamic colour is resolved

@@ -1,9 +1,15 @@
 #include "core/Frostel/CloudConformances.hpp"
 
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 
+#include "core/Extensions/Colors.hpp"
 #include "core/Frostel/CloudRecordConvertible.hpp"
 #include "core/Frostel/CloudRecordRecoverable.hpp"
+#include "platform/foundation/KeyedCoding.hpp"
+#include "platform/foundation/PropertyList.hpp"
+#include "shared/SettableGoals.hpp"
 
 namespace dorvane {
 
@@ -14,8 +20,44 @@ const std::vector<std::string>& syncedRecordClassNames() {
 
 namespace {
 
-// A focus goal or progress: seconds, at most a year.
+// A focus session's progress: seconds, at most a year. Its goal is one a person can set.
 constexpr double longestFocusSeconds = 366.0 * 24 * 3600;
+
+std::string secondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// Why the numbers of a JSON payload (a tag's focus mode or daily goal) could not have
+// been chosen by anyone; none when they could. A payload that does not read at all is
+// not refused here: it reads as absent, which the tag gives a meaning (the default
+// mode, no goal).
+std::optional<std::string> payloadRefusal(const platform::Object& object, const char* name,
+                                          std::initializer_list<const char*> durations) {
+    const auto* bytes = object.value(name).getIf<platform::Data>();
+    if (!bytes) return std::nullopt;
+    platform::Json json;
+    try {
+        json = platform::parseJSON(platform::stringFromData(*bytes));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!json.is_object()) return std::nullopt;
+    for (const char* key : durations) {
+        auto found = json.find(key);
+        if (found == json.end() || !found->is_number()) continue;
+        const double seconds = found->get<double>();
+        if (!goals::isSettableDuration(seconds))
+            return std::string("its ") + name + " holds a " + key + " of " + secondsText(seconds) + " seconds";
+    }
+    if (auto sessions = json.find("sessions"); sessions != json.end() && sessions->is_number()) {
+        const double count = sessions->get<double>();
+        if (!(count >= 1 && count <= static_cast<double>(goals::kMostSessions)))
+            return std::string("its ") + name + " holds " + secondsText(count) + " sessions";
+    }
+    return std::nullopt;
+}
 
 bool flagIsOn(const platform::Object& object, const char* name) {
     return object.value(name) == platform::PropertyValue(true);
@@ -34,15 +76,20 @@ std::optional<std::string> tagRefusal(const platform::Object& object) {
     const auto* id = object.value("id").getIf<std::string>();
     if (flagIsOn(object, "isDefault") && !flagIsOn(object, "isDeleted") && (!id || *id != "default"))
         return std::string("it is a second default tag");
-    return std::nullopt;
+    if (const auto* color = object.value("colorHex").getIf<std::string>(); color && !parsedColorFromHex(*color)) {
+        std::string said = color->size() > 16 ? color->substr(0, 16) + "…" : *color;
+        return "its colorHex \"" + said + "\" is not a colour";
+    }
+    if (auto problem = payloadRefusal(object, "typeData", {"goal", "shortBreak", "longBreak"})) return problem;
+    return payloadRefusal(object, "focusGoalData", {"lessThanOrEqualTo", "moreThanOrEqualTo"});
 }
 
 std::optional<std::string> focusRefusal(const platform::Object& object) {
-    for (const char* name : {"goal", "progress"}) {
-        const auto* seconds = object.value(name).getIf<double>();
-        if (seconds && !(*seconds >= 0 && *seconds <= longestFocusSeconds))
-            return std::string("its ") + name + " is " + std::to_string(*seconds) + " seconds";
-    }
+    if (const auto* goal = object.value("goal").getIf<double>(); goal && !goals::isSettableDuration(*goal))
+        return "its goal is " + secondsText(*goal) + " seconds";
+    if (const auto* progress = object.value("progress").getIf<double>();
+        progress && !(*progress >= 0 && *progress <= longestFocusSeconds))
+        return "its progress is " + secondsText(*progress) + " seconds";
     return spanRefusal(object);
 }
 

@@ -51,9 +51,10 @@ std::optional<platform::PropertyValue> scalarValue(const platform::Property& pro
     return std::nullopt;
 }
 
-// 1970-01-01 and 2200-01-01, in seconds since the reference date.
-constexpr double earliestDate = -978307200.0;
-constexpr double latestDate = 6279811200.0;
+// No record of this system is dated before 2001-01-01 (the reference date) or more
+// than a day after now: a device's clock may run a little ahead of this one's.
+constexpr double earliestDate = 0;
+constexpr double latestDateAfterNow = 86400;
 
 std::mutex checksMutex;
 std::map<std::string, CloudRecordRecoverable::ObjectCheck>& objectChecks() {
@@ -108,8 +109,9 @@ std::optional<std::string> fieldRefusal(const platform::Property& property, cons
             return std::nullopt;
         case platform::PropertyType::date: {
             double seconds = value->getIf<platform::Date>()->timeIntervalSinceReferenceDate();
-            if (!(seconds >= earliestDate && seconds < latestDate))
-                return std::string("is a date before 1970 or after 2200");
+            const double latest = platform::Date::now().timeIntervalSinceReferenceDate() + latestDateAfterNow;
+            if (!(seconds >= earliestDate && seconds <= latest))
+                return std::string("is a date far from now (before 2001 or over a day ahead)");
             return std::nullopt;
         }
         case platform::PropertyType::string:

@@ -14,8 +14,8 @@
 // key field present, of the key's kind and equal to the record's name (the name is
 // the object's identity: a record named X that says it is Y would overwrite Y),
 // every field that has a value of its property's kind as the recovery reads it
-// (a number for a boolean is 0 or 1, a real is finite, a date lies between 1970
-// and 2200, texts are UTF-8 and at most maxTextBytes, bytes at most maxDataBytes,
+// (a number for a boolean is 0 or 1, a real is finite, a date lies between 2001
+// and a day after now, texts are UTF-8 and at most maxTextBytes, bytes at most maxDataBytes,
 // lists at most maxListCount elements), and then the checks a record class added
 // for its own ranges (setObjectCheck). A field that is missing or set to no value
 // is not refused: a record of an older version lacks it.

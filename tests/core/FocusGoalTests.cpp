@@ -32,8 +32,12 @@ TEST_F(FocusGoalTests, DecodesTheLimitFirstThenTheTargetElseNinetyMinutes) {
     for (const auto& c : cases) EXPECT_EQ(decoded(c.json), c.expected) << c.json;
     EXPECT_EQ(decoded("{}"), FocusGoal::default_());
 
-    for (const char* broken : {R"({"lessThanOrEqualTo":"60"})", R"({"moreThanOrEqualTo":true})", "[]", "7200"})
+    // A type mismatch, and a duration no goal editor offers (a damaged or forged tag): no goal.
+    for (const char* broken :
+         {R"({"lessThanOrEqualTo":"60"})", R"({"moreThanOrEqualTo":true})", "[]", "7200",
+          R"({"moreThanOrEqualTo":1e308})", R"({"lessThanOrEqualTo":-5})", R"({"moreThanOrEqualTo":86401})"})
         EXPECT_THROW(decoded(broken), platform::DecodingError) << broken;
+    EXPECT_EQ(decoded(R"({"moreThanOrEqualTo":86400})"), FocusGoal::moreThanOrEqualTo(86400));
 }
 
 TEST_F(FocusGoalTests, EncodesOneKeyNamedAfterTheCase) {

@@ -217,7 +217,7 @@ TEST_F(FrostelRecordTest, FieldsOfTheWrongKindGiveNoValue) {
 // the ranges of its class. Anything else is refused with a reason.
 TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
     auto store = openStore();
-    const platform::Date now(756000000);
+    const platform::Date now = platform::Date::now();
     auto pickup = [&](const std::string& name) {
         CKRecord record("Pickup", platform::CKRecordID{name, {"PickupsZone"}});
         record.setObject("id", CKRecordValue(name));
@@ -241,6 +241,7 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
         record.setObject("progress", CKRecordValue(1200.0));
         return record;
     };
+    auto data = [](const char* json) { return CKRecordValue(platform::dataFromString(json)); };
     auto with = [](CKRecord record, const std::string& key, std::optional<CKRecordValue> value) {
         record.setObject(key, std::move(value));
         return record;
@@ -267,7 +268,7 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
         {with(focus("F4"), "goal", CKRecordValue(std::nan(""))), "its goal is not a finite number"},
         {with(with(pickup("P5"), "start", CKRecordValue(platform::Date(1e308))), "end",
               CKRecordValue(platform::Date(-1e308))),
-         "its start is a date before 1970 or after 2200"},
+         "its start is a date far from now"},
         {with(pickup("P6"), "end", CKRecordValue(now.addingTimeInterval(-60))), "it ends before it starts"},
         {with(tag("T4"), "title", CKRecordValue(std::string(100000, 'x'))), "its title holds 100000 bytes of text"},
         {with(tag("T5"), "title", CKRecordValue(std::string("\xff\xfe"))), "its title holds text that is not UTF-8"},
@@ -276,6 +277,40 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
          "its stateOfMindAssociationsList is not a list of integers"},
         {with(focus("F5"), "progress", CKRecordValue(-5000.0)), "its progress is -5000"},
         {with(focus("F6"), "goal", CKRecordValue(4.6e18)), "its goal is 4"},
+        // Values no one could have set: goals beyond what a goal editor offers, a colour
+        // that does not parse, dates far from now.
+        {with(focus("F7"), "goal", CKRecordValue(86401.0)), "its goal is 86401 seconds"},
+        {with(focus("F8"), "goal", CKRecordValue(86400.0)), std::nullopt},
+        {with(tag("T8"), "typeData", data(R"({"type":"countdown","goal":1e308})")),
+         "its typeData holds a goal of 1e+308 seconds"},
+        {with(tag("T9"), "typeData", data(R"({"type":"countdown","goal":-5})")),
+         "its typeData holds a goal of -5 seconds"},
+        {with(tag("T10"), "typeData",
+              data(R"({"type":"pomodoro","goal":1500,"shortBreak":300,"sessions":0,)"
+                   R"("longBreak":90000})")),
+         "its typeData holds a longBreak of 90000 seconds"},
+        {with(tag("T11"), "typeData",
+              data(R"({"type":"pomodoro","goal":1500,"shortBreak":300,"sessions":0,)"
+                   R"("longBreak":900})")),
+         "its typeData holds 0 sessions"},
+        {with(tag("T12"), "focusGoalData", data(R"({"moreThanOrEqualTo":1e308})")),
+         "its focusGoalData holds a moreThanOrEqualTo of 1e+308 seconds"},
+        {with(tag("T13"), "colorHex", CKRecordValue("#zzzzzz")), "its colorHex \"#zzzzzz\" is not a colour"},
+        {with(pickup("P7"), "start", CKRecordValue(platform::Date(-3600))), "its start is a date far from now"},
+        {with(with(pickup("P8"), "start", CKRecordValue(now.addingTimeInterval(2 * 86400))), "end",
+              CKRecordValue(now.addingTimeInterval(2 * 86400 + 60))),
+         "its start is a date far from now"},
+        {with(tag("T14"), "created", CKRecordValue(now.addingTimeInterval(3 * 86400))),
+         "its created is a date far from now"},
+        // What the app writes, and mode data that does not read at all (it reads as the default mode).
+        {with(with(with(tag("T15"), "typeData",
+                        data(R"({"type":"pomodoro","goal":7200,"shortBreak":600,)"
+                             R"("sessions":10,"longBreak":1200,"automatic":true})")),
+                   "focusGoalData", data(R"({"lessThanOrEqualTo":86400})")),
+              "colorHex", CKRecordValue("#ABC")),
+         std::nullopt},
+        {with(tag("T16"), "typeData", data(R"({"type":"countdown","goal":NaN})")), std::nullopt},
+        {with(pickup("P9"), "end", CKRecordValue(now.addingTimeInterval(86400))), std::nullopt},
     };
     for (const auto& c : cases) {
         auto schema = store->schema(c.record.recordType());

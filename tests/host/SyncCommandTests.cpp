@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "HostProgram.hpp"
+#include "platform/foundation/PropertyList.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 #include "support/TestSupport.hpp"
 
@@ -278,6 +279,137 @@ TEST_F(SyncCommandTests, CloudRecordsThatCannotBecomeObjectsAreSkipped) {
     ASSERT_EQ(again.status, 0) << again.output;
     EXPECT_EQ(again.output.find("Skipped"), std::string::npos) << again.output;
     EXPECT_EQ(liveRecords(b), onB);
+}
+
+// Values no one could set arrive from the cloud beside sound ones: each record holding
+// one is skipped with a line naming it and why (mode data that does not read at all
+// reads as the default mode), the sound records and a focus whose tag has not arrived
+// yet are kept, and neither the watch nor the widgets drawn from the store, nor from a
+// store that holds such a tag already, print an overflowed figure.
+TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
+    auto b = root() / "b";
+    auto first = hosttest::runProgram(environment(), b, "sync");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const double now = static_cast<double>(std::time(nullptr)) - 978307200;  // seconds since 2001
+    auto date = [&](double secondsFromNow) { return "{\"t\":" + std::to_string(now + secondsFromNow) + "}"; };
+    auto bytes = [](const std::string& json) {
+        return "{\"b\":\"" + platform::base64Encode(platform::dataFromString(json)) + "\"}";
+    };
+    auto tag = [&](const std::string& name, const std::string& fields) {
+        return std::make_tuple(std::string("Tag"), name,
+                               "{\"id\":{\"s\":\"" + name + "\"},\"title\":{\"s\":\"" + name +
+                                   "\"},\"isDefault\":{\"i\":0},\"isDeleted\":{\"i\":0},\"created\":" + date(-3600) +
+                                   fields + "}");
+    };
+    auto span = [&](const char* type, const std::string& name, double start, const std::string& fields) {
+        return std::make_tuple(std::string(type), name,
+                               "{\"id\":{\"s\":\"" + name +
+                                   "\"},\"deviceId\":{\"s\":\"DEVICE-X\"},\"isDeleted\":{\"i\":0},"
+                                   "\"start\":" +
+                                   date(start) + ",\"end\":" + date(start + 600) + fields + "}");
+    };
+    const std::string focus =
+        ",\"tagId\":{\"s\":\"GOOD-TAG\"},\"progress\":{\"d\":600.0},\"typeString\":{\"s\":\"countdown\"}";
+    struct Bad {
+        std::tuple<std::string, std::string, std::string> record;
+        const char* reason;
+    };
+    const std::vector<Bad> bad{
+        {tag("HUGE-MODE", ",\"typeData\":" + bytes(R"({"type":"countdown","goal":1e308})")),
+         "its typeData holds a goal of 1e+308 seconds"},
+        {tag("NEGATIVE-MODE", ",\"typeData\":" + bytes(R"({"type":"countdown","goal":-5})")),
+         "its typeData holds a goal of -5 seconds"},
+        {tag("HUGE-GOAL", ",\"focusGoalData\":" + bytes(R"({"moreThanOrEqualTo":1e308})")),
+         "its focusGoalData holds a moreThanOrEqualTo of 1e+308 seconds"},
+        {tag("BAD-COLOUR", ",\"colorHex\":{\"s\":\"#zzzzzz\"}"), "its colorHex \"#zzzzzz\" is not a colour"},
+        {span("Focus", "HUGE-FOCUS", -7200, focus + ",\"goal\":{\"d\":1e308}"), "its goal is 1e+308 seconds"},
+        {span("Pickup", "LONG-AGO", -now - 86400 * 365.0, ""),
+         "its start is a date far from now (before 2001 or over a day ahead)"},
+        {span("Pickup", "NEXT-MONTH", 30 * 86400, ""),
+         "its start is a date far from now (before 2001 or over a day ahead)"},
+    };
+    std::vector<std::tuple<std::string, std::string, std::string>> records{
+        tag("GOOD-TAG",
+            ",\"colorHex\":{\"s\":\"#3366CC\"},\"typeData\":" + bytes(R"({"type":"countdown","goal":2400})") +
+                ",\"focusGoalData\":" + bytes(R"({"moreThanOrEqualTo":3600})")),
+        tag("UNREADABLE-MODE", ",\"typeData\":" + bytes(R"({"type":"countdown","goal":NaN})")),
+        span("Focus", "GOOD-FOCUS", -7200, focus + ",\"goal\":{\"d\":1500.0}"),
+        span("Focus", "TAG-NOT-YET", -5400,
+             ",\"tagId\":{\"s\":\"NOT-ARRIVED\"},\"progress\":{\"d\":600.0},\"goal\":{\"d\":1500.0}"),
+        span("Pickup", "GOOD-PICKUP", -600, ""),
+    };
+    for (const auto& entry : bad) records.push_back(entry.record);
+    putCloudRecords(root() / "cloud", records);
+
+    auto synced = hosttest::runProgram(environment(), b, "sync");
+    ASSERT_EQ(synced.status, 0) << synced.output;
+    for (const auto& entry : bad) {
+        const auto& [type, name, fields] = entry.record;
+        EXPECT_EQ(count(synced.output,
+                        "Skipped the " + type + " record \"" + name + "\" from the cloud: " + entry.reason + "\n"),
+                  1u)
+            << name << "\n"
+            << synced.output;
+    }
+    EXPECT_EQ(count(synced.output, "Skipped the "), bad.size()) << synced.output;
+    auto onB = liveRecords(b);
+    for (const char* kept : {"Tag \"GOOD-TAG\"=\"GOOD-TAG\"", "Tag \"UNREADABLE-MODE\"=\"UNREADABLE-MODE\"",
+                             "Focus \"GOOD-FOCUS\"", "Focus \"TAG-NOT-YET\"", "Pickup \"GOOD-PICKUP\""})
+        EXPECT_TRUE(onB.count(kept)) << kept;
+    for (const auto& line : onB) {
+        for (const auto& entry : bad) EXPECT_EQ(line.find(std::get<1>(entry.record)), std::string::npos) << line;
+    }
+
+    // A store that holds such values already (an older store, a damaged file) reads them as no goal.
+    {
+        platform::ObjectStoreConfiguration configuration;
+        configuration.fileURL = b / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
+        configuration.schemaVersion = 13;
+        auto store = platform::ObjectStore::open(configuration);
+        auto working = store->object("Tag", platform::PropertyValue(std::string("working")));
+        ASSERT_TRUE(working);
+        store->write([&] {
+            working->setValue(
+                "typeData", platform::PropertyValue(platform::dataFromString(R"({"type":"countdown","goal":1e308})")));
+            working->setValue("focusGoalData",
+                              platform::PropertyValue(platform::dataFromString(R"({"lessThanOrEqualTo":-5})")));
+            store->add(*working, platform::ObjectStore::UpdatePolicy::modified);
+        });
+    }
+    for (const char* setting : {"SettingsModule.defaultScreenTimeGoal 1e308", "SettingsModule.defaultSleepTimeGoal -5",
+                                "SettingsModule.defaultPickupGoal 9223372036854775807"}) {
+        auto written = hosttest::runProgram("", b, std::string("defaults write group.app.dorvane ") + setting);
+        ASSERT_EQ(written.status, 0) << written.output;
+    }
+    auto watchSync = hosttest::runProgram(environment(), b, "watch sync");
+    ASSERT_EQ(watchSync.status, 0) << watchSync.output;
+    auto shown = hosttest::runProgram(environment(), b, "watch show");
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_NE(shown.output.find("goals: screen time 5h, pickups 60, sleep 8h"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("GOOD-TAG \"GOOD-TAG\" countdown goal 40m"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("UNREADABLE-MODE \"UNREADABLE-MODE\" countdown goal 25m"), std::string::npos)
+        << shown.output;
+    EXPECT_NE(shown.output.find("working \"Work\" countdown goal 25m"), std::string::npos) << shown.output;
+    auto complications = hosttest::runProgram(
+        environment(), b, "watch complications --out '" + (root() / "complications").string() + "'");
+    ASSERT_EQ(complications.status, 0) << complications.output;
+    std::string drawn = synced.output + shown.output + complications.output;
+    for (const char* kind : {"FocusWidget", "LockScreen.ScreenTimeDataWidget"}) {
+        auto widgets = hosttest::runProgram(
+            environment(), b,
+            std::string("widgets render ") + kind + " --tree --out '" + (root() / "widgets").string() + "'");
+        ASSERT_EQ(widgets.status, 0) << widgets.output;
+        drawn += widgets.output;
+    }
+    for (const char* folder : {"complications", "widgets"}) {
+        for (const auto& file : std::filesystem::directory_iterator(root() / folder)) {
+            if (file.path().extension() != ".json") continue;
+            std::ifstream in(file.path());
+            drawn += std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    for (const char* overflowed : {"2562047788", "922337203"})
+        EXPECT_EQ(drawn.find(overflowed), std::string::npos) << overflowed;
 }
 
 // A store that kept a row without an id (left by the earlier fault) recovers: the

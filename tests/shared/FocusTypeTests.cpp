@@ -40,6 +40,17 @@ TEST(FocusTypeTests, KeyedReadingFallsBackToTheFixedCountdown) {
          FocusType::pomodoro(1200, 300, 3, 900, true)},
         {R"({"type":"pomodoro","goal":1200,"shortBreak":300,"sessions":3,"longBreak":900,"automatic":false})",
          FocusType::pomodoro(1200, 300, 3, 900, false)},
+        // Values no editor offers (a damaged or forged record) read as unreadable ones do.
+        {R"({"type":"countdown","goal":1e308})", fallback},
+        {R"({"type":"countdown","goal":-5})", fallback},
+        {R"({"type":"countdown","goal":86401})", fallback},
+        {R"({"type":"countdown","goal":86400})", FocusType::countdown(86400)},
+        {R"({"type":"countdown","goal":0})", FocusType::countdown(0)},
+        {R"({"type":"pomodoro","goal":1e308,"shortBreak":300,"sessions":3,"longBreak":900})", fallback},
+        {R"({"type":"pomodoro","goal":1200,"shortBreak":-1,"sessions":3,"longBreak":900})", fallback},
+        {R"({"type":"pomodoro","goal":1200,"shortBreak":300,"sessions":0,"longBreak":900})", fallback},
+        {R"({"type":"pomodoro","goal":1200,"shortBreak":300,"sessions":101,"longBreak":900})", fallback},
+        {R"({"type":"pomodoro","goal":1200,"shortBreak":300,"sessions":3,"longBreak":1e300})", fallback},
     };
     for (const auto& c : cases) EXPECT_EQ(keyed(c.json), c.expected) << c.json;
 }

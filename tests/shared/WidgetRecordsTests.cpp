@@ -43,6 +43,15 @@ TEST(WidgetTagTests, OptionalFieldsAreLeftOutAndReadAsAbsent) {
     EXPECT_EQ(back.focusGoal->duration, 3600);
     EXPECT_TRUE(back.focusGoal->isGoal);
     EXPECT_EQ(back.focusType, FocusType::defaultPomodoro());
+
+    // A goal no one can set (a damaged suite's) reads as no goal; the tag still reads.
+    for (const char* duration : {"1e308", "-5", "86401"}) {
+        auto damaged = platform::decodeFromJSONString<WidgetTag>(
+            std::string(R"({"id":"a","title":"b","focusGoal":{"duration":)") + duration +
+            R"(,"isGoal":true},"focusType":{"type":"addTime"},"isDefault":false})");
+        EXPECT_FALSE(damaged.focusGoal) << duration;
+        EXPECT_EQ(damaged.title, "b");
+    }
 }
 
 TEST(WidgetTagTests, RequiredKeysAndNestedFailuresFailTheTag) {

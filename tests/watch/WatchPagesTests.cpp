@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "WatchTestSupport.hpp"
 #include "core/Intents/Intents.hpp"
@@ -218,6 +220,42 @@ TEST_F(WatchPagesTest, DetailColumnsByFigure) {
     for (const ResolvedNode* at = opacity; at && !halved; at = at->children.empty() ? nullptr : &at->children[0])
         if (const auto* o = std::get_if<platform::nodes::Opacity>(&at->data)) halved = o->value == 0.5;
     EXPECT_TRUE(halved);
+}
+
+// A goal no one can set (a damaged store's) draws as no goal: each page shows what it
+// shows with the goal unset, and no figure is a saturated number.
+TEST_F(WatchPagesTest, AGoalOutOfRangeDrawsAsNoGoal) {
+    fillStore();
+    auto& settings = db().settings();
+    struct Case {
+        const char* page;
+        std::function<void()> damage;
+        std::function<void()> unset;
+    };
+    auto remove = [](const auto& property) {
+        return [&property] { property.userDefaults()->removeObject(property.key()); };
+    };
+    auto seconds = [&](double value) { return [&settings, value] { settings.screenTimeGoal.setWrappedValue(value); }; };
+    const std::vector<Case> cases{
+        {"detail.screenTime", seconds(1e308), remove(settings.screenTimeGoal)},
+        {"tab.screenTime", seconds(1e308), remove(settings.screenTimeGoal)},
+        {"detail.screenTime", seconds(-5), remove(settings.screenTimeGoal)},
+        {"tab.screenTime", seconds(std::nan("")), remove(settings.screenTimeGoal)},
+        {"tab.sleepTime", [&] { settings.sleepTimeGoal.setWrappedValue(1e308); }, remove(settings.sleepTimeGoal)},
+        {"detail.pickups", [&] { settings.pickupGoal.setWrappedValue(std::numeric_limits<std::int64_t>::max()); },
+         remove(settings.pickupGoal)},
+        {"tab.pickups", [&] { settings.pickupGoal.setWrappedValue(-5); }, remove(settings.pickupGoal)},
+    };
+    for (const auto& c : cases) {
+        c.unset();
+        const std::string unset = platform::query::shownText(page(c.page)->screen());
+        c.damage();
+        const std::string damaged = platform::query::shownText(page(c.page)->screen());
+        EXPECT_EQ(damaged, unset) << c.page;
+        for (const char* overflowed : {"2562047788", "922337203"})
+            EXPECT_EQ(damaged.find(overflowed), std::string::npos) << c.page << ": " << damaged;
+        fillStore();
+    }
 }
 
 TEST_F(WatchPagesTest, CarouselFollowsTheFigureOrder) {

@@ -133,16 +133,23 @@ private:
 };
 }  // namespace detail
 
-// A raw value; a missing or mistyped value reads as the default.
+// A raw value; a missing or mistyped value reads as the default, and so does one
+// outside the property's range when it has one (a damaged store's goal, say).
 template <class T>
 class UserDefaultsProperty : public detail::UserDefaultsAccessorBase {
 public:
-    UserDefaultsProperty(std::string key, T defaultValue, std::shared_ptr<platform::UserDefaults> userDefaults)
-        : UserDefaultsAccessorBase(std::move(key), std::move(userDefaults)), defaultValue_(std::move(defaultValue)) {}
+    using Range = bool (*)(T);
+    UserDefaultsProperty(std::string key, T defaultValue, std::shared_ptr<platform::UserDefaults> userDefaults,
+                         Range range = nullptr)
+        : UserDefaultsAccessorBase(std::move(key), std::move(userDefaults)),
+          defaultValue_(std::move(defaultValue)),
+          range_(range) {}
     const T& defaultValue() const { return defaultValue_; }
+    // Whether a value lies within the property's range (any value does without one).
+    bool inRange(const T& value) const { return !range_ || range_(value); }
     T wrappedValue() const {
         if (auto object = stored()) {
-            if (auto value = UserDefaultsRawValue<T>::read(*object)) return *value;
+            if (auto value = UserDefaultsRawValue<T>::read(*object); value && inRange(*value)) return *value;
         }
         return defaultValue_;
     }
@@ -155,6 +162,7 @@ public:
 
 private:
     T defaultValue_;
+    Range range_;
 };
 
 // A raw value where absence is a value: a missing key reads absent whatever the

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/ProcessReset.hpp"
 #include "platform/watch/ComplicationServer.hpp"
+#include "shared/SettableGoals.hpp"
 #include "watch/store/PropertyValues.hpp"
 
 namespace dorvane {
@@ -24,7 +25,8 @@ bool applySetting(const UserDefaultsProperty<T>& property, const platform::Plist
     const platform::PropertyList* value = entry(payload, property.key());
     if (!value) return false;
     auto typed = UserDefaultsRawValue<T>::read(*value);
-    if (!typed || *typed == property.wrappedValue()) return false;
+    // A goal out of range is not taken: the stored one stays.
+    if (!typed || !property.inRange(*typed) || *typed == property.wrappedValue()) return false;
     property.setWrappedValue(*typed);
     return true;
 }
@@ -33,11 +35,11 @@ bool applySetting(const UserDefaultsProperty<T>& property, const platform::Plist
 WatchDatabase::SettingsModule::SettingsModule()
     : weekStartsFromMonday("Watch.Settings.WeekStartsFromMonday", true, standardPreferences()),
       using24HoursFormat("Watch.Settings.Using24HoursFormat", true, standardPreferences()),
-      screenTimeGoal("Watch.Settings.ScreenTimeGoal", 0.0, standardPreferences()),
+      screenTimeGoal("Watch.Settings.ScreenTimeGoal", 0.0, standardPreferences(), goals::isSettableDuration),
       dynamicScreenTimeGoal("Watch.Settings.ScreenTimeGoal.Dynamic", false, standardPreferences()),
-      pickupGoal("Watch.Settings.PickupGoal", 0, standardPreferences()),
+      pickupGoal("Watch.Settings.PickupGoal", 0, standardPreferences(), goals::isSettablePickups),
       dynamicPickupGoal("Watch.Settings.PickupGoal.Dynamic", false, standardPreferences()),
-      sleepTimeGoal("Watch.Settings.SleepTimeGoal", 0.0, standardPreferences()) {}
+      sleepTimeGoal("Watch.Settings.SleepTimeGoal", 0.0, standardPreferences(), goals::isSettableDuration) {}
 
 bool WatchDatabase::SettingsModule::saveModuleData(const platform::PlistDictionary& payload) {
     bool changed = false;

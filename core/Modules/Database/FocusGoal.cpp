@@ -2,6 +2,7 @@
 
 #include "core/Extensions/DurationFormatting.hpp"
 #include "shared/Localization.hpp"
+#include "shared/SettableGoals.hpp"
 
 namespace dorvane {
 
@@ -41,8 +42,14 @@ void FocusGoal::encode(platform::KeyedEncoder& encoder) const {
 }
 
 FocusGoal FocusGoal::decode(const platform::KeyedDecoder& decoder) {
-    if (auto limit = decoder.decodeIfPresent<double>(lessKey)) return lessThanOrEqualTo(*limit);
-    return moreThanOrEqualTo(decoder.decodeIfPresent<double>(moreKey).value_or(5400));
+    auto settable = [&](const char* key, double duration) {
+        // A duration no goal editor offers (a damaged or forged record) makes the goal unreadable: no goal.
+        if (!goals::isSettableDuration(duration))
+            throw platform::DecodingError(platform::DecodingError::Kind::dataCorrupted, key, "a goal no one can set");
+        return duration;
+    };
+    if (auto limit = decoder.decodeIfPresent<double>(lessKey)) return lessThanOrEqualTo(settable(lessKey, *limit));
+    return moreThanOrEqualTo(settable(moreKey, decoder.decodeIfPresent<double>(moreKey).value_or(5400)));
 }
 
 }  // namespace dorvane

@@ -45,7 +45,8 @@ public:
 
     // {"lessThanOrEqualTo": seconds} or {"moreThanOrEqualTo": seconds}. Decoding
     // takes "lessThanOrEqualTo" when it holds a number, else "moreThanOrEqualTo", else
-    // 5400 at least; a value of another type under either key throws DecodingError.
+    // 5400 at least; a value of another type under either key, or a duration outside
+    // what a goal editor can set (negative or beyond a day), throws DecodingError.
     void encode(platform::KeyedEncoder& encoder) const;
     static FocusGoal decode(const platform::KeyedDecoder& decoder);
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/Locale.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "shared/AppGroupKeys.hpp"
+#include "shared/SettableGoals.hpp"
 
 namespace dorvane {
 
@@ -107,7 +108,11 @@ void Settings::setStartOfDayScreenTime(double value) {
                  NotificationName::startOfDayScreenTimeChanged());
 }
 
-double Settings::defaultScreenTimeGoal() { return defaultScreenTimeGoalKey().get().value_or(18000); }
+double Settings::defaultScreenTimeGoal() {
+    // A stored goal no one can set (a damaged suite's) reads as unset.
+    auto goal = defaultScreenTimeGoalKey().get();
+    return goal && goals::isSettableDuration(*goal) ? *goal : 18000;
+}
 void Settings::setDefaultScreenTimeGoal(double value) {
     setNotifying(value, defaultScreenTimeGoal, [](double v) { defaultScreenTimeGoalKey().set(v); },
                  NotificationName::defaultScreenTimeGoalChanged());
@@ -132,7 +137,10 @@ void Settings::setExcludeFocusTime(bool value) {
 bool Settings::excludePendrickTime() { return excludePendrickTimeKey().get(); }
 void Settings::setExcludePendrickTime(bool value) { excludePendrickTimeKey().set(value); }
 
-std::int64_t Settings::defaultPickupGoal() { return defaultPickupGoalKey().get().value_or(60); }
+std::int64_t Settings::defaultPickupGoal() {
+    auto goal = defaultPickupGoalKey().get();
+    return goal && goals::isSettablePickups(*goal) ? *goal : 60;
+}
 void Settings::setDefaultPickupGoal(std::int64_t value) {
     setNotifying(value, defaultPickupGoal, [](std::int64_t v) { defaultPickupGoalKey().set(v); },
                  NotificationName::defaultPickupGoalChanged());
@@ -152,7 +160,10 @@ void Settings::setDefaultTimeForBed(double value) {
                  NotificationName::defaultTimeForBedChanged());
 }
 
-double Settings::defaultSleepTimeGoal() { return defaultSleepTimeGoalKey().get(); }
+double Settings::defaultSleepTimeGoal() {
+    double goal = defaultSleepTimeGoalKey().get();
+    return goals::isSettableDuration(goal) ? goal : 28800;
+}
 void Settings::setDefaultSleepTimeGoal(double value) {
     setNotifying(value, defaultSleepTimeGoal, [](double v) { defaultSleepTimeGoalKey().set(v); },
                  NotificationName::defaultSleepTimeGoalChanged());

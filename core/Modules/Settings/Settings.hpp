@@ -37,7 +37,7 @@ public:
     // Seconds after midnight at which a screen-time day begins.
     static double startOfDayScreenTime();
     static void setStartOfDayScreenTime(double value);
-    static double defaultScreenTimeGoal();  // seconds; 18000 when unset
+    static double defaultScreenTimeGoal();  // seconds; 18000 when unset or out of range
     static void setDefaultScreenTimeGoal(double value);
     static bool dynamicScreenTimeGoal();
     static void setDynamicScreenTimeGoal(bool value);
@@ -47,7 +47,7 @@ public:
     static void setExcludeFocusTime(bool value);
     static bool excludePendrickTime();
     static void setExcludePendrickTime(bool value);
-    static std::int64_t defaultPickupGoal();  // 60 when unset
+    static std::int64_t defaultPickupGoal();  // 60 when unset or out of range
     static void setDefaultPickupGoal(std::int64_t value);
     static bool dynamicPickupGoal();
     static void setDynamicPickupGoal(bool value);
@@ -56,7 +56,7 @@ public:
     // A time of day in seconds after the start of the day; 82800 (23:00) when unset.
     static double defaultTimeForBed();
     static void setDefaultTimeForBed(double value);
-    static double defaultSleepTimeGoal();  // seconds; 28800 when unset
+    static double defaultSleepTimeGoal();  // seconds; 28800 when unset or out of range
     static void setDefaultSleepTimeGoal(double value);
     static bool sleepTimeScheduleEnabled();
     static void setSleepTimeScheduleEnabled(bool value);
