@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/Modules/Logger/Log.hpp"
+#include "core/Frostel/SyncWrites.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/SqliteFile.hpp"
 
@@ -74,7 +74,8 @@ bool CloudLedger::openLocked() {
     std::string message;
     if (platform::SqliteFile::open(path_, &db_, SQLITE_OPEN_NOMUTEX, busyTimeoutMilliseconds, openingSql, &message) !=
         SQLITE_OK) {
-        log().error("☁️ The sync ledger " + path_.string() + " cannot be opened: " + message);
+        // Reported by the write that needed it; reads find everything unconfirmed.
+        openFailure_ = path_.string() + ": " + message;
         return false;
     }
     return true;
@@ -112,18 +113,26 @@ void CloudLedger::erase(const std::string& recordName) {
     dirty_[recordName] = std::nullopt;
 }
 
-void CloudLedger::clear() {
+bool CloudLedger::clear() {
     std::lock_guard lock(mutex_);
     loadLocked();
     prints_.clear();
     dirty_.clear();
     cleared_ = true;
+    return flushLocked();
 }
 
-void CloudLedger::flush() {
+bool CloudLedger::flush() {
     std::lock_guard lock(mutex_);
-    if (dirty_.empty() && !cleared_) return;
-    if (!openLocked()) return;
+    return flushLocked();
+}
+
+bool CloudLedger::flushLocked() {
+    if (dirty_.empty() && !cleared_) return true;
+    if (!openLocked()) {
+        SyncWrites::noteFailure(openFailure_);
+        return false;
+    }
     bool ok = platform::SqliteFile::executeRetryingBusy(db_, "BEGIN IMMEDIATE", busyTimeoutMilliseconds) == SQLITE_OK;
     if (ok && cleared_) {
         Statement removeAll(db_, "DELETE FROM confirmed WHERE recordType = ?");
@@ -144,13 +153,16 @@ void CloudLedger::flush() {
     }
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        // Kept for the next flush; until then the records count as unconfirmed on disk.
-        log().error("☁️ The sync ledger " + path_.string() + " could not be written: " + sqlite3_errmsg(db_));
+        // Kept for the next flush; until then the file lacks these confirmations (or
+        // still holds those a clear removed, which its callers account for).
+        std::string failure = path_.string() + ": " + sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
+        SyncWrites::noteFailure(failure);
+        return false;
     }
     dirty_.clear();
     cleared_ = false;
+    return true;
 }
 
 }  // namespace dorvane
