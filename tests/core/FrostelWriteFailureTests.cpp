@@ -183,16 +183,23 @@ TEST_P(FrostelWriteFailureTest, ASyncAfterTheWriteCanGoAgainSendsEveryRecordTheC
     const auto file = fileOf(failing, fault.file);
     ASSERT_FALSE(file.empty()) << fault.file;
     refuseWrites(file, fault);
-    std::string failed = launch(failing, syncRun);
+    std::string failed = launch(failing, [&] {
+        // A change made here meanwhile is pending until the cloud confirms it.
+        if (!fault.onReceiver) Database::addPickup(now.addingTimeInterval(-300), now);
+        frosteltest::quiesce();
+        return syncRun();
+    });
     EXPECT_NE(failed.find("synced: no\n"), std::string::npos) << failed;
     EXPECT_NE(failed.find("Could not write " + file.string() + ": "), std::string::npos) << failed;
     allowWrites(file);
 
-    std::string again = launch(failing, syncRun);
+    std::string again = launch(failing, [] { return syncRun() + liveRecords(); });
     EXPECT_NE(again.find("synced: yes\n"), std::string::npos) << again;
+    const auto live = fault.onReceiver ? sent : recordLines(again);
+    EXPECT_EQ(live.size(), sent.size() + (fault.onReceiver ? 0 : 1)) << again;
     std::string received = launch(receiver, [] { return syncRun() + liveRecords(); });
     auto onReceiver = recordLines(received);
-    for (const auto& record : sent) EXPECT_TRUE(onReceiver.count(record)) << record << " is missing\n" << received;
+    for (const auto& record : live) EXPECT_TRUE(onReceiver.count(record)) << record << " is missing\n" << received;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWriteOfASync, FrostelWriteFailureTest, ::testing::ValuesIn(faults),
