@@ -12,6 +12,7 @@
 
 #include "ChildProcess.hpp"
 #include "FrostelTestSupport.hpp"
+#include "core/Frostel/SyncWrites.hpp"
 #include "core/Modules/CloudService/CloudService.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "core/Modules/Database/DatabaseFocuses.hpp"
@@ -24,7 +25,7 @@ using platform::LocalCloud;
 
 namespace {
 
-struct Device {
+struct SyncedDevice {
     std::filesystem::path root;
     std::string id;
 };
@@ -36,6 +37,8 @@ struct Fault {
     const char* table;       // the table whose rows it guards
     const char* keyPattern;  // the suite's keys it guards (LIKE), or every row
     bool onReceiver;         // the device receiving the records meets it, not the one sending them
+    bool failsARun;          // the pull at launch or the sync run ends failed (else only noted: the
+                             // list of pending changes fails to be written, yet the run sends them)
 };
 
 std::ostream& operator<<(std::ostream& out, const Fault& fault) {
@@ -43,18 +46,18 @@ std::ostream& operator<<(std::ostream& out, const Fault& fault) {
 }
 
 const Fault faults[] = {
-    {"LedgerOfConfirmedRecords", "ledger", "confirmed", nullptr, false},
-    {"ZoneCreatedFlags", "suite", "preferences", "%hasCustomZoneCreatedKey", false},
-    {"SubscriptionFlag", "suite", "preferences", "frostel.keys.subscriptionIsLocallyCachedKey", false},
-    {"ZoneChangeTokens", "suite", "preferences", "%zoneChangesTokenKey", false},
-    {"DatabaseChangeToken", "suite", "preferences", "frostel.keys.databaseChangesTokenKey", false},
-    {"PendingRecordNames", "suite", "preferences", "%pendingRecordNamesKey", false},
-    {"EverySyncKey", "suite", "preferences", "%frostel.keys.%", false},
-    {"StoresRecords", "store", "class_Pickup", nullptr, true},
+    {"LedgerOfConfirmedRecords", "ledger", "confirmed", nullptr, false, true},
+    {"ZoneCreatedFlags", "suite", "preferences", "%hasCustomZoneCreatedKey", false, true},
+    {"SubscriptionFlag", "suite", "preferences", "frostel.keys.subscriptionIsLocallyCachedKey", false, true},
+    {"ZoneChangeTokens", "suite", "preferences", "%zoneChangesTokenKey", false, true},
+    {"DatabaseChangeToken", "suite", "preferences", "frostel.keys.databaseChangesTokenKey", false, true},
+    {"PendingRecordNames", "suite", "preferences", "%pendingRecordNamesKey", false, false},
+    {"EverySyncKey", "suite", "preferences", "%frostel.keys.%", false, true},
+    {"StoresRecords", "store", "class_Pickup", nullptr, true, true},
 };
 
 // The device's file of that kind, found under its root.
-std::filesystem::path fileOf(const Device& device, const std::string& kind) {
+std::filesystem::path fileOf(const SyncedDevice& device, const std::string& kind) {
     const std::string name = kind == "store"    ? "default.sqlite"
                              : kind == "ledger" ? "default.cloudsync.sqlite"
                                                 : platform::Bundle::main().identifier() + ".sqlite";
@@ -91,7 +94,7 @@ void allowWrites(const std::filesystem::path& file) {
 }
 
 // The live records of the store, one line each: "Pickup <id>", "Tag <id>", ...
-std::string liveRecords() {
+std::string liveRecordLines() {
     auto store = platform::ObjectStore::open(Database::storeConfiguration());
     std::ostringstream out;
     for (const char* className : {"Tag", "Focus", "Pickup", "Walk"}) {
@@ -112,7 +115,7 @@ std::set<std::string> recordLines(const std::string& output) {
 }
 
 // A sync run (a pull, then the push of everything), until it ended, and the state it left.
-std::string syncRun() {
+std::string syncRunAndState() {
     std::optional<bool> result;
     CloudService::sync([&](bool success) { result = success; });
     platform::RunLoop::main().runUntil([&] { return result.has_value(); }, 60);
@@ -132,7 +135,7 @@ protected:
 
     // One launch of the app on the device, in a process of its own: the store's
     // start-up, its first pull, then the action.
-    static std::string launch(const Device& device, const std::function<std::string()>& action) {
+    static std::string launch(const SyncedDevice& device, const std::function<std::string()>& action) {
         return testsupport::inChildProcess([&] {
             std::filesystem::create_directories(device.root);
             platform::Container::setRoot(device.root);
@@ -146,12 +149,13 @@ protected:
                 },
                 60);
             if (!pulled) return std::string("the first pull did not end\n");
+            std::string first = "first pull: " + CloudService::syncState().description() + "\n";
             frosteltest::quiesce();
-            return action();
+            return first + action();
         });
     }
 
-    Device sender, receiver;
+    SyncedDevice sender, receiver;
 };
 
 // The sender, in step with its cloud, meets a new, empty cloud (as after the cloud
@@ -164,20 +168,20 @@ TEST_P(FrostelWriteFailureTest, ASyncAfterTheWriteCanGoAgainSendsEveryRecordTheC
         Database::addWalk(now.addingTimeInterval(-3600), now.addingTimeInterval(-2400));
         Database::addFocus(std::nullopt, now.addingTimeInterval(-7200), now.addingTimeInterval(-5700), "working",
                            1500, 1500, std::nullopt, std::nullopt, std::nullopt);
-        std::string synced = syncRun();
-        return synced + liveRecords();
+        std::string synced = syncRunAndState();
+        return synced + liveRecordLines();
     });
     ASSERT_NE(made.find("synced: yes\n"), std::string::npos) << made;
     const auto sent = recordLines(made);
     ASSERT_GE(sent.size(), 4u) << made;
 
     LocalCloud::setFolder(root() / "newCloud");
-    const Device& failing = fault.onReceiver ? receiver : sender;
+    const SyncedDevice& failing = fault.onReceiver ? receiver : sender;
     if (fault.onReceiver) {
-        ASSERT_NE(launch(sender, syncRun).find("synced: yes\n"), std::string::npos);
+        ASSERT_NE(launch(sender, syncRunAndState).find("synced: yes\n"), std::string::npos);
         // The receiver's files are there from a start on a cloud of its own.
         LocalCloud::setFolder(root() / "receiversCloud");
-        ASSERT_NE(launch(receiver, syncRun).find("synced: yes\n"), std::string::npos);
+        ASSERT_NE(launch(receiver, syncRunAndState).find("synced: yes\n"), std::string::npos);
         LocalCloud::setFolder(root() / "newCloud");
     }
     const auto file = fileOf(failing, fault.file);
@@ -187,17 +191,22 @@ TEST_P(FrostelWriteFailureTest, ASyncAfterTheWriteCanGoAgainSendsEveryRecordTheC
         // A change made here meanwhile is pending until the cloud confirms it.
         if (!fault.onReceiver) Database::addPickup(now.addingTimeInterval(-300), now);
         frosteltest::quiesce();
-        return syncRun();
+        // What the sync command reports: the first write of the process that failed.
+        return syncRunAndState() + "noted: " + SyncWrites::firstFailureAfter(0).value_or("none") + "\n";
     });
-    EXPECT_NE(failed.find("synced: no\n"), std::string::npos) << failed;
-    EXPECT_NE(failed.find("Could not write " + file.string() + ": "), std::string::npos) << failed;
+    EXPECT_NE(failed.find("noted: Could not write " + file.string() + ": "), std::string::npos) << failed;
+    if (fault.failsARun) {
+        EXPECT_TRUE(failed.find("synced: no\n") != std::string::npos ||
+                    failed.find("first pull: failed") != std::string::npos)
+            << failed;
+    }
     allowWrites(file);
 
-    std::string again = launch(failing, [] { return syncRun() + liveRecords(); });
+    std::string again = launch(failing, [] { return syncRunAndState() + liveRecordLines(); });
     EXPECT_NE(again.find("synced: yes\n"), std::string::npos) << again;
     const auto live = fault.onReceiver ? sent : recordLines(again);
     EXPECT_EQ(live.size(), sent.size() + (fault.onReceiver ? 0 : 1)) << again;
-    std::string received = launch(receiver, [] { return syncRun() + liveRecords(); });
+    std::string received = launch(receiver, [] { return syncRunAndState() + liveRecordLines(); });
     auto onReceiver = recordLines(received);
     for (const auto& record : live) EXPECT_TRUE(onReceiver.count(record)) << record << " is missing\n" << received;
 }
