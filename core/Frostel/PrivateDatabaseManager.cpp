@@ -345,10 +345,15 @@ void PrivateDatabaseManager::saveDatabaseSubscription() {
 
 void PrivateDatabaseManager::uploadFailed(const CKError& error) {
     if (isLostZone(error)) {
-        for (const auto& item : error.partialErrors) zoneLost(item.itemID.zoneID);
+        // Once per zone, not once per record of it: each would make the zone again,
+        // fetch and push everything again (and, when the disk is full, fail its
+        // writes again).
+        std::set<CKRecordZoneID> zones;
+        for (const auto& item : error.partialErrors) zones.insert(item.itemID.zoneID);
         if (error.partialErrors.empty()) {
-            for (const auto& object : syncObjects_) zoneLost(object->zoneID());
+            for (const auto& object : syncObjects_) zones.insert(object->zoneID());
         }
+        for (const auto& zone : zones) zoneLost(zone);
     }
 }
 

@@ -402,7 +402,6 @@ bool UserDefaults::set(const std::string& key, const PropertyList& value) {
         return false;
     }
     if (sqlite3_step(upsert) != SQLITE_DONE) return writeFailedLocked("write " + key, db_);
-    errors_.ended();
     return true;
 }
 
@@ -417,7 +416,6 @@ bool UserDefaults::removeObject(const std::string& key) {
         return false;
     }
     if (sqlite3_step(remove) != SQLITE_DONE) return writeFailedLocked("remove " + key, db_);
-    errors_.ended();
     return true;
 }
 
@@ -427,7 +425,6 @@ bool UserDefaults::removeAllObjects() {
     if (!remove) return writeFailedLocked("remove every key", nullptr);
     Reset reset{remove};
     if (sqlite3_step(remove) != SQLITE_DONE) return writeFailedLocked("remove every key", db_);
-    errors_.ended();
     return true;
 }
 

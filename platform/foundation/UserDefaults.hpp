@@ -54,8 +54,9 @@ public:
     bool removeAllObjects();
     // Why the last write that failed (set, removeObject, removeAllObjects) failed:
     // the file and SQLite's words ("…/app.sqlite: database or disk is full"), or the
-    // refusal of the value. Empty until a write failed. A failure that repeats in a
-    // row is logged once, with its count when it stops.
+    // refusal of the value. Empty until a write failed. A failure that repeats (the
+    // same file and cause, whatever succeeded between) is logged once, with its count
+    // when another one comes or the suite object ends.
     std::string lastWriteFailure() const;
     // Every stored key with its value; keys whose value does not decode are left out
     // (and logged).
