@@ -270,7 +270,15 @@ void PrivateDatabaseManager::createCustomZonesIfAllowed() {
         if (!self) return;
         auto outcome = ErrorHandler::outcome(error);
         if (outcome.kind() == Kind::success) {
+            auto before = SyncWrites::failureCount();
             for (const auto& object : self->syncObjects()) object->setIsCustomZoneCreated(true);
+            // A flag that could not be written leaves the pull and push to the next sync:
+            // going on would find a zone still marked lost, make the zones again and
+            // fetch again, round after round, while the disk stays full.
+            if (SyncWrites::failureCount() != before) {
+                log().error("☁️ The zones were made but could not all be noted; the next sync pulls, then pushes all");
+                return;
+            }
             // What another device already put in the zones comes first: pushing everything
             // before would replace its newer versions (a renamed tag) with this device's
             // untouched defaults. Records taken from the cloud are then left out of the push;

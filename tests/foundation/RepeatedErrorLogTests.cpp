@@ -8,17 +8,17 @@
 namespace {
 
 // One step: an error of a kind ("" ends the run of errors), then what was written so far.
-struct Step {
+struct LogStep {
     const char* kind;
     std::vector<std::string> written;
 };
 
-struct Case {
+struct LogCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<LogStep> steps;
 };
 
-const Case cases[] = {
+const LogCase logCases[] = {
     {"OnceThenItsCountWhenItEnds",
      {{"full", {"full"}}, {"full", {"full"}}, {"full", {"full"}}, {"", {"full", "full (3 times in all)"}}}},
     {"NoCountForAnErrorThatCameOnce", {{"full", {"full"}}, {"", {"full"}}}},
@@ -28,11 +28,11 @@ const Case cases[] = {
 };
 
 TEST(RepeatedErrorLogTests, WritesAnErrorOnceAndItsCountOnceItStops) {
-    for (const auto& test : cases) {
+    for (const auto& test : logCases) {
         std::vector<std::string> written;
         platform::RepeatedErrorLog log([&](const std::string& message) { written.push_back(message); });
         for (std::size_t i = 0; i < test.steps.size(); ++i) {
-            const Step& step = test.steps[i];
+            const LogStep& step = test.steps[i];
             if (*step.kind) {
                 log.error(step.kind);
             } else {
