@@ -5,6 +5,7 @@
 #include "core/Extensions/Bundle.hpp"
 #include "core/Frostel/SyncEngine.hpp"
 #include "core/Frostel/SyncObject.hpp"
+#include "core/Frostel/SyncWrites.hpp"
 #include "core/Modules/CloudService/CloudService.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "core/Modules/Settings/Settings.hpp"
@@ -127,6 +128,12 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     stateListener.reset();
     if (!*result) {
         err << "dorvane sync: " << CloudService::syncState().description() << "\n";
+        return 1;
+    }
+    // A write of the sync's state that failed beside the run (its first pull, the
+    // uploads its changes set off, the purge at the end) fails the command too.
+    if (auto failure = SyncWrites::firstFailureAfter(0)) {
+        err << "dorvane sync: " << *failure << "\n";
         return 1;
     }
     return 0;

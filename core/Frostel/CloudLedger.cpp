@@ -3,10 +3,17 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
 
+#include "core/Frostel/SyncWrites.hpp"
 #include "core/Modules/Logger/Log.hpp"
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SqliteFile.hpp"
+#include "platform/foundation/UserDefaults.hpp"
 
 namespace dorvane {
 
@@ -74,7 +81,8 @@ bool CloudLedger::openLocked() {
     std::string message;
     if (platform::SqliteFile::open(path_, &db_, SQLITE_OPEN_NOMUTEX, busyTimeoutMilliseconds, openingSql, &message) !=
         SQLITE_OK) {
-        log().error("☁️ The sync ledger " + path_.string() + " cannot be opened: " + message);
+        // Reported by the write that needed it; reads find everything unconfirmed.
+        openFailure_ = path_.string() + ": " + message;
         return false;
     }
     return true;
@@ -112,18 +120,26 @@ void CloudLedger::erase(const std::string& recordName) {
     dirty_[recordName] = std::nullopt;
 }
 
-void CloudLedger::clear() {
+bool CloudLedger::clear() {
     std::lock_guard lock(mutex_);
     loadLocked();
     prints_.clear();
     dirty_.clear();
     cleared_ = true;
+    return flushLocked();
 }
 
-void CloudLedger::flush() {
+bool CloudLedger::flush() {
     std::lock_guard lock(mutex_);
-    if (dirty_.empty() && !cleared_) return;
-    if (!openLocked()) return;
+    return flushLocked();
+}
+
+bool CloudLedger::flushLocked() {
+    if (dirty_.empty() && !cleared_) return true;
+    if (!openLocked()) {
+        SyncWrites::noteFailure(openFailure_);
+        return false;
+    }
     bool ok = platform::SqliteFile::executeRetryingBusy(db_, "BEGIN IMMEDIATE", busyTimeoutMilliseconds) == SQLITE_OK;
     if (ok && cleared_) {
         Statement removeAll(db_, "DELETE FROM confirmed WHERE recordType = ?");
@@ -144,13 +160,106 @@ void CloudLedger::flush() {
     }
     if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        // Kept for the next flush; until then the records count as unconfirmed on disk.
-        log().error("☁️ The sync ledger " + path_.string() + " could not be written: " + sqlite3_errmsg(db_));
+        // Kept for the next flush; until then the file lacks these confirmations (or
+        // still holds those a clear removed, which its callers account for).
+        std::string failure = path_.string() + ": " + sqlite3_errmsg(db_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
+        SyncWrites::noteFailure(failure);
+        return false;
     }
     dirty_.clear();
     cleared_ = false;
+    return true;
 }
 
 }  // namespace dorvane
+
+// The failed writes of the sync's state, kept with the ledger, one of the files they name.
+namespace dorvane::SyncWrites {
+namespace {
+
+using Listener = std::function<void(const std::string&)>;
+
+struct State {
+    std::mutex mutex;
+    std::vector<std::string> failures;  // in the order noted
+    std::map<std::uint64_t, Listener> listeners;
+    std::uint64_t nextListener = 0;
+    platform::RepeatedErrorLog log{[](const std::string& message) { dorvane::log().error("☁️ " + message); }};
+};
+
+State& state() {
+    static State* shared = [] {
+        auto* made = new State();  // never released: completions may outlive main()
+        platform::ProcessReset::add([made] {
+            std::lock_guard lock(made->mutex);
+            made->failures.clear();
+            made->log.ended();
+        });
+        return made;
+    }();
+    return *shared;
+}
+
+std::string message(const std::string& failure) {
+    return "Could not write " + failure;
+}
+
+}  // namespace
+
+void noteFailure(const std::string& failure) {
+    std::vector<Listener> listeners;
+    {
+        std::lock_guard lock(state().mutex);
+        state().failures.push_back(failure);
+        for (const auto& [id, listener] : state().listeners) listeners.push_back(listener);
+    }
+    state().log.error(message(failure), failure);
+    for (const auto& listener : listeners) listener(message(failure));
+}
+
+std::uint64_t failureCount() {
+    std::lock_guard lock(state().mutex);
+    return state().failures.size();
+}
+
+std::optional<std::string> firstFailureAfter(std::uint64_t count) {
+    std::lock_guard lock(state().mutex);
+    if (count >= state().failures.size()) return std::nullopt;
+    return message(state().failures[count]);
+}
+
+std::shared_ptr<void> observeFailures(std::function<void(const std::string&)> listener) {
+    std::uint64_t id;
+    {
+        std::lock_guard lock(state().mutex);
+        id = state().nextListener++;
+        state().listeners.emplace(id, std::move(listener));
+    }
+    return std::shared_ptr<void>(nullptr, [id](void*) {
+        std::lock_guard lock(state().mutex);
+        state().listeners.erase(id);
+    });
+}
+
+platform::CKError errorAfter(std::uint64_t count) {
+    // Cocoa's code for a file write that failed.
+    return platform::CKError("NSCocoaErrorDomain", 512,
+                             firstFailureAfter(count).value_or("Could not write the sync's state"));
+}
+
+bool setKey(const std::string& key, const platform::PropertyList& value) {
+    auto defaults = platform::UserDefaults::standard();
+    if (defaults->set(key, value)) return true;
+    noteFailure(defaults->lastWriteFailure());
+    return false;
+}
+
+bool removeKey(const std::string& key) {
+    auto defaults = platform::UserDefaults::standard();
+    if (defaults->removeObject(key)) return true;
+    noteFailure(defaults->lastWriteFailure());
+    return false;
+}
+
+}  // namespace dorvane::SyncWrites

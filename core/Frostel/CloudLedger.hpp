@@ -7,8 +7,11 @@
 // and never sends an unchanged copy over a newer one another device saved.
 //
 // Writes are buffered (set/erase) and reach the file at flush(); a flush that
-// fails is logged and kept for the next one: the worst outcome is a record sent
-// again. Any thread; guarded.
+// fails is noted as a failed sync write (SyncWrites) and kept for the next one:
+// a confirmation missing from the file only sends a record again. A clear is
+// written at once: until it is on disk, the file would call records confirmed
+// that the cloud lost, so its callers write nothing that counts on it. Any
+// thread; guarded.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -40,20 +43,24 @@ public:
     std::optional<std::string> confirmed(const std::string& recordName);
     void set(const std::string& recordName, const std::string& print);
     void erase(const std::string& recordName);
-    // Forgets every record of the type (the cloud lost the zone).
-    void clear();
-    // Writes what changed since the last flush in one transaction.
-    void flush();
+    // Forgets every record of the type (the cloud lost the zone), in memory at once
+    // and in the file; returns whether the file holds none any more.
+    bool clear();
+    // Writes what changed since the last flush in one transaction; returns whether
+    // the file holds it all (nothing was waiting, or it was written).
+    bool flush();
 
 private:
     void loadLocked();
     bool openLocked();
+    bool flushLocked();
 
     std::filesystem::path path_;
     std::string recordType_;
     std::mutex mutex_;
     bool loaded_ = false;
     sqlite3* db_ = nullptr;
+    std::string openFailure_;
     std::map<std::string, std::string> prints_;
     std::map<std::string, std::optional<std::string>> dirty_;  // none: removed
     bool cleared_ = false;

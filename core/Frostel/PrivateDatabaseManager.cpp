@@ -4,6 +4,7 @@
 
 #include "core/Frostel/ErrorHandler.hpp"
 #include "core/Frostel/Frostel.hpp"
+#include "core/Frostel/SyncWrites.hpp"
 #include "core/Modules/Logger/Log.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/UserDefaults.hpp"
@@ -31,12 +32,9 @@ std::optional<CKServerChangeToken> storedDatabaseToken() {
     return CKServerChangeToken::unarchive(*stored->dataValue());
 }
 
-void storeDatabaseToken(const std::optional<CKServerChangeToken>& token) {
-    if (token) {
-        platform::UserDefaults::standard()->set(databaseTokenKey(), token->archivedData());
-    } else {
-        platform::UserDefaults::standard()->removeObject(databaseTokenKey());
-    }
+bool storeDatabaseToken(const std::optional<CKServerChangeToken>& token) {
+    if (token) return SyncWrites::setKey(databaseTokenKey(), token->archivedData());
+    return SyncWrites::removeKey(databaseTokenKey());
 }
 
 bool isLostZone(const std::optional<CKError>& error) {
@@ -109,6 +107,7 @@ void PrivateDatabaseManager::fetchChangesInDatabase(Completion callback) {
         auto outcome = ErrorHandler::outcome(error);
         switch (outcome.kind()) {
             case Kind::success:
+                // A token that could not be stored only makes the next fetch start earlier.
                 storeDatabaseToken(token);
                 self->fetchChangesInZones(callback);
                 return;
@@ -118,7 +117,13 @@ void PrivateDatabaseManager::fetchChangesInDatabase(Completion callback) {
                 return;
             case Kind::recoverableError:
                 if (outcome.reason() == ErrorHandler::CKOperationFailReason::changeTokenExpired) {
-                    storeDatabaseToken(std::nullopt);
+                    // Fetched again from the start only once the expired token is gone:
+                    // a fetch with it again would only expire again, without end.
+                    auto before = SyncWrites::failureCount();
+                    if (!storeDatabaseToken(std::nullopt)) {
+                        callOnMain(callback, SyncWrites::errorAfter(before));
+                        return;
+                    }
                     self->fetchChangesInDatabase(callback);
                     return;
                 }
@@ -210,8 +215,14 @@ void PrivateDatabaseManager::fetchChangesInZones(Completion callback) {
             case Kind::recoverableError:
                 if (outcome.reason() == ErrorHandler::CKOperationFailReason::changeTokenExpired) {
                     if (!object) return;
+                    auto before = SyncWrites::failureCount();
                     object->setZoneChangesToken(std::nullopt);
                     std::lock_guard lock(state->mutex);
+                    // Still expired: no fetch again, which would expire again, without end.
+                    if (SyncWrites::failureCount() != before) {
+                        if (!state->firstError) state->firstError = SyncWrites::errorAfter(before);
+                        return;
+                    }
                     if (state->again) return;
                     state->again = true;
                     self->fetchChangesInZones(callback);
@@ -259,7 +270,15 @@ void PrivateDatabaseManager::createCustomZonesIfAllowed() {
         if (!self) return;
         auto outcome = ErrorHandler::outcome(error);
         if (outcome.kind() == Kind::success) {
+            auto before = SyncWrites::failureCount();
             for (const auto& object : self->syncObjects()) object->setIsCustomZoneCreated(true);
+            // A flag that could not be written leaves the pull and push to the next sync:
+            // going on would find a zone still marked lost, make the zones again and
+            // fetch again, round after round, while the disk stays full.
+            if (SyncWrites::failureCount() != before) {
+                log().error("☁️ The zones were made but could not all be noted; the next sync pulls, then pushes all");
+                return;
+            }
             // What another device already put in the zones comes first: pushing everything
             // before would replace its newer versions (a renamed tag) with this device's
             // untouched defaults. Records taken from the cloud are then left out of the push;
@@ -311,7 +330,7 @@ void PrivateDatabaseManager::verifyDatabaseSubscription() {
         // Any other failure says nothing of the subscription: the next set-up asks again.
         if (!missing) return;
         log().error("☁️ The subscription " + id + " is gone from the cloud; making it again");
-        platform::UserDefaults::standard()->set(subscriptionKey(), false);
+        SyncWrites::setKey(subscriptionKey(), false);
         self->saveDatabaseSubscription();
     };
     database_.add(operation);
@@ -327,17 +346,22 @@ void PrivateDatabaseManager::saveDatabaseSubscription() {
     auto self = shared_from_this();
     operation->modifySubscriptionsCompletionBlock = [self](const auto&, const auto&,
                                                            const std::optional<CKError>& error) {
-        if (!error) platform::UserDefaults::standard()->set(subscriptionKey(), true);
+        if (!error) SyncWrites::setKey(subscriptionKey(), true);
     };
     database_.add(operation);
 }
 
 void PrivateDatabaseManager::uploadFailed(const CKError& error) {
     if (isLostZone(error)) {
-        for (const auto& item : error.partialErrors) zoneLost(item.itemID.zoneID);
+        // Once per zone, not once per record of it: each would make the zone again,
+        // fetch and push everything again (and, when the disk is full, fail its
+        // writes again).
+        std::set<CKRecordZoneID> zones;
+        for (const auto& item : error.partialErrors) zones.insert(item.itemID.zoneID);
         if (error.partialErrors.empty()) {
-            for (const auto& object : syncObjects_) zoneLost(object->zoneID());
+            for (const auto& object : syncObjects_) zones.insert(object->zoneID());
         }
+        for (const auto& zone : zones) zoneLost(zone);
     }
 }
 
@@ -347,7 +371,7 @@ void PrivateDatabaseManager::zoneLost(const CKRecordZoneID& zoneID) {
     log().error("☁️ The zone " + zoneID.zoneName + " is gone from the cloud; making it again");
     object->setIsCustomZoneCreated(false);
     // A zone gone with its user's data may have taken the subscription too.
-    platform::UserDefaults::standard()->set(subscriptionKey(), false);
+    SyncWrites::setKey(subscriptionKey(), false);
     std::weak_ptr<DatabaseManager> weak = weak_from_this();
     platform::DispatchQueue::main()->async([weak] {
         if (auto self = weak.lock()) {

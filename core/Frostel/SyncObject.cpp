@@ -9,7 +9,9 @@
 #include "core/Frostel/ErrorHandler.hpp"
 #include "core/Frostel/Frostel.hpp"
 #include "core/Frostel/FrostelAsset.hpp"
+#include "core/Frostel/SyncWrites.hpp"
 #include "core/Modules/Logger/Log.hpp"
+#include "platform/foundation/Container.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/UserDefaults.hpp"
@@ -138,17 +140,16 @@ std::string SyncObject::pendingRecordNamesKey() const {
 
 void SyncObject::storeLocalChangesLocked() {
     if (localChanges_ == storedLocalChanges_) return;
-    auto defaults = platform::UserDefaults::standard();
     bool written;
     if (localChanges_.empty()) {
-        written = defaults->removeObject(pendingRecordNamesKey());
+        written = SyncWrites::removeKey(pendingRecordNamesKey());
     } else {
         platform::PlistArray names;
         names.reserve(localChanges_.size());
         for (const auto& name : localChanges_) names.emplace_back(name);
-        written = defaults->set(pendingRecordNamesKey(), platform::PropertyList(std::move(names)));
+        written = SyncWrites::setKey(pendingRecordNamesKey(), platform::PropertyList(std::move(names)));
     }
-    // A failed write is logged by the defaults; the next change writes the whole list again.
+    // A failed write is noted; the next change writes the whole list again.
     if (written) storedLocalChanges_ = localChanges_;
 }
 
@@ -168,15 +169,16 @@ std::optional<platform::CKServerChangeToken> SyncObject::zoneChangesToken() cons
 }
 
 void SyncObject::setZoneChangesToken(const std::optional<platform::CKServerChangeToken>& token) {
-    // What the fetch up to this token wrote is noted on disk before the token says
-    // it need not be fetched again.
-    ledger_->flush();
     auto key = FrostelKey(FrostelKey::zoneChangesTokenKey).userDefaultsKey(recordType());
-    if (token) {
-        platform::UserDefaults::standard()->set(key, token->archivedData());
-    } else {
-        platform::UserDefaults::standard()->removeObject(key);
+    if (!token) {
+        SyncWrites::removeKey(key);
+        return;
     }
+    // What the fetch up to this token wrote is noted on disk before the token says
+    // it need not be fetched again: otherwise the old token stays, and the next
+    // fetch brings those records (and their confirmations) again.
+    if (!ledger_->flush()) return;
+    SyncWrites::setKey(key, token->archivedData());
 }
 
 bool SyncObject::isCustomZoneCreated() const {
@@ -186,12 +188,15 @@ bool SyncObject::isCustomZoneCreated() const {
 }
 
 void SyncObject::setIsCustomZoneCreated(bool created) {
-    platform::UserDefaults::standard()->set(
-        FrostelKey(FrostelKey::hasCustomZoneCreatedKey).userDefaultsKey(recordType()), created);
-    if (created) return;
     // The zone is gone with what it held: the next push of everything sends it all.
-    ledger_->clear();
-    ledger_->flush();
+    // The ledger's file forgets it first, and only a ledger without the lost zone's
+    // confirmations on disk lets the flag move: a flag saying "not created" over a
+    // ledger still listing the old zone's records would make the next process create
+    // an empty zone and leave out every record of it. Either write failing keeps the
+    // flag as it was (noted as a failed write): a zone still marked created is found
+    // lost again by the next sync.
+    if (!created ? !ledger_->clear() : !ledger_->flush()) return;
+    SyncWrites::setKey(FrostelKey(FrostelKey::hasCustomZoneCreatedKey).userDefaultsKey(recordType()), created);
 }
 
 void SyncObject::registerLocalDatabase() {
@@ -451,6 +456,7 @@ void SyncObject::writeWaitingFetched() {
     } catch (const std::exception& error) {
         if (batch.size() == 1) {
             for (const auto& what : skipped) logSkipped(what);
+            SyncWrites::noteFailure(storePath().string() + ": " + error.what());
             throw;
         }
         log().error("☁️ Writing " + std::to_string(batch.size()) + " fetched " + recordType() +
@@ -466,7 +472,19 @@ void SyncObject::writeWaitingFetched() {
         }
         for (const auto& what : skipped) logSkipped(what);
     }
-    if (failure) std::rethrow_exception(failure);
+    if (!failure) return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        SyncWrites::noteFailure(storePath().string() + ": " + error.what());
+        throw;
+    }
+}
+
+std::filesystem::path SyncObject::storePath() const {
+    return storeConfiguration_.fileURL.empty()
+               ? platform::Container::root() / platform::ObjectStoreConfiguration::defaultFileName
+               : storeConfiguration_.fileURL;
 }
 
 void SyncObject::writeFetchedBatch(const std::vector<Fetched>& batch, std::vector<std::string>& skipped) {

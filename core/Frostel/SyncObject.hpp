@@ -193,6 +193,8 @@ private:
     bool takeIn(Fetched change);
     // Writes what waits in fetched_ (worker thread); throws when some could not be written.
     void writeWaitingFetched();
+    // The store's file, named when its write fails.
+    std::filesystem::path storePath() const;
     // Writes the changes in one transaction, then notes what it took; the reasons
     // records were skipped go to `skipped`. Throws when the write failed (nothing of
     // it is noted then). Worker thread.

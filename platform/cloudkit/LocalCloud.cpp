@@ -263,7 +263,9 @@ void LocalCloud::enqueue(std::function<void()> block) {
     // Checked and queued under one lock, so nothing slips in behind shutDown()'s wait.
     std::lock_guard lock(mutex_);
     if (shutDown_) {
-        SystemLog::write(LogLevel::info, "CloudKit: the process is ending; a request is left for a later start");
+        if (!leftRequestReported_)
+            SystemLog::write(LogLevel::info, "CloudKit: the process is ending; a request is left for a later start");
+        leftRequestReported_ = true;
         return;
     }
     queueLocked()->async(std::move(block));

@@ -126,6 +126,7 @@ private:
     std::shared_ptr<DispatchQueue> queue_;
     long queuePid_ = 0;
     bool shutDown_ = false;
+    bool leftRequestReported_ = false;  // said once, however many come after the end
     std::unique_ptr<cloudkit::CloudStore> store_;
     std::filesystem::path storeFolder_;
     std::vector<std::unique_ptr<cloudkit::CloudStore>> retired_;

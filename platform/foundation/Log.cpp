@@ -35,4 +35,37 @@ void SystemLog::setSink(Sink newSink) {
     sink() = std::move(newSink);
 }
 
+RepeatedErrorLog::RepeatedErrorLog(std::function<void(const std::string&)> write) : write_(std::move(write)) {
+    if (!write_) write_ = [](const std::string& message) { SystemLog::write(LogLevel::error, message); };
+}
+
+RepeatedErrorLog::~RepeatedErrorLog() {
+    std::lock_guard lock(mutex_);
+    flushLocked();
+}
+
+void RepeatedErrorLog::error(const std::string& message, const std::string& kind) {
+    const std::string& same = kind.empty() ? message : kind;
+    std::lock_guard lock(mutex_);
+    if (!last_.empty() && same == last_) {
+        ++repeats_;
+        return;
+    }
+    flushLocked();
+    last_ = same;
+    lastMessage_ = message;
+    write_(message);
+}
+
+void RepeatedErrorLog::ended() {
+    std::lock_guard lock(mutex_);
+    flushLocked();
+    last_.clear();
+}
+
+void RepeatedErrorLog::flushLocked() {
+    if (repeats_ > 0) write_(lastMessage_ + " (" + std::to_string(repeats_ + 1) + " times in all)");
+    repeats_ = 0;
+}
+
 }  // namespace platform

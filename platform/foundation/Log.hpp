@@ -2,7 +2,9 @@
 // The stand-in system's console: where the platform layer reports what it
 // swallowed (an undecodable stored value, a failed write). Thread-safe. Tests
 // install a sink to look at what was reported.
+#include <cstddef>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -15,6 +17,32 @@ public:
     static void write(LogLevel level, const std::string& message);
     // Replaces the sink (standard error by default); an empty sink restores it.
     static void setSink(Sink sink);
+};
+
+// One error that may repeat many times in a row (a write on a full disk, tried
+// again and again): written once when it first comes, and its count once it
+// stops (another error comes, ended() is called, or the object ends). Thread-safe.
+class RepeatedErrorLog {
+public:
+    explicit RepeatedErrorLog(std::function<void(const std::string&)> write = {});
+    ~RepeatedErrorLog();
+    RepeatedErrorLog(const RepeatedErrorLog&) = delete;
+    RepeatedErrorLog& operator=(const RepeatedErrorLog&) = delete;
+
+    // `kind` tells which errors count as the same one (the message by default):
+    // writes of different keys failing for one cause are one error repeated.
+    void error(const std::string& message, const std::string& kind = {});
+    // The error stopped (the next write succeeded).
+    void ended();
+
+private:
+    void flushLocked();
+
+    std::function<void(const std::string&)> write_;
+    std::mutex mutex_;
+    std::string last_;         // the kind of the error written last
+    std::string lastMessage_;  // and its message
+    std::size_t repeats_ = 0;  // times it came again after it was written
 };
 
 }  // namespace platform

@@ -260,8 +260,9 @@ sqlite3* UserDefaults::connection() const {
     std::string failure;
     if (SqliteFile::open(path_, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, setup, &failure) !=
         SQLITE_OK) {
-        SystemLog::write(LogLevel::error,
-                         "preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure);
+        errors_.error("preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure,
+                      path_.string() + ": " + failure);
+        openFailure_ = path_.string() + ": " + failure;
         return nullptr;
     }
     db_ = db;
@@ -374,12 +375,14 @@ bool UserDefaults::readRawData(const std::string& key, const std::function<void(
 bool UserDefaults::set(const std::string& key, const PropertyList& value) {
     if (!isValidUtf8(key)) {
         SystemLog::write(LogLevel::error, "preferences suite " + suiteName_ + ": key is not valid UTF-8, not written");
+        std::lock_guard lock(mutex_);
+        lastWriteFailure_ = "the key is not valid UTF-8";
         return false;
     }
     std::string holder;
     std::lock_guard lock(mutex_);
     sqlite3_stmt* upsert = statement(kUpsert);
-    if (!upsert) return false;
+    if (!upsert) return writeFailedLocked("write " + key, nullptr);
     Reset reset{upsert};
     int rc = bindKey(upsert, key);
     if (rc == SQLITE_OK) {
@@ -388,47 +391,55 @@ bool UserDefaults::set(const std::string& key, const PropertyList& value) {
         } catch (const std::exception& error) {
             SystemLog::write(LogLevel::error,
                              "preferences suite " + suiteName_ + ": write " + key + ": " + error.what());
+            lastWriteFailure_ = std::string("write ") + key + ": " + error.what();
             return false;
         }
     }
     // A value SQLite refuses (too big, text not UTF-8) is never written as something else.
     if (rc != SQLITE_OK) {
         logBindError(suiteName_, "write " + key, rc);
+        lastWriteFailure_ = "write " + key + ": " + sqlite3_errstr(rc);
         return false;
     }
-    if (sqlite3_step(upsert) != SQLITE_DONE) {
-        logError(suiteName_, "write " + key, db_);
-        return false;
-    }
+    if (sqlite3_step(upsert) != SQLITE_DONE) return writeFailedLocked("write " + key, db_);
     return true;
 }
 
 bool UserDefaults::removeObject(const std::string& key) {
     std::lock_guard lock(mutex_);
     sqlite3_stmt* remove = statement(kDelete);
-    if (!remove) return false;
+    if (!remove) return writeFailedLocked("remove " + key, nullptr);
     Reset reset{remove};
     if (int rc = bindKey(remove, key); rc != SQLITE_OK) {
         logBindError(suiteName_, "remove " + key, rc);
+        lastWriteFailure_ = "remove " + key + ": " + sqlite3_errstr(rc);
         return false;
     }
-    if (sqlite3_step(remove) != SQLITE_DONE) {
-        logError(suiteName_, "remove " + key, db_);
-        return false;
-    }
+    if (sqlite3_step(remove) != SQLITE_DONE) return writeFailedLocked("remove " + key, db_);
     return true;
 }
 
 bool UserDefaults::removeAllObjects() {
     std::lock_guard lock(mutex_);
     sqlite3_stmt* remove = statement(kDeleteAll);
-    if (!remove) return false;
+    if (!remove) return writeFailedLocked("remove every key", nullptr);
     Reset reset{remove};
-    if (sqlite3_step(remove) != SQLITE_DONE) {
-        logError(suiteName_, "remove every key", db_);
-        return false;
-    }
+    if (sqlite3_step(remove) != SQLITE_DONE) return writeFailedLocked("remove every key", db_);
     return true;
+}
+
+bool UserDefaults::writeFailedLocked(const std::string& what, sqlite3* db) {
+    // Without a connection the file could not be opened (its own failure was logged).
+    std::string cause = db ? path_.string() + ": " + sqlite3_errmsg(db) : openFailure_;
+    if (cause.empty()) cause = path_.string() + ": cannot be opened";
+    lastWriteFailure_ = cause;
+    if (db) errors_.error("preferences suite " + suiteName_ + ": " + what + ": " + sqlite3_errmsg(db), cause);
+    return false;
+}
+
+std::string UserDefaults::lastWriteFailure() const {
+    std::lock_guard lock(mutex_);
+    return lastWriteFailure_;
 }
 
 std::optional<std::vector<UserDefaults::StoredValue>> UserDefaults::storedValues() const {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/PropertyList.hpp"
 
 struct sqlite3;
@@ -51,6 +52,12 @@ public:
     bool removeObject(const std::string& key);
     // Removes every stored key, whatever its value holds.
     bool removeAllObjects();
+    // Why the last write that failed (set, removeObject, removeAllObjects) failed:
+    // the file and SQLite's words ("…/app.sqlite: database or disk is full"), or the
+    // refusal of the value. Empty until a write failed. A failure that repeats (the
+    // same file and cause, whatever succeeded between) is logged once, with its count
+    // when another one comes or the suite object ends.
+    std::string lastWriteFailure() const;
     // Every stored key with its value; keys whose value does not decode are left out
     // (and logged).
     std::map<std::string, PropertyList> dictionaryRepresentation() const;
@@ -99,6 +106,8 @@ private:
     sqlite3* connection() const;  // REQUIRES: mutex_ held
     void closeConnection() const;  // REQUIRES: mutex_ held
     sqlite3_stmt* statement(int which) const;  // REQUIRES: mutex_ held
+    // Notes and logs a failed write; returns false. REQUIRES: mutex_ held
+    bool writeFailedLocked(const std::string& what, sqlite3* db);
 
     std::string suiteName_;
     std::filesystem::path path_;  // guarded by mutex_
@@ -106,6 +115,9 @@ private:
     mutable sqlite3* db_ = nullptr;
     mutable long ownerPid_ = 0;
     mutable sqlite3_stmt* statements_[kStatementCount] = {};
+    std::string lastWriteFailure_;     // guarded by mutex_
+    mutable std::string openFailure_;  // guarded by mutex_
+    mutable RepeatedErrorLog errors_;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -498,6 +499,73 @@ TEST_F(SyncCommandTests, ADamagedCloudSaysWhatIsWrong) {
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << "\n" << run.output;
         EXPECT_EQ(run.output.find("couldNotDetermine"), std::string::npos) << c.name << "\n" << run.output;
     }
+}
+
+// A device in step with its cloud meets a new, empty cloud (as after the cloud was
+// lost) on a small real file system with 60 KB left: the sync ends within a minute,
+// non-zero, saying which file could not be written and why. With the space back
+// the next sync sends everything, and a new device receives every record. The
+// file system is a tmpfs mounted in a mount namespace of the script's own.
+TEST_F(SyncCommandTests, ASyncThatMeetsAFullDiskEndsSoonAndTheNextOneSendsEverything) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+    auto home = root() / "home";
+    ASSERT_EQ(hosttest::runProgram(environment(), home, "sync").status, 0);
+    std::vector<std::tuple<std::string, std::string, std::string>> records;
+    for (const auto& record : anotherDevicesWeek()) {
+        if (records.size() < 200 || std::get<0>(record) != "Pickup") records.push_back(record);
+    }
+    putCloudRecords(root() / "cloud", records);
+    auto inStep = hosttest::runProgram(environment(), home, "sync");
+    ASSERT_EQ(inStep.status, 0) << inStep.output;
+    const auto held = liveRecords(home);
+    ASSERT_GT(held.size(), 250u);
+
+    const auto mount = root() / "small";
+    const auto copy = mount / "home";
+    std::filesystem::create_directories(mount);
+    const std::string program = "TZ=UTC LANG=en_US.UTF-8 DORVANE_CLOUD='" + (root() / "newCloud").string() + "' " +
+                                DORVANE_BINARY + " --home '" + copy.string() + "' sync";
+    const std::string script =
+        "mount -t tmpfs -o size=8m tmpfs '" + mount.string() + "' || exit 77\n"
+        "cp -a '" + home.string() + "' '" + copy.string() + "' || exit 78\n"
+        "left=$(( $(df --output=avail -B1 '" + mount.string() + "' | tail -1) - 61440 ))\n"
+        "fallocate -l $left '" + (mount / "filler").string() + "' || exit 78\n"
+        "start=$(date +%s)\n" + program + " > '" + (root() / "full.out").string() + "' 2>&1\n"
+        "echo \"status $? after $(( $(date +%s) - start )) s\"\n"
+        "rm '" + (mount / "filler").string() + "'\n" +
+        program + " > '" + (root() / "again.out").string() + "' 2>&1; echo \"status $?\"\n" +
+        "cp -a '" + copy.string() + "' '" + (root() / "after").string() + "'\n";
+    {
+        std::ofstream file(root() / "full.sh");
+        file << script;
+    }
+    auto run = hosttest::runCommand("unshare -m --propagation private bash '" + (root() / "full.sh").string() + "'");
+    if (run.status == 77 || run.output.find("unshare:") != std::string::npos)
+        GTEST_SKIP() << "this machine refuses to mount a small file system: " << run.output;
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto read = [&](const char* name) {
+        std::ifstream file(root() / name);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const std::string full = read("full.out");
+    int status = -1, seconds = -1;
+    ASSERT_EQ(std::sscanf(run.output.c_str(), "status %d after %d s", &status, &seconds), 2) << run.output;
+    EXPECT_NE(status, 0) << full;
+    EXPECT_LT(seconds, 60) << full;
+    // One message: the file, under the small file system, and the cause.
+    EXPECT_NE(full.find(copy.string()), std::string::npos) << full;
+    EXPECT_TRUE(full.find("database or disk is full") != std::string::npos ||
+                full.find("disk I/O error") != std::string::npos)
+        << full;
+    EXPECT_LT(count(full, "\n"), 40u) << full;
+    const std::string again = read("again.out");
+    EXPECT_NE(run.output.find("\nstatus 0\n"), std::string::npos) << run.output << again;
+
+    auto newDevice = hosttest::runProgram("DORVANE_CLOUD='" + (root() / "newCloud").string() + "'", root() / "new",
+                                          "sync");
+    ASSERT_EQ(newDevice.status, 0) << newDevice.output;
+    auto received = liveRecords(root() / "new");
+    for (const auto& record : held) EXPECT_TRUE(received.count(record)) << record << " did not reach the new device";
 }
 
 TEST_F(SyncCommandTests, TakesNoArguments) {

@@ -11,6 +11,7 @@
 #include "core/Frostel/Frostel.hpp"
 #include "core/Frostel/SyncEngine.hpp"
 #include "core/Frostel/SyncObject.hpp"
+#include "core/Frostel/SyncWrites.hpp"
 #include "core/Modules/Database/Database.hpp"
 #include "core/Modules/Logger/Log.hpp"
 #include "core/Modules/Settings/Settings.hpp"
@@ -247,12 +248,25 @@ void startSync(Block block, std::function<void(bool)> done) {
             return;
         }
         setSyncState(CloudService::SyncState::syncing());
-        auto called = std::make_shared<std::once_flag>();
-        block(engine, [called, fail, finish](const std::optional<CKError>& error) {
-            std::call_once(*called, [&] {
-                onMain([error, fail, finish] {
+        // A write of the sync's own state that fails during the run ends it at once,
+        // failed with that write's message: nothing it did not write is counted on,
+        // and the run does not wait for what depended on it.
+        struct Run {
+            std::once_flag called;
+            std::mutex mutex;
+            std::shared_ptr<void> watch;
+        };
+        auto run = std::make_shared<Run>();
+        const auto mark = SyncWrites::failureCount();
+        auto end = [run, fail, finish, mark](const std::optional<CKError>& error) {
+            std::call_once(run->called, [&] {
+                onMain([error, fail, finish, mark] {
                     if (error) {
                         fail(*error);
+                        return;
+                    }
+                    if (SyncWrites::firstFailureAfter(mark)) {
+                        fail(SyncWrites::errorAfter(mark));
                         return;
                     }
                     log().debug("☁️ sync successfully");
@@ -260,7 +274,15 @@ void startSync(Block block, std::function<void(bool)> done) {
                     finish(true);
                 });
             });
-        });
+            std::lock_guard lock(run->mutex);
+            run->watch.reset();
+        };
+        {
+            auto watch = SyncWrites::observeFailures([end, mark](const std::string&) { end(SyncWrites::errorAfter(mark)); });
+            std::lock_guard lock(run->mutex);
+            run->watch = std::move(watch);
+        }
+        block(engine, end);
     };
     whenEngineReady([gathering, proceed](const std::shared_ptr<SyncEngine>& engine) {
         {
@@ -369,9 +391,13 @@ void CloudService::start() {
         if (!Settings::syncToCloudKit()) return;
         setSyncState(SyncState::syncing());
         ready->startObservingLocalAndRemoteChanges();
-        ready->pull([](const std::optional<CKError>& error) {
+        const auto mark = SyncWrites::failureCount();
+        ready->pull([mark](const std::optional<CKError>& error) {
             if (error) {
                 handleSyncError(*error);
+            } else if (SyncWrites::firstFailureAfter(mark)) {
+                // What it fetched was not all written.
+                handleSyncError(SyncWrites::errorAfter(mark));
             } else {
                 setSyncState(SyncState::success(Date::now()));
             }
