@@ -199,8 +199,14 @@ void DispatchQueue::startWorker() {
     if (state_->started && state_->workerProcess == process) return;
     if (state_->started) {
         // No thread answers to the parent's handle here: kept, never joined.
+        // One list for every queue, and queues start their workers on their own locks: the
+        // list has its own.
+        static auto* orphansMutex = new std::mutex();
         static auto* orphans = new std::vector<std::thread>();
-        if (worker_.joinable()) orphans->push_back(std::move(worker_));
+        if (worker_.joinable()) {
+            std::lock_guard orphansLock(*orphansMutex);
+            orphans->push_back(std::move(worker_));
+        }
         state_->running = false;
         // A worker that waited on the condition at the fork counts as its waiter here
         // for ever (a signal would wait for it): the condition starts afresh.

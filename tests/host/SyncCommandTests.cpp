@@ -83,15 +83,20 @@ std::vector<std::tuple<std::string, std::string, std::string>> anotherDevicesWee
     return records;
 }
 
+// A device's store, opened as the program writes it.
+std::shared_ptr<platform::ObjectStore> openDeviceStore(const std::filesystem::path& home) {
+    platform::ObjectStoreConfiguration configuration;
+    configuration.fileURL = home / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
+    configuration.schemaVersion = 13;  // the stores the program writes
+    return platform::ObjectStore::open(configuration);
+}
+
 class SyncCommandTests : public testsupport::PlatformTest {
 protected:
     std::string environment() const { return "DORVANE_CLOUD='" + (root() / "cloud").string() + "'"; }
     // The live records of a device's store: "Pickup id", "Tag id=title", ...
     static std::set<std::string> liveRecords(const std::filesystem::path& home) {
-        platform::ObjectStoreConfiguration configuration;
-        configuration.fileURL = home / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
-        configuration.schemaVersion = 13;  // the stores the program writes
-        auto store = platform::ObjectStore::open(configuration);
+        auto store = openDeviceStore(home);
         std::set<std::string> records;
         for (const char* className : {"Pickup", "Walk", "Focus", "Tag"}) {
             for (const auto& object : store->objects(className).filter("isDeleted != true")) {
@@ -216,10 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Rounds, FourSyncsOfOneRootAtOnce, ::testing::Range(0, 8
 
 // The rows of a class whose id is absent or empty.
 std::size_t rowsWithoutId(const std::filesystem::path& home, const char* className) {
-    platform::ObjectStoreConfiguration configuration;
-    configuration.fileURL = home / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
-    configuration.schemaVersion = 13;
-    auto store = platform::ObjectStore::open(configuration);
+    auto store = openDeviceStore(home);
     std::size_t count = 0;
     for (const auto& object : store->objects(className)) {
         const auto* id = object.value("id").getIf<std::string>();
@@ -363,10 +365,7 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
 
     // A store that holds such values already (an older store, a damaged file) reads them as no goal.
     {
-        platform::ObjectStoreConfiguration configuration;
-        configuration.fileURL = b / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
-        configuration.schemaVersion = 13;
-        auto store = platform::ObjectStore::open(configuration);
+        auto store = openDeviceStore(b);
         auto working = store->object("Tag", platform::PropertyValue(std::string("working")));
         ASSERT_TRUE(working);
         store->write([&] {
@@ -420,10 +419,7 @@ TEST_F(SyncCommandTests, AStoredRowWithoutAnIdIsRemovedInsteadOfStoppingTheSync)
     auto first = hosttest::runProgram(environment(), a, "sync");
     ASSERT_EQ(first.status, 0) << first.output;
     {
-        platform::ObjectStoreConfiguration configuration;
-        configuration.fileURL = a / "group.app.dorvane" / "ObjectStore" / "default.sqlite";
-        configuration.schemaVersion = 13;
-        auto store = platform::ObjectStore::open(configuration);
+        auto store = openDeviceStore(a);
         auto tag = store->object("Tag", platform::PropertyValue(std::string("working")));
         ASSERT_TRUE(tag);
         std::vector<platform::PropertyValue> values;

@@ -214,13 +214,20 @@ TEST_F(LSScreenTimeDataWidgetTests, CircularGaugeTowardsTheGoalSettingOrABadge) 
         EXPECT_EQ(data.minimum, 0) << c.name;
         EXPECT_EQ(data.maximum, c.maximum) << c.name;
     }
-    // The gauge reads the goal setting when drawn; a goal of 0 or below stands full once anything counts.
-    dorvane::Settings::setDefaultScreenTimeGoal(-60);
-    auto tree = draw(entryOf(ScreenTimeDataType::screenTime, day(start, 12600)), WidgetFamily::accessoryCircular);
-    const auto& zero =
-        std::get<platform::nodes::GaugeLeaf>(platform::query::findAll(tree, platform::query::kind("Gauge"))[0]->data);
-    EXPECT_EQ(zero.maximum, 1);
-    EXPECT_EQ(zero.value, 1);
+    // The gauge reads the goal setting when drawn: a goal of 0 stands full once anything counts,
+    // and one no person could set (below 0, from a damaged suite) reads as the default goal of 5 hours.
+    const struct {
+        double goal;
+        double maximum, value;
+    } goals[] = {{0, 1, 1}, {-60, 18000, 12600}};
+    for (const auto& g : goals) {
+        dorvane::Settings::setDefaultScreenTimeGoal(g.goal);
+        auto tree = draw(entryOf(ScreenTimeDataType::screenTime, day(start, 12600)), WidgetFamily::accessoryCircular);
+        const auto& leaf = std::get<platform::nodes::GaugeLeaf>(
+            platform::query::findAll(tree, platform::query::kind("Gauge"))[0]->data);
+        EXPECT_EQ(leaf.maximum, g.maximum) << g.goal;
+        EXPECT_EQ(leaf.value, g.value) << g.goal;
+    }
 }
 
 TEST_F(LSScreenTimeDataWidgetTests, InlineAndHeaderShowTheLongestTextThatFits) {
