@@ -20,12 +20,19 @@ const std::vector<std::string>& syncedRecordClassNames() {
 
 namespace {
 
-// A focus session's progress: seconds, at most a year. Its goal is one a person can set.
-constexpr double longestFocusSeconds = 366.0 * 24 * 3600;
+// What a person's records can span. A focus session's progress, as a watch sends it
+// too, lies within a day. A pickup or a walk lasts at most a day: a phone left unlocked
+// overnight is possible, a pickup of days is not. A focus session may be paused, so its
+// start and end can lie further apart than its progress, past midnight or over a
+// weekend, but not for weeks. Anything longer would fill days no one lived through and
+// distort their figures.
+constexpr double longestFocusProgress = goals::kLongestDuration;
+constexpr double longestSpan = 24 * 3600.0;
+constexpr double longestFocusSpan = 7 * 24 * 3600.0;
 
 std::string secondsText(double seconds) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", seconds);
+    std::snprintf(text, sizeof text, "%.15g", seconds);
     return text;
 }
 
@@ -63,12 +70,23 @@ bool flagIsOn(const platform::Object& object, const char* name) {
     return object.value(name) == platform::PropertyValue(true);
 }
 
-// A span's end never lies before its start.
-std::optional<std::string> spanRefusal(const platform::Object& object) {
+// A span's end never lies before its start. Its length in seconds, when it has both dates.
+std::optional<double> spanSeconds(const platform::Object& object, std::optional<std::string>& refusal) {
     const auto* start = object.value("start").getIf<platform::Date>();
     const auto* end = object.value("end").getIf<platform::Date>();
-    if (start && end && *end < *start) return std::string("it ends before it starts");
-    return std::nullopt;
+    if (!start || !end) return std::nullopt;
+    if (*end < *start) {
+        refusal = "it ends before it starts";
+        return std::nullopt;
+    }
+    return end->timeIntervalSinceReferenceDate() - start->timeIntervalSinceReferenceDate();
+}
+
+std::optional<std::string> pickupOrWalkRefusal(const platform::Object& object) {
+    std::optional<std::string> refusal;
+    if (auto seconds = spanSeconds(object, refusal); seconds && *seconds > longestSpan)
+        return "it lasts " + secondsText(*seconds) + " seconds, more than a day";
+    return refusal;
 }
 
 std::optional<std::string> tagRefusal(const platform::Object& object) {
@@ -88,9 +106,12 @@ std::optional<std::string> focusRefusal(const platform::Object& object) {
     if (const auto* goal = object.value("goal").getIf<double>(); goal && !goals::isSettableDuration(*goal))
         return "its goal is " + secondsText(*goal) + " seconds";
     if (const auto* progress = object.value("progress").getIf<double>();
-        progress && !(*progress >= 0 && *progress <= longestFocusSeconds))
-        return "its progress is " + secondsText(*progress) + " seconds";
-    return spanRefusal(object);
+        progress && !(*progress >= 0 && *progress <= longestFocusProgress))
+        return "its progress is " + secondsText(*progress) + " seconds, outside a day";
+    std::optional<std::string> refusal;
+    if (auto seconds = spanSeconds(object, refusal); seconds && *seconds > longestFocusSpan)
+        return "its start and end lie " + secondsText(*seconds) + " seconds apart, more than a week";
+    return refusal;
 }
 
 struct AdoptSyncedClasses {
@@ -98,8 +119,8 @@ struct AdoptSyncedClasses {
         for (const auto& name : syncedRecordClassNames()) CloudRecordConvertible::adopt(name);
         CloudRecordRecoverable::setObjectCheck("Tag", tagRefusal);
         CloudRecordRecoverable::setObjectCheck("Focus", focusRefusal);
-        CloudRecordRecoverable::setObjectCheck("Pickup", spanRefusal);
-        CloudRecordRecoverable::setObjectCheck("Walk", spanRefusal);
+        CloudRecordRecoverable::setObjectCheck("Pickup", pickupOrWalkRefusal);
+        CloudRecordRecoverable::setObjectCheck("Walk", pickupOrWalkRefusal);
     }
 };
 [[maybe_unused]] const AdoptSyncedClasses adoptSyncedClasses;

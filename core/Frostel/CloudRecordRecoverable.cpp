@@ -109,6 +109,7 @@ std::optional<std::string> fieldRefusal(const platform::Property& property, cons
             return std::nullopt;
         case platform::PropertyType::date: {
             double seconds = value->getIf<platform::Date>()->timeIntervalSinceReferenceDate();
+            if (!std::isfinite(seconds)) return std::string("is not a finite number");
             const double latest = platform::Date::now().timeIntervalSinceReferenceDate() + latestDateAfterNow;
             if (!(seconds >= earliestDate && seconds <= latest))
                 return std::string("is a date far from now (before 2001 or over a day ahead)");

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <limits>
 #include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/cloudkit/LocalCloud.hpp"
 #include "platform/foundation/Container.hpp"
@@ -204,6 +206,66 @@ std::optional<json> parsePayload(const std::string& payload, const std::string& 
     return value;
 }
 
+// The fields of a stored record. Other writers of the file may spell a number JSON
+// has no word for as NaN, Infinity or -Infinity (as Python's json module does): read
+// strictly, one such number would lose every field of the record, its id too. Those
+// words, outside strings, are read as texts of their own that decodeValue takes for
+// the number, so that the record is judged by the field that holds it.
+constexpr const char* kNonFinitePrefix = "\x01nonfinite:";
+
+json parseStoredFields(const std::string& text) {
+    auto strict = json::parse(text, nullptr, false);
+    if (!strict.is_discarded()) return strict;
+    std::string spelled;
+    spelled.reserve(text.size() + 64);
+    bool inString = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            spelled += c;
+            if (c == '\\' && at + 1 < text.size()) {
+                spelled += text[++at];
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            spelled += c;
+            continue;
+        }
+        bool replaced = false;
+        for (const char* word : {"NaN", "Infinity", "-Infinity"}) {
+            const std::string_view name(word);
+            if (text.compare(at, name.size(), name) == 0) {
+                spelled += "\"\\u0001nonfinite:" + std::string(name) + "\"";
+                at += name.size() - 1;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) spelled += c;
+    }
+    return json::parse(spelled, nullptr, false);
+}
+
+// A real of a stored value: a JSON number, or one of the words parseStoredFields
+// kept. Throws json's type error for anything else.
+double storedReal(const json& content) {
+    if (content.is_string()) {
+        const auto& text = content.get_ref<const std::string&>();
+        const std::string_view prefix(kNonFinitePrefix);
+        if (text.compare(0, prefix.size(), prefix) == 0) {
+            const std::string word = text.substr(prefix.size());
+            if (word == "NaN") return std::numeric_limits<double>::quiet_NaN();
+            if (word == "Infinity") return std::numeric_limits<double>::infinity();
+            if (word == "-Infinity") return -std::numeric_limits<double>::infinity();
+        }
+    }
+    return content.get<double>();
+}
+
 }  // namespace
 
 std::string DatabaseRef::key() const {
@@ -377,10 +439,15 @@ std::optional<CKRecordValue> CloudStore::decodeValue(const json& value) const {
     const std::string kind = value.begin().key();
     const json& content = value.begin().value();
     try {
-        if (kind == "i") return CKRecordValue(content.get<std::int64_t>());
-        if (kind == "d") return CKRecordValue(content.get<double>());
+        // A real where an integer belongs is handed on as a real: the reader decides
+        // whether it is a whole number (a cast of NaN or 1e300 would be undefined).
+        if (kind == "i") {
+            if (content.is_number_integer()) return CKRecordValue(content.get<std::int64_t>());
+            return CKRecordValue(storedReal(content));
+        }
+        if (kind == "d") return CKRecordValue(storedReal(content));
         if (kind == "s") return CKRecordValue(content.get<std::string>());
-        if (kind == "t") return CKRecordValue(Date(content.get<double>()));
+        if (kind == "t") return CKRecordValue(Date(storedReal(content)));
         if (kind == "b") {
             auto bytes = base64Decode(content.get<std::string>());
             if (!bytes) return std::nullopt;
@@ -401,11 +468,15 @@ std::optional<CKRecordValue> CloudStore::decodeValue(const json& value) const {
             return CKRecordValue(CKAsset{path.empty() ? std::nullopt : std::optional<std::filesystem::path>(path)});
         }
         if (kind == "li") return CKRecordValue(content.get<std::vector<std::int64_t>>());
-        if (kind == "ld") return CKRecordValue(content.get<std::vector<double>>());
+        if (kind == "ld") {
+            std::vector<double> reals;
+            for (const auto& item : content) reals.push_back(storedReal(item));
+            return CKRecordValue(reals);
+        }
         if (kind == "ls") return CKRecordValue(content.get<std::vector<std::string>>());
         if (kind == "lt") {
             std::vector<Date> dates;
-            for (const auto& seconds : content) dates.emplace_back(seconds.get<double>());
+            for (const auto& seconds : content) dates.emplace_back(storedReal(seconds));
             return CKRecordValue(dates);
         }
         if (kind == "lb") {
@@ -477,7 +548,7 @@ std::optional<StoredRecord> findRecord(sqlite3* db, const std::string& key, cons
         db, "SELECT type, fields, tag, created FROM records WHERE db = ? AND zone = ? AND owner = ? AND name = ?",
         {key, id.zoneID.zoneName, id.zoneID.ownerName, id.recordName});
     if (!select.step()) return std::nullopt;
-    auto fields = json::parse(select.text(1), nullptr, false);
+    auto fields = parseStoredFields(select.text(1));
     if (!fields.is_object()) fields = json::object();
     return StoredRecord{select.text(0), fields, select.text(2), select.real(3)};
 }
@@ -765,7 +836,7 @@ ZoneChanges CloudStore::zoneChanges(const DatabaseRef& database, const CKRecordZ
                       {key, zone.zoneName, zone.ownerName, since});
     while (records.step()) {
         CKRecord record(records.text(1), CKRecordID{records.text(0), zone});
-        auto fields = json::parse(records.text(2), nullptr, false);
+        auto fields = parseStoredFields(records.text(2));
         if (fields.is_object()) {
             for (const auto& [name, value] : fields.items()) record.setObject(name, decodeValue(value));
         }
@@ -911,7 +982,7 @@ QueryPage CloudStore::query(const DatabaseRef& database, const std::optional<CKQ
             break;
         }
         CKRecord record(type, CKRecordID{select.text(1), CKRecordZoneID::defaultZone()});
-        auto fields = json::parse(select.text(2), nullptr, false);
+        auto fields = parseStoredFields(select.text(2));
         if (fields.is_object()) {
             for (const auto& [name, value] : fields.items()) record.setObject(name, decodeValue(value));
         }

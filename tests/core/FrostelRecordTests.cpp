@@ -241,6 +241,13 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
         record.setObject("progress", CKRecordValue(1200.0));
         return record;
     };
+    auto walk = [&](const std::string& name, double seconds) {
+        CKRecord record("Walk", platform::CKRecordID{name, {"WalksZone"}});
+        record.setObject("id", CKRecordValue(name));
+        record.setObject("start", CKRecordValue(now.addingTimeInterval(-seconds)));
+        record.setObject("end", CKRecordValue(now));
+        return record;
+    };
     auto data = [](const char* json) { return CKRecordValue(platform::dataFromString(json)); };
     auto with = [](CKRecord record, const std::string& key, std::optional<CKRecordValue> value) {
         record.setObject(key, std::move(value));
@@ -311,6 +318,35 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
          std::nullopt},
         {with(tag("T16"), "typeData", data(R"({"type":"countdown","goal":NaN})")), std::nullopt},
         {with(pickup("P9"), "end", CKRecordValue(now.addingTimeInterval(86400))), std::nullopt},
+        // Spans no person's day can hold: a focus's progress beyond a day (the watch link's
+        // rule), a pickup or a walk of more than a day, a focus whose start and end lie
+        // weeks apart. A day's pickup, and a focus paused for days within a week, are kept.
+        {with(with(focus("F9"), "end", CKRecordValue(now.addingTimeInterval(1500))), "progress",
+              CKRecordValue(300 * 86400.0)),
+         "its progress is 25920000 seconds, outside a day"},
+        {with(focus("F10"), "progress", CKRecordValue(86400.0)), std::nullopt},
+        {with(focus("F11"), "progress", CKRecordValue(86400.5)), "its progress is 86400.5 seconds, outside a day"},
+        {with(with(pickup("P10"), "start", CKRecordValue(platform::Date(1))), "end", CKRecordValue(now)), "it lasts "},
+        {with(pickup("P11"), "start", CKRecordValue(now.addingTimeInterval(-86400 - 60.5))),
+         "it lasts 86520.5 seconds, more than a day"},
+        {with(pickup("P12"), "start", CKRecordValue(now.addingTimeInterval(-23 * 3600))), std::nullopt},
+        {walk("W1", 3650 * 86400.0), "it lasts 315360000 seconds, more than a day"},
+        {walk("W2", 1800), std::nullopt},
+        {with(with(focus("F12"), "start", CKRecordValue(now.addingTimeInterval(-20 * 365 * 86400.0))), "end",
+              CKRecordValue(now)),
+         "its start and end lie 630720000 seconds apart, more than a week"},
+        {with(with(focus("F13"), "start", CKRecordValue(now.addingTimeInterval(-7 * 86400 - 1))), "end",
+              CKRecordValue(now)),
+         "its start and end lie 604801 seconds apart, more than a week"},
+        {with(with(focus("F14"), "start", CKRecordValue(now.addingTimeInterval(-7 * 86400))), "end",
+              CKRecordValue(now)),
+         std::nullopt},
+        {with(with(focus("F15"), "start", CKRecordValue(now.addingTimeInterval(-26 * 3600))), "end",
+              CKRecordValue(now)),
+         std::nullopt},
+        // A field that is not a number is named, whatever the other fields hold.
+        {with(focus("F16"), "start", CKRecordValue(platform::Date(std::nan("")))), "its start is not a finite number"},
+        {with(pickup("P13"), "end", CKRecordValue(platform::Date(HUGE_VAL))), "its end is not a finite number"},
     };
     for (const auto& c : cases) {
         auto schema = store->schema(c.record.recordType());

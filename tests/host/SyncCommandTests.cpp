@@ -412,6 +412,125 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
         EXPECT_EQ(drawn.find(overflowed), std::string::npos) << overflowed;
 }
 
+// The lines of a demo's output that tell the day's figures: its "Today" section and
+// the watch store's lines of today.
+std::string figuresOfTheDay(const std::string& output) {
+    std::string figures;
+    const auto today = output.find("\nToday,");
+    if (today != std::string::npos) figures = output.substr(today, output.find("\n\n", today + 1) - today);
+    const auto watch = output.find("\nWatch (");
+    if (watch == std::string::npos) return figures;
+    std::istringstream lines(output.substr(watch));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("today") != std::string::npos) figures += "\n" + line;
+    return figures;
+}
+
+// Records from the cloud whose span no person's day can hold, and ones whose number is
+// not finite as another writer spells it, are skipped with one line each, beside
+// records of every type that are kept (a focus paused past midnight, a pickup of 23
+// hours). The figures of the day that the demo and its watch print then are those of
+// a device that received only the kept ones.
+TEST_F(SyncCommandTests, SpansNoDayCanHoldAreSkippedAndLeaveTheDaysFiguresAsTheyWere) {
+    // The demo's moment, 1 May 2024 18:30 UTC, in seconds since 2001.
+    const double now = 1714588200.0 - 978307200;
+    auto date = [](double seconds) {
+        char text[48];
+        std::snprintf(text, sizeof text, "{\"t\":%.3f}", seconds);
+        return std::string(text);
+    };
+    struct Skipped {
+        std::tuple<std::string, std::string, std::string> record;
+        const char* reason;
+    };
+    using Records = std::vector<std::tuple<std::string, std::string, std::string>>;
+    // The records of one device: of its own id, so that its figures count them.
+    auto recordsOf = [&](const std::string& deviceId, std::vector<Skipped>& skipped, Records& kept) {
+        auto span = [&](const char* type, const std::string& name, const std::string& start, double end,
+                        const std::string& fields) {
+            return std::make_tuple(std::string(type), name,
+                                   "{\"id\":{\"s\":\"" + name + "\"},\"deviceId\":{\"s\":\"" + deviceId +
+                                       "\"},\"isDeleted\":{\"i\":0},\"start\":" + start + ",\"end\":" + date(end) +
+                                       fields + "}");
+        };
+        auto focus = [](const std::string& progress) {
+            return ",\"tagId\":{\"s\":\"default\"},\"goal\":{\"d\":1500.0},\"progress\":{\"d\":" + progress +
+                   "},\"typeString\":{\"s\":\"countdown\"}";
+        };
+        skipped = {
+            {span("Focus", "THREE-HUNDRED-DAYS", date(now - 3600), now - 2100, focus("25920000")),
+             "its progress is 25920000 seconds, outside a day"},
+            {span("Pickup", "SINCE-2001", date(1), now - 60, ""), "it lasts 736280939 seconds, more than a day"},
+            {span("Walk", "TEN-YEARS", date(now - 3650 * 86400.0), now - 600, ""),
+             "it lasts 315359400 seconds, more than a day"},
+            {span("Focus", "TWENTY-YEARS", date(now - 20 * 365 * 86400.0), now - 60, focus("1500")),
+             "its start and end lie 630719940 seconds apart, more than a week"},
+            // As Python's json module writes a number JSON has no word for.
+            {span("Focus", "NAN-PROGRESS", date(now - 7200), now - 5700, focus("NaN")),
+             "its progress is not a finite number"},
+            {span("Pickup", "INFINITE-START", "{\"t\":-Infinity}", now - 60, ""), "its start is not a finite number"},
+        };
+        kept = {
+            span("Focus", "PAUSED-PAST-MIDNIGHT", date(now - 19.5 * 3600), now - 17.5 * 3600, focus("3600")),
+            span("Pickup", "TWENTY-THREE-HOURS", date(now - 23 * 3600 - 120), now - 120,
+                 ",\"isIgnoredForSleepTime\":{\"i\":0}"),
+            span("Walk", "A-WALK", date(now - 5400), now - 4200, ""),
+            span("Focus", "A-FOCUS", date(now - 10800), now - 9300, focus("1500")),
+            {"Tag", "A-TAG",
+             "{\"id\":{\"s\":\"A-TAG\"},\"title\":{\"s\":\"Reading\"},\"isDefault\":{\"i\":0},\"isDeleted\":{\"i\":0},"
+             "\"created\":" +
+                 date(now - 86400) + ",\"colorHex\":{\"s\":\"#3366CC\"}}"},
+        };
+    };
+
+    // Two devices, each of its own cloud: one receives the kept records only, the other
+    // the skipped ones too; then each runs the demo at the same moment.
+    std::vector<Skipped> skipped;
+    auto receive = [&](const std::filesystem::path& home, bool withSkipped) {
+        auto first = hosttest::runProgram("", home, "sync");
+        EXPECT_EQ(first.status, 0) << first.output;
+        auto id = hosttest::runProgram("", home, "defaults read group.app.dorvane SettingsModule.deviceId.inSuite");
+        EXPECT_EQ(id.status, 0) << id.output;
+        Records records;
+        // Printed as a quoted text: "20E976A0-…".
+        recordsOf(id.output.substr(1, id.output.find('"', 1) - 1), skipped, records);
+        if (withSkipped)
+            for (const auto& entry : skipped) records.push_back(entry.record);
+        putCloudRecords(home / "cloud", records);
+        auto synced = hosttest::runProgram("", home, "sync");
+        EXPECT_EQ(synced.status, 0) << synced.output;
+        return synced.output;
+    };
+    const auto clean = root() / "clean";
+    const auto offered = root() / "offered";
+    EXPECT_EQ(receive(clean, false).find("Skipped the "), std::string::npos);
+    const std::string synced = receive(offered, true);
+    for (const auto& entry : skipped) {
+        const auto& [type, name, fields] = entry.record;
+        EXPECT_EQ(
+            count(synced, "Skipped the " + type + " record \"" + name + "\" from the cloud: " + entry.reason + "\n"),
+            1u)
+            << name << "\n"
+            << synced;
+    }
+    EXPECT_EQ(count(synced, "Skipped the "), skipped.size()) << synced;
+    auto onOffered = liveRecords(offered);
+    EXPECT_EQ(onOffered, liveRecords(clean));
+    for (const char* name : {"Focus \"PAUSED-PAST-MIDNIGHT\"", "Pickup \"TWENTY-THREE-HOURS\"", "Walk \"A-WALK\"",
+                             "Focus \"A-FOCUS\"", "Tag \"A-TAG\"=\"Reading\""})
+        EXPECT_TRUE(onOffered.count(name)) << name;
+
+    const std::string demo = "demo --now '2024-05-01 18:30'";
+    auto cleanDemo = hosttest::runProgram(hosttest::demoWithoutPictures, clean, demo);
+    ASSERT_EQ(cleanDemo.status, 0) << cleanDemo.output;
+    auto offeredDemo = hosttest::runProgram(hosttest::demoWithoutPictures, offered, demo);
+    ASSERT_EQ(offeredDemo.status, 0) << offeredDemo.output;
+    const std::string figures = figuresOfTheDay(cleanDemo.output);
+    EXPECT_NE(figures.find("\n  screen time  "), std::string::npos) << cleanDemo.output;
+    EXPECT_NE(figures.find("  today ("), std::string::npos) << cleanDemo.output;
+    EXPECT_EQ(figuresOfTheDay(offeredDemo.output), figures);
+}
+
 // A store that kept a row without an id (left by the earlier fault) recovers: the
 // row is removed and the sync ends well, then and at the next run.
 TEST_F(SyncCommandTests, AStoredRowWithoutAnIdIsRemovedInsteadOfStoppingTheSync) {
