@@ -118,7 +118,8 @@ int daysInMonth(int year, int month) {
 
 // A local date and time "YYYY-MM-DD HH:MM"; the error says which field is wrong.
 // Fields out of range are refused rather than carried over into the next month or
-// year, and years are kept to 1970 ... 9999 so the demo's day arithmetic holds.
+// year, and years are kept to 1970 ... 9999 so the demo's day arithmetic holds. No
+// moment before the reference date is taken: the cloud refuses every record older.
 std::optional<Date> parseLocalDate(const std::string& text, std::string& error) {
     platform::Calendar::DateComponents components;
     char tail = 0;
@@ -140,7 +141,15 @@ std::optional<Date> parseLocalDate(const std::string& text, std::string& error) 
     if (components.hour < 0 || components.hour > 23) return outOfRange("hour", components.hour, 0, 23);
     if (components.minute < 0 || components.minute > 59) return outOfRange("minute", components.minute, 0, 59);
     auto date = DateRegion::defaultRegion().calendar().dateFrom(components);
-    if (!date) error = "--now \"" + text + "\" is not a date the calendar can hold";
+    if (!date) {
+        error = "--now \"" + text + "\" is not a date the calendar can hold";
+        return std::nullopt;
+    }
+    if (*date < Date(0)) {
+        error =
+            "--now \"" + text + "\" is before 2001-01-01 00:00 UTC, the earliest moment the store and the cloud keep";
+        return std::nullopt;
+    }
     return date;
 }
 

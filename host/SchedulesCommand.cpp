@@ -14,6 +14,7 @@
 #include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "platform/screentime/DeviceActivityCenter.hpp"
 #include "schedules/QuellaneQuotesCenter.hpp"
@@ -284,6 +285,13 @@ std::variant<NewGroup, int> parseAdd(const std::vector<std::string>& args, std::
         }
     }
     if (!from || !to) return usage(err, "add needs --from and --to");
+    // A name is shown on a line of its own (the status, the shields): one holding a
+    // character that could end that line or drive the terminal is refused.
+    if (platform::hasControlCharacters(group.name)) {
+        err << "dorvane schedules: a group NAME cannot hold control characters: '" << platform::printable(group.name)
+            << "'\n";
+        return 1;
+    }
     group.from = *from;
     group.to = *to;
     // The system monitors no window shorter than its least (a window whose start is its

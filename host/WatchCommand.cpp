@@ -24,11 +24,11 @@ constexpr const char* usage =
     "       dorvane watch intent NAME [PARAM=VALUE ...]\n"
     "       (the watch app runs as dorvane-watch with its root at <root>/Watch)\n";
 
-// The commands whose words name a page, a tag or a complication of the watch.
+// The commands whose words name a page, a tag, a complication or an intent of the watch.
 bool needsWatchCheck(const std::vector<std::string>& arguments) {
     const std::string& command = arguments[0];
     if (command == "render") return arguments[1] != "all" && arguments[1] != "--list";
-    if (command == "launch") return true;
+    if (command == "launch" || command == "intent") return true;
     return command == "focus" || command == "screens" || command == "finish";
 }
 
@@ -44,8 +44,9 @@ int runWatchCommand(const std::vector<std::string>& arguments, std::ostream& out
         err << "dorvane watch: " << *problem << "\n" << usage;
         return 2;
     }
-    // What needs the watch's pages or store (a page, a tag, a complication) is asked of
-    // the watch host before the phone's store and link start: those write on starting.
+    // What needs the watch's pages, store or intents (a page, a tag, a complication, an
+    // intent and its parameters) is asked of the watch host before the phone's store and
+    // link start: those write on starting.
     if (needsWatchCheck(arguments)) {
         if (int status = checkOnWatch(arguments, err); status != 0) return status;
     }

@@ -135,6 +135,12 @@ TEST_F(RefusalTest, ARefusedCommandSaysWhyAndChangesNoFile) {
         {"schedules add Late --from 09:00 --to 24:00", 2, "time of day"},
         {"schedules break start soon", 2, "seconds above 0"},
         {"schedules break pause", 2, "usage: dorvane schedules"},
+        {"schedules add \"$(printf 'Bad\\nName\\033[31m\\a')\" --from 09:00 --to 17:00", 1,
+         "control characters: 'Bad\\nName\\u{1b}[31m\\u{7}'"},
+        {"watch intent NoSuchIntent", 2, "unknown intent \"NoSuchIntent\""},
+        {"watch intent StartToFocusIntent nosuch=1", 2, "has no parameter \"nosuch\""},
+        {"watch intent StartToFocusIntent duration=soon", 2, "duration takes a number of seconds"},
+        {"demo --now \"1999-01-01 10:00\"", 2, "before 2001-01-01 00:00 UTC"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -175,12 +175,19 @@ std::string handlerClassName(const platform::INHandler& handler) {
     return "an unknown handler";
 }
 
-}  // namespace
+// The words as the command reads them before it asks the extension anything.
+struct WatchIntentWords {
+    std::string intentName;
+    Definition definition;
+    std::map<std::string, std::string> given;
+};
 
-int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+// The intent the words name and the values given, checked against its definition;
+// none when they are refused, which is written to `err`.
+std::optional<WatchIntentWords> watchIntentWords(const std::vector<std::string>& arguments, std::ostream& err) {
     if (arguments.empty()) {
         err << usage;
-        return 2;
+        return std::nullopt;
     }
     auto all = definitions();
     auto found = all.find(arguments[0]);
@@ -190,18 +197,28 @@ int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostrea
         err << "dorvane-watch intent: unknown intent \"" << arguments[0] << "\"; the watch's intents are: "
             << joined(names) << "\n"
             << usage;
-        return 2;
+        return std::nullopt;
     }
-    const std::string& intentName = found->first;
-    const Definition& definition = found->second;
-    auto intent = definition.make();
+    auto checked =
+        givenValues(std::vector<std::string>(arguments.begin() + 1, arguments.end()), found->second.parameters,
+                    {found->first, "PARAM=VALUE", "it takes none here"}, "dorvane-watch intent", usage, err);
+    if (!checked) return std::nullopt;
+    return WatchIntentWords{found->first, std::move(found->second), std::move(*checked)};
+}
 
-    // The parameters given, checked against the definition before anything is asked.
-    auto checked = givenValues(std::vector<std::string>(arguments.begin() + 1, arguments.end()),
-                               definition.parameters, {intentName, "PARAM=VALUE", "it takes none here"},
-                               "dorvane-watch intent", usage, err);
-    if (!checked) return 2;
-    const auto& given = *checked;
+}  // namespace
+
+int checkWatchIntentCommand(const std::vector<std::string>& arguments, std::ostream& err) {
+    return watchIntentWords(arguments, err) ? 0 : 2;
+}
+
+int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    auto words = watchIntentWords(arguments, err);
+    if (!words) return 2;
+    const std::string& intentName = words->intentName;
+    const Definition& definition = words->definition;
+    const auto& given = words->given;
+    auto intent = definition.make();
 
     // The watch's system hands every intent to its one intents extension.
     std::shared_ptr<platform::INHandler> handler;

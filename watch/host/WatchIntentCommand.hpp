@@ -21,4 +21,10 @@ namespace dorvane::watchhost {
 // answers failure, 2 for bad input.
 int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
+// What the command refuses before it asks the extension anything (no NAME, an intent
+// the watch build lacks, a word that is no PARAM=VALUE, a parameter the intent lacks
+// or a value it cannot take), judged as the run judges it and written to `err`: 2
+// when refused, else 0. Reads and writes no file, so it can answer before a store starts.
+int checkWatchIntentCommand(const std::vector<std::string>& arguments, std::ostream& err);
+
 }  // namespace dorvane::watchhost

@@ -60,7 +60,8 @@ constexpr const char* kUsage =
     "  --now    the watch's own clock starts at that moment (seconds since 1970) and moves only as the\n"
     "           commands move it, as the phone's demo runs the watch at its own moment\n"
     "  --check  only says whether the command would be refused (a page it does not have, a tag or a\n"
-    "           complication it does not know), from its store as it is, writing nothing: status 0 when\n"
+    "           complication it does not know, an intent or a parameter it does not have, a value an\n"
+    "           intent's parameter cannot take), from its store as it is, writing nothing: status 0 when\n"
     "           it would run\n"
     "commands:\n"
     "  sync     set up the link, ask the phone for its data, send the finished sessions, print the store\n"
@@ -749,6 +750,11 @@ int run(int argc, char** argv) {
         if (auto refusal = refusalOf(args)) {
             std::cerr << "dorvane-watch: " << refusal->why << "\n";
             return refusal->status;
+        }
+        // An intent and its parameters are judged before the watch's store starts.
+        if (args[0] == "intent") {
+            const std::vector<std::string> words(args.begin() + 1, args.end());
+            if (int status = watchhost::checkWatchIntentCommand(words, std::cerr); status != 0) return status;
         }
         if (check) return 0;
         platform::WCSession::configureDefault(platform::WCSession::Role::watch, pairing
