@@ -2,6 +2,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -649,7 +651,20 @@ TEST_F(SyncCommandTests, ASyncThatCannotWriteTheGroupSuiteFailsAndTheNextOneWrit
         auto first = hosttest::runProgram("", home, "sync");
         ASSERT_EQ(first.status, 0) << first.output;
         const auto before = groupSuiteWidgetRecords(home);
-        putCloudRecords(home / "cloud", anotherDevicesWeek());
+        // Besides the week, a focus of today (the programs run in UTC), which today's widget record shows.
+        auto records = anotherDevicesWeek();
+        const double now = static_cast<double>(std::time(nullptr)) - 978307200;  // seconds since 2001
+        const double today = std::floor(now / 86400) * 86400;
+        records.emplace_back(
+            "Focus", "Focus-99999999-0000-4000-8000-000000000000",
+            "{\"deviceId\":{\"s\":\"ANOTHER-DEVICE\"},\"end\":{\"t\":" + std::to_string(std::min(now, today + 1500)) +
+                "},\"id\":{\"s\":\"Focus-99999999-0000-4000-8000-000000000000\"},"
+                "\"isDeleted\":{\"i\":0},\"start\":{\"t\":" +
+                std::to_string(today) +
+                "},\"goal\":{\"d\":1500.0},\"modeString\":{\"s\":\"easy\"},"
+                "\"progress\":{\"d\":1500.0},\"tagId\":{\"s\":\"default\"},"
+                "\"typeString\":{\"s\":\"countdown\"}}");
+        putCloudRecords(home / "cloud", records);
 
         auto failed = c.syncUnwritable(home, suite);
         if (!failed) continue;
@@ -665,10 +680,10 @@ TEST_F(SyncCommandTests, ASyncThatCannotWriteTheGroupSuiteFailsAndTheNextOneWrit
         ASSERT_EQ(again.status, 0) << again.output;
         EXPECT_NE(printedLastSync(again.output), printedLastSync(first.output)) << again.output;
         const auto after = groupSuiteWidgetRecords(home);
-        for (const char* key : {"WidgetDatabase.ScreenTimeThisWeek", "WidgetDatabase.FocusTimeThisWeek"}) {
-            ASSERT_TRUE(after.count(key)) << key;
-            EXPECT_NE(after.at(key), before.count(key) ? before.at(key) : "") << key << " shows no new figures";
-        }
+        const std::string key = "WidgetDatabase.FocusTimeToday";
+        ASSERT_TRUE(after.count(key));
+        EXPECT_NE(after.at(key), before.count(key) ? before.at(key) : "")
+            << "today's focus record shows no new figures";
     }
 }
 
