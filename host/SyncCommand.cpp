@@ -1,5 +1,6 @@
 #include "host/SyncCommand.hpp"
 
+#include <memory>
 #include <optional>
 
 #include "core/Extensions/Bundle.hpp"
@@ -14,6 +15,8 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/UserDefaults.hpp"
+#include "platform/widgetkit/WidgetCenter.hpp"
 
 namespace dorvane::host {
 
@@ -36,6 +39,8 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     platform::Bundle::setMain(platform::Bundle(Bundle::mainIdentifier(), {}));
     auto& loop = platform::RunLoop::main();
     auto& center = platform::NotificationCenter::defaultCenter();
+    // Every suite write of the command counts, whichever thread makes it.
+    const auto suiteFailuresBefore = platform::UserDefaults::writeFailureCount();
 
     out << "Dorvane sync: " << platform::Container::root().string() << "\n";
     out << "  cloud " << platform::LocalCloud::folder().string() << "\n";
@@ -122,9 +127,23 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     }
     // The application ends: deletions the cloud confirmed are purged from the store.
     center.post("UIApplicationWillTerminateNotification");
+    loop.runUntilIdle();
+    // The widget records the run set off are written on the store's queue, the year of
+    // focus days on the widget centre's; its answers come in order, so one more answer
+    // means every earlier one has been written.
+    Database::queue().safeSync([] {});
+    auto answered = std::make_shared<bool>(false);
+    platform::WidgetCenter::shared().getCurrentConfigurations([answered](const auto&, const auto&) {
+        platform::DispatchQueue::main()->async([answered] { *answered = true; });
+    });
+    if (!loop.runUntil([&] { return *answered; }, runTimeoutSeconds)) {
+        err << "dorvane sync: the widget centre did not answer\n";
+        return 1;
+    }
+    loop.runUntilIdle();
+    // As stored: a date this run could not write is not shown, and fails the command below.
     auto last = Settings::cloudKitLastSyncDate();
     out << "  last sync " << (last ? last->description() : std::string("never")) << "\n";
-    loop.runUntilIdle();
     stateListener.reset();
     if (!*result) {
         err << "dorvane sync: " << CloudService::syncState().description() << "\n";
@@ -134,6 +153,12 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     // uploads its changes set off, the purge at the end) fails the command too.
     if (auto failure = SyncWrites::firstFailureAfter(0)) {
         err << "dorvane sync: " << *failure << "\n";
+        return 1;
+    }
+    // So does any other suite write that failed: the widget records, the intents' tag
+    // list and the last-sync date in the group suite.
+    if (auto failure = platform::UserDefaults::firstWriteFailureAfter(suiteFailuresBefore)) {
+        err << "dorvane sync: Could not write " << *failure << "\n";
         return 1;
     }
     return 0;

@@ -78,6 +78,7 @@ LocalCloud& LocalCloud::shared() {
             made->requests_.clear();
             made->finishedResults_.clear();
             made->inFlight_.clear();
+            made->longLivedErrors_.ended();
         });
         return made;
     }();
@@ -294,6 +295,7 @@ void LocalCloud::shutDown() {
     // What was queued before runs to its end; the thread then waits, touching nothing,
     // while the process's static objects go away.
     if (queue) queue->sync([] {});
+    longLivedErrors_.ended();
 }
 
 void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std::string& containerIdentifier,
@@ -332,7 +334,7 @@ void LocalCloud::submit(const std::shared_ptr<CKOperation>& operation, const std
         try {
             store().rememberLongLived(currentDevice(), containerIdentifier, request);
         } catch (const CKError& error) {
-            SystemLog::write(LogLevel::error, "CloudKit: cannot keep a long-lived request: " + error.description());
+            longLivedErrors_.error("CloudKit: cannot keep a long-lived request: " + error.description());
         }
     }
     double latency;

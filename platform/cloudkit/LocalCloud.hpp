@@ -25,6 +25,7 @@
 #include "platform/cloudkit/CKError.hpp"
 #include "platform/cloudkit/CKOperation.hpp"
 #include "platform/foundation/Date.hpp"
+#include "platform/foundation/Log.hpp"
 
 namespace platform {
 
@@ -131,6 +132,8 @@ private:
     std::filesystem::path storeFolder_;
     std::vector<std::unique_ptr<cloudkit::CloudStore>> retired_;
     std::map<std::string, std::optional<CKError>> finishedResults_;
+    // A long-lived request that cannot be kept fails alike for each request of a run.
+    RepeatedErrorLog longLivedErrors_;
     std::set<std::string> inFlight_;  // long-lived requests this process has added and not finished  // of resumed
                                       // requests the cloud already ran
 };

@@ -3,16 +3,20 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/ProcessId.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
@@ -164,6 +168,41 @@ int bindKey(sqlite3_stmt* statement, const std::string& key) {
     return sqlite3_bind_text64(statement, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
+// One error log per suite file for the process: suite objects come and go (a caller
+// may hold none between two writes) while the same failure repeats. Never destroyed:
+// writes may fail while the process ends.
+struct SuiteErrorLogs {
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::unique_ptr<RepeatedErrorLog>> byPath;
+
+    void endAll() {
+        std::lock_guard lock(mutex);
+        for (auto& [path, log] : byPath) log->ended();
+    }
+};
+
+SuiteErrorLogs& suiteErrorLogs() {
+    static auto* logs = [] {
+        auto* made = new SuiteErrorLogs;
+        ProcessReset::add([made] {
+            made->endAll();
+            std::lock_guard lock(made->mutex);
+            made->byPath.clear();
+        });
+        ProcessExit::atFinish([made] { made->endAll(); });
+        return made;
+    }();
+    return *logs;
+}
+
+void logSuiteError(const std::filesystem::path& file, const std::string& message, const std::string& kind) {
+    auto& logs = suiteErrorLogs();
+    std::lock_guard lock(logs.mutex);
+    auto& log = logs.byPath[file];
+    if (!log) log = std::make_unique<RepeatedErrorLog>();
+    log->error(message, kind);
+}
+
 struct Reset {
     sqlite3_stmt* statement;
     ~Reset() {
@@ -187,6 +226,45 @@ std::map<std::filesystem::path, std::weak_ptr<UserDefaults>>& openSuites() {
     return *suites;
 }
 }  // namespace
+
+namespace {
+// The failed writes of every suite in the process: how many, and each failure with
+// the number of failures before it, kept only where it differs from the one before
+// (a full disk fails thousands of writes alike).
+struct SuiteWriteFailures {
+    std::mutex mutex;
+    std::uint64_t count = 0;
+    std::vector<std::pair<std::uint64_t, std::string>> changes;
+};
+SuiteWriteFailures& suiteWriteFailures() {
+    static auto* failures = [] {
+        auto* made = new SuiteWriteFailures;  // never destroyed: writes may fail while the process ends
+        ProcessReset::add([made] {
+            std::lock_guard lock(made->mutex);
+            made->count = 0;
+            made->changes.clear();
+        });
+        return made;
+    }();
+    return *failures;
+}
+}  // namespace
+
+std::uint64_t UserDefaults::writeFailureCount() {
+    auto& failures = suiteWriteFailures();
+    std::lock_guard lock(failures.mutex);
+    return failures.count;
+}
+
+std::optional<std::string> UserDefaults::firstWriteFailureAfter(std::uint64_t count) {
+    auto& failures = suiteWriteFailures();
+    std::lock_guard lock(failures.mutex);
+    if (count >= failures.count) return std::nullopt;
+    // The last change at or before failure number `count` is what that failure said.
+    auto after = std::upper_bound(failures.changes.begin(), failures.changes.end(), count,
+                                  [](std::uint64_t number, const auto& change) { return number < change.first; });
+    return std::prev(after)->second;
+}
 
 std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& suiteName) {
     if (!Container::isPlainName(suiteName) || suiteName == "NSGlobalDomain") return nullptr;
@@ -260,7 +338,7 @@ sqlite3* UserDefaults::connection() const {
     std::string failure;
     if (SqliteFile::open(path_, &db, SQLITE_OPEN_NOMUTEX, SqliteFile::writerWaitMilliseconds, setup, &failure) !=
         SQLITE_OK) {
-        errors_.error("preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure,
+        logSuiteError(path_, "preferences suite " + suiteName_ + ": open " + path_.string() + ": " + failure,
                       path_.string() + ": " + failure);
         openFailure_ = path_.string() + ": " + failure;
         return nullptr;
@@ -376,7 +454,7 @@ bool UserDefaults::set(const std::string& key, const PropertyList& value) {
     if (!isValidUtf8(key)) {
         SystemLog::write(LogLevel::error, "preferences suite " + suiteName_ + ": key is not valid UTF-8, not written");
         std::lock_guard lock(mutex_);
-        lastWriteFailure_ = "the key is not valid UTF-8";
+        noteWriteFailureLocked("the key is not valid UTF-8");
         return false;
     }
     std::string holder;
@@ -391,14 +469,14 @@ bool UserDefaults::set(const std::string& key, const PropertyList& value) {
         } catch (const std::exception& error) {
             SystemLog::write(LogLevel::error,
                              "preferences suite " + suiteName_ + ": write " + key + ": " + error.what());
-            lastWriteFailure_ = std::string("write ") + key + ": " + error.what();
+            noteWriteFailureLocked(std::string("write ") + key + ": " + error.what());
             return false;
         }
     }
     // A value SQLite refuses (too big, text not UTF-8) is never written as something else.
     if (rc != SQLITE_OK) {
         logBindError(suiteName_, "write " + key, rc);
-        lastWriteFailure_ = "write " + key + ": " + sqlite3_errstr(rc);
+        noteWriteFailureLocked("write " + key + ": " + sqlite3_errstr(rc));
         return false;
     }
     if (sqlite3_step(upsert) != SQLITE_DONE) return writeFailedLocked("write " + key, db_);
@@ -412,7 +490,7 @@ bool UserDefaults::removeObject(const std::string& key) {
     Reset reset{remove};
     if (int rc = bindKey(remove, key); rc != SQLITE_OK) {
         logBindError(suiteName_, "remove " + key, rc);
-        lastWriteFailure_ = "remove " + key + ": " + sqlite3_errstr(rc);
+        noteWriteFailureLocked("remove " + key + ": " + sqlite3_errstr(rc));
         return false;
     }
     if (sqlite3_step(remove) != SQLITE_DONE) return writeFailedLocked("remove " + key, db_);
@@ -432,9 +510,19 @@ bool UserDefaults::writeFailedLocked(const std::string& what, sqlite3* db) {
     // Without a connection the file could not be opened (its own failure was logged).
     std::string cause = db ? path_.string() + ": " + sqlite3_errmsg(db) : openFailure_;
     if (cause.empty()) cause = path_.string() + ": cannot be opened";
-    lastWriteFailure_ = cause;
-    if (db) errors_.error("preferences suite " + suiteName_ + ": " + what + ": " + sqlite3_errmsg(db), cause);
+    if (db) logSuiteError(path_, "preferences suite " + suiteName_ + ": " + what + ": " + sqlite3_errmsg(db), cause);
+    noteWriteFailureLocked(std::move(cause), true);
     return false;
+}
+
+void UserDefaults::noteWriteFailureLocked(std::string failure, bool namesFile) {
+    std::string inProcess = namesFile ? failure : path_.string() + ": " + failure;
+    lastWriteFailure_ = std::move(failure);
+    auto& failures = suiteWriteFailures();
+    std::lock_guard lock(failures.mutex);
+    if (failures.changes.empty() || failures.changes.back().second != inProcess)
+        failures.changes.emplace_back(failures.count, std::move(inProcess));
+    ++failures.count;
 }
 
 std::string UserDefaults::lastWriteFailure() const {

@@ -6,6 +6,7 @@
 // readable. A suite follows the container root: when the root is set again, it
 // closes its file and opens the one under the new root on its next use. Thread-safe;
 // safe to keep across fork() (the child reopens).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,9 +56,15 @@ public:
     // Why the last write that failed (set, removeObject, removeAllObjects) failed:
     // the file and SQLite's words ("…/app.sqlite: database or disk is full"), or the
     // refusal of the value. Empty until a write failed. A failure that repeats (the
-    // same file and cause, whatever succeeded between) is logged once, with its count
-    // when another one comes or the suite object ends.
+    // same file and cause, whatever succeeded between, whichever suite object met it)
+    // is logged once, with its count when another one comes or the process ends.
     std::string lastWriteFailure() const;
+    // The writes to any suite that failed in this process (since its start or its
+    // last reset), for a caller that must not end well after one failed: take the
+    // count before the work, and after it ask for the first failure after that count.
+    static std::uint64_t writeFailureCount();
+    // "<file>: <cause>" of the first failed write noted after `count` of them, if any.
+    static std::optional<std::string> firstWriteFailureAfter(std::uint64_t count);
     // Every stored key with its value; keys whose value does not decode are left out
     // (and logged).
     std::map<std::string, PropertyList> dictionaryRepresentation() const;
@@ -108,6 +115,9 @@ private:
     sqlite3_stmt* statement(int which) const;  // REQUIRES: mutex_ held
     // Notes and logs a failed write; returns false. REQUIRES: mutex_ held
     bool writeFailedLocked(const std::string& what, sqlite3* db);
+    // Keeps why a write failed, for this suite and the process (which names the file
+    // unless `failure` does). REQUIRES: mutex_ held
+    void noteWriteFailureLocked(std::string failure, bool namesFile = false);
 
     std::string suiteName_;
     std::filesystem::path path_;  // guarded by mutex_
@@ -117,7 +127,6 @@ private:
     mutable sqlite3_stmt* statements_[kStatementCount] = {};
     std::string lastWriteFailure_;     // guarded by mutex_
     mutable std::string openFailure_;  // guarded by mutex_
-    mutable RepeatedErrorLog errors_;
 };
 
 }  // namespace platform

@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessExit.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
@@ -110,6 +114,37 @@ sqlite3* database() {
     return db;
 }
 
+// The store's failures, one log per action: a store that cannot be written fails
+// each reload of a kind alike, which is logged once with its count (when its cause
+// changes, or the process resets or ends). Never destroyed: any thread may fail late.
+struct WidgetStoreErrors {
+    std::mutex mutex;
+    std::map<std::string, std::unique_ptr<RepeatedErrorLog>> byAction;
+
+    void endAll() {
+        std::lock_guard lock(mutex);
+        for (auto& [action, log] : byAction) log->ended();
+    }
+};
+
+WidgetStoreErrors& widgetStoreErrors() {
+    static auto* errors = [] {
+        auto* made = new WidgetStoreErrors;
+        ProcessReset::add([made] { made->endAll(); });
+        ProcessExit::atFinish([made] { made->endAll(); });
+        return made;
+    }();
+    return *errors;
+}
+
+void logStoreError(const std::string& action, const std::string& message) {
+    auto& errors = widgetStoreErrors();
+    std::lock_guard lock(errors.mutex);
+    auto& log = errors.byAction[action];
+    if (!log) log = std::make_unique<RepeatedErrorLog>();
+    log->error(message);
+}
+
 // Runs `body` on the connection; any failure is logged and drops the connection
 // so that the next call starts afresh.
 template <typename Body>
@@ -120,7 +155,7 @@ bool withDatabase(const std::string& action, Body&& body) {
         return true;
     } catch (const std::exception& error) {
         dropConnection();
-        SystemLog::write(LogLevel::error, "WidgetKit: cannot " + action + ": " + error.what());
+        logStoreError(action, "WidgetKit: cannot " + action + ": " + error.what());
         return false;
     }
 }

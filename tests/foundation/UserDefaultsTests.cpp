@@ -167,3 +167,30 @@ TEST_F(UserDefaultsTests, UnreadableFolderIsLoggedNotThrown) {
     EXPECT_FALSE(suite->object("k"));
     EXPECT_FALSE(logged.empty());
 }
+
+TEST_F(UserDefaultsTests, FailedWritesOfEverySuiteAreCountedForTheProcess) {
+    // Nothing an earlier case failed to write counts here.
+    EXPECT_EQ(UserDefaults::writeFailureCount(), 0u);
+    auto refusing = UserDefaults::suite("group.app.refusing");
+    ASSERT_TRUE(refusing->set("k", 1));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(refusing->path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuseEveryInsert BEFORE INSERT ON preferences"
+                           " BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto other = UserDefaults::suite("app.other");
+
+    EXPECT_FALSE(refusing->set("a", 1));
+    EXPECT_TRUE(other->set("a", 1));
+    EXPECT_FALSE(refusing->set("b", 2));
+    EXPECT_FALSE(other->set("\xff", 1));
+    EXPECT_EQ(UserDefaults::writeFailureCount(), 3u);
+    const std::string refused = refusing->path().string() + ": refused";
+    const std::optional<std::string> expected[] = {
+        refused, refused, other->path().string() + ": the key is not valid UTF-8", {}};
+    for (std::uint64_t count = 0; count < std::size(expected); ++count)
+        EXPECT_EQ(UserDefaults::firstWriteFailureAfter(count), expected[count]) << "after " << count;
+}

@@ -2,11 +2,16 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -681,6 +686,124 @@ TEST_F(SyncCommandTests, ASyncThatMeetsAFullDiskEndsSoonAndTheNextOneSendsEveryt
     ASSERT_EQ(newDevice.status, 0) << newDevice.output;
     auto received = liveRecords(root() / "new");
     for (const auto& record : held) EXPECT_TRUE(received.count(record)) << record << " did not reach the new device";
+}
+
+// The widget records a device's group suite holds, by key: the figures the widgets show.
+std::map<std::string, std::string> groupSuiteWidgetRecords(const std::filesystem::path& home) {
+    std::map<std::string, std::string> records;
+    sqlite3* db = nullptr;
+    const auto suite = home / "group.app.dorvane" / "Library" / "Preferences" / "group.app.dorvane.sqlite";
+    EXPECT_EQ(sqlite3_open_v2(suite.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* select = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, quote(value) FROM preferences WHERE key LIKE 'WidgetDatabase.%'", -1,
+                                 &select, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    while (select && sqlite3_step(select) == SQLITE_ROW)
+        records[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return records;
+}
+
+// The "  last sync …" line of a run's output.
+std::string printedLastSync(const std::string& output) {
+    auto at = output.find("  last sync ");
+    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
+// A device whose group suite cannot be written (every write refused by its file, or
+// the file mounted read-only where the machine allows it) syncs what another device
+// put in the cloud: the sync fails naming the suite's file, shows the last sync as
+// stored, and leaves the widget records as they were. Once the suite can be written
+// the next sync ends well and the widgets show the new figures.
+TEST_F(SyncCommandTests, ASyncThatCannotWriteTheGroupSuiteFailsAndTheNextOneWritesIt) {
+    struct Case {
+        const char* name;
+        // Runs `dorvane sync` with the suite at `suite` unwritable; none where the way is refused here.
+        std::function<std::optional<hosttest::ProgramRun>(const std::filesystem::path& home,
+                                                          const std::filesystem::path& suite)>
+            syncUnwritable;
+    };
+    const Case cases[] = {
+        {"writes refused by the file",
+         [&](const std::filesystem::path& home, const std::filesystem::path& suite) {
+             auto refuse = [&](const char* sql) {
+                 sqlite3* db = nullptr;
+                 EXPECT_EQ(sqlite3_open(suite.c_str(), &db), SQLITE_OK);
+                 EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+                 sqlite3_close(db);
+             };
+             std::string triggers;
+             for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+                 triggers += std::string("CREATE TRIGGER refuse") + event + " BEFORE " + event +
+                             " ON preferences BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END;";
+             refuse(triggers.c_str());
+             auto run = hosttest::runProgram("", home, "sync");
+             refuse("DROP TRIGGER refuseINSERT; DROP TRIGGER refuseUPDATE; DROP TRIGGER refuseDELETE;");
+             return std::optional(run);
+         }},
+        {"the file mounted read-only",
+         [&](const std::filesystem::path& home, const std::filesystem::path& suite) {
+             const auto script = home.parent_path() / (home.filename().string() + ".sh");
+             {
+                 std::ofstream file(script);
+                 file << "mount --bind '" << suite.string() << "' '" << suite.string() << "' || exit 77\n"
+                      << "mount -o remount,ro,bind '" << suite.string() << "' || exit 77\n"
+                      << "DORVANE_CLOUD='" << (home / "cloud").string() << "' TZ=UTC LANG=en_US.UTF-8 "
+                      << DORVANE_BINARY << " --home '" << home.string() << "' sync\n";
+             }
+             auto run = hosttest::runCommand("unshare -m --propagation private bash '" + script.string() + "'");
+             if (run.status == 77 || run.output.find("unshare:") != std::string::npos) {
+                 std::cout << "[ SKIPPED  ] the file mounted read-only: this machine refuses the mount: " << run.output
+                           << "\n";
+                 return std::optional<hosttest::ProgramRun>();
+             }
+             return std::optional(run);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto home = root() / c.name;
+        const auto suite = home / "group.app.dorvane" / "Library" / "Preferences" / "group.app.dorvane.sqlite";
+        auto first = hosttest::runProgram("", home, "sync");
+        ASSERT_EQ(first.status, 0) << first.output;
+        const auto before = groupSuiteWidgetRecords(home);
+        // Besides the week, a focus of today (the programs run in UTC), which today's widget record shows.
+        auto records = anotherDevicesWeek();
+        const double now = static_cast<double>(std::time(nullptr)) - 978307200;  // seconds since 2001
+        const double today = std::floor(now / 86400) * 86400;
+        records.emplace_back(
+            "Focus", "Focus-99999999-0000-4000-8000-000000000000",
+            "{\"deviceId\":{\"s\":\"ANOTHER-DEVICE\"},\"end\":{\"t\":" + std::to_string(std::min(now, today + 1500)) +
+                "},\"id\":{\"s\":\"Focus-99999999-0000-4000-8000-000000000000\"},"
+                "\"isDeleted\":{\"i\":0},\"start\":{\"t\":" +
+                std::to_string(today) +
+                "},\"goal\":{\"d\":1500.0},\"modeString\":{\"s\":\"easy\"},"
+                "\"progress\":{\"d\":1500.0},\"tagId\":{\"s\":\"default\"},"
+                "\"typeString\":{\"s\":\"countdown\"}}");
+        putCloudRecords(home / "cloud", records);
+
+        auto failed = c.syncUnwritable(home, suite);
+        if (!failed) continue;
+        EXPECT_EQ(failed->status, 1) << failed->output;
+        EXPECT_NE(failed->output.find("dorvane sync: Could not write " + suite.string() +
+                                      ": attempt to write a readonly database"),
+                  std::string::npos)
+            << failed->output;
+        EXPECT_EQ(printedLastSync(failed->output), printedLastSync(first.output)) << failed->output;
+        EXPECT_EQ(groupSuiteWidgetRecords(home), before);
+
+        auto again = hosttest::runProgram("", home, "sync");
+        ASSERT_EQ(again.status, 0) << again.output;
+        EXPECT_NE(printedLastSync(again.output), printedLastSync(first.output)) << again.output;
+        const auto after = groupSuiteWidgetRecords(home);
+        const std::string key = "WidgetDatabase.FocusTimeToday";
+        ASSERT_TRUE(after.count(key));
+        EXPECT_NE(after.at(key), before.count(key) ? before.at(key) : "")
+            << "today's focus record shows no new figures";
+    }
 }
 
 TEST_F(SyncCommandTests, TakesNoArguments) {

@@ -188,6 +188,25 @@ TEST_F(WidgetCenterTests, AnotherProcessSeesThePlacedWidgetsAndTheFailure) {
     EXPECT_EQ(currentConfigurations().widgets, std::vector<WidgetInfo>({{"FocusWidget", "systemSmall", ""}}));
 }
 
+TEST_F(WidgetCenterTests, EachReloadThatFailsAgainAndAgainIsLoggedOnceWithItsCount) {
+    std::filesystem::create_directories(root() / "System" / "WidgetKit" / "reloads.sqlite");
+    for (int round = 0; round < 3; ++round) {
+        WidgetCenter::shared().reloadTimelines("FocusWidget");
+        WidgetCenter::shared().reloadTimelines("ScreenTimeWidget");
+    }
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged[0].find("widget kind 'FocusWidget'"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[1].find("widget kind 'ScreenTimeWidget'"), std::string::npos) << logged[1];
+
+    // Another cause ends the run of that reload with its count.
+    std::ofstream(root() / "plain-file") << "not a folder";
+    platform::Container::setRoot(root() / "plain-file");
+    WidgetCenter::shared().reloadTimelines("FocusWidget");
+    ASSERT_EQ(logged.size(), 4u);
+    EXPECT_EQ(logged[2], logged[0] + " (3 times in all)");
+    EXPECT_NE(logged[3].find("plain-file"), std::string::npos) << logged[3];
+}
+
 enum class Damage { rootIsFile, storeIsGarbage, storeIsFolder };
 
 class WidgetCenterFailureTests : public WidgetCenterTests, public ::testing::WithParamInterface<Damage> {};
