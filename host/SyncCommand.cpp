@@ -14,6 +14,7 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/TerminalText.hpp"
 
 namespace dorvane::host {
 
@@ -66,7 +67,9 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     }
     if (accountError) {
         err << "dorvane sync: the cloud at " << platform::LocalCloud::folder().string() << " cannot be used: "
-            << (accountError->message().empty() ? accountError->description() : accountError->message()) << "\n";
+            << platform::printable(accountError->message().empty() ? accountError->description()
+                                                                   : accountError->message())
+            << "\n";
         return 1;
     }
     out << "  account " << platform::ckAccountStatusName(*status) << "\n";
@@ -133,7 +136,7 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     // A write of the sync's state that failed beside the run (its first pull, the
     // uploads its changes set off, the purge at the end) fails the command too.
     if (auto failure = SyncWrites::firstFailureAfter(0)) {
-        err << "dorvane sync: " << *failure << "\n";
+        err << "dorvane sync: " << platform::printable(*failure) << "\n";
         return 1;
     }
     return 0;
