@@ -48,7 +48,7 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
         auto text = state.description();
         if (text == lastState) return;
         lastState = text;
-        out << "  state " << text << "\n";
+        out << "  state " << platform::printable(text) << "\n";
     });
 
     // Asked of the container itself, so that a cloud that cannot be read says why.
@@ -130,7 +130,7 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     loop.runUntilIdle();
     stateListener.reset();
     if (!*result) {
-        err << "dorvane sync: " << CloudService::syncState().description() << "\n";
+        err << "dorvane sync: " << platform::printable(CloudService::syncState().description()) << "\n";
         return 1;
     }
     // A write of the sync's state that failed beside the run (its first pull, the

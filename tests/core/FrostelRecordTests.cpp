@@ -263,7 +263,7 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
         {with(pickup("P4"), "id", CKRecordValue(std::int64_t{4})), "its id is not of the kind string"},
         {with(tag("X"), "id", CKRecordValue("working")), "its id says \"working\""},
         // What the cloud said is quoted for a log line: escaped, it stays one line.
-        {with(tag("X2"), "id", CKRecordValue("work\n\x1b[31m")), "its id says \"work\\n\\u{1b}[31m\""},
+        {with(tag("X2"), "id", CKRecordValue("work\n\x7f")), "its id says \"work\\n\\u{7f}\""},
         {with(focus("F2"), "start", CKRecordValue("yesterday")), "its start is not of the kind date"},
         {with(focus("F3"), "progress", CKRecordValue("a lot")), "its progress is not of the kind double"},
         {with(tag("T3"), "isArchived", CKRecordValue(std::int64_t{5})), "its isArchived is 5, not 0 or 1"},
