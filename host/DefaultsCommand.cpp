@@ -1,5 +1,6 @@
 #include "host/DefaultsCommand.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/KeyedCoding.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 
 namespace dorvane::host {
@@ -79,6 +81,30 @@ std::string shownKey(const std::string& key) {
     return platform::isValidUtf8(key) ? key : platform::escapedBytes(key);
 }
 
+// JSON as a person reads it on a terminal: the dump writes the C0 controls as escapes
+// already and keeps DEL and the C1 controls as they are; those go as \u escapes too,
+// which leaves the same JSON value.
+std::string terminalJson(const Json& json) {
+    const std::string text = json.dump(2);
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
+        char escape[8];
+        if (byte == 0x7F) {
+            shown += "\\u007f";
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(next));
+            shown += escape;
+            ++at;
+        } else {
+            shown += text[at];
+        }
+    }
+    return shown;
+}
+
 Json shownValue(const UserDefaults::StoredValue& entry) {
     if (entry.value) return entry.value->toDisplayJSON();
     constexpr std::size_t kShownBytes = 64;
@@ -96,20 +122,22 @@ int read(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (args.size() == 2) {
         Json all = Json::object();
         for (const auto& entry : *stored) all[shownKey(entry.key)] = shownValue(entry);
-        out << all.dump(2) << "\n";
+        out << terminalJson(all) << "\n";
         return 0;
     }
     const auto* entry = find(*stored, args[2]);
     if (!entry) {
-        err << "defaults: the pair (" << args[1] << ", " << shownKey(args[2]) << ") does not exist\n";
+        err << "defaults: the pair (" << platform::printable(args[1]) << ", " << platform::printable(shownKey(args[2]))
+            << ") does not exist\n";
         return 1;
     }
     if (!entry->value) {
-        err << "defaults: the value of " << shownKey(args[2]) << " does not decode: " << entry->problem
-            << " (delete it with: dorvane defaults delete " << args[1] << " KEY)\n";
+        err << "defaults: the value of " << platform::printable(shownKey(args[2]))
+            << " does not decode: " << platform::printable(entry->problem)
+            << " (delete it with: dorvane defaults delete " << platform::printable(args[1]) << " KEY)\n";
         return 1;
     }
-    out << entry->value->toDisplayJSON().dump(2) << "\n";
+    out << terminalJson(entry->value->toDisplayJSON()) << "\n";
     return 0;
 }
 
@@ -145,11 +173,11 @@ int write(const std::vector<std::string>& args, std::ostream& err) {
         // Arrays and dictionaries are stored as text; one too deep to read back is refused here.
         if (value.arrayValue() || value.dictionaryValue()) value.serialize();
     } catch (const std::exception& error) {
-        err << "defaults: " << error.what() << "\n";
+        err << "defaults: " << platform::printable(error.what()) << "\n";
         return 2;
     }
     if (!suite->set(args[2], value)) {
-        err << "defaults: could not write " << args[2] << " (the log says why)\n";
+        err << "defaults: could not write " << platform::printable(args[2]) << " (the log says why)\n";
         return 1;
     }
     return 0;
@@ -164,7 +192,8 @@ int remove(const std::vector<std::string>& args, std::ostream& err) {
         auto stored = storedValues(*suite, err);
         if (!stored) return 1;
         if (!find(*stored, args[2])) {
-            err << "defaults: the pair (" << args[1] << ", " << shownKey(args[2]) << ") does not exist\n";
+            err << "defaults: the pair (" << args[1] << ", " << platform::printable(shownKey(args[2]))
+                << ") does not exist\n";
             return 1;
         }
         return suite->removeObject(args[2]) ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/screentime/AuthorizationCenter.hpp"
 #include "platform/screentime/DeviceActivityDriver.hpp"
 #include "schedules/ScheduleCenter.hpp"
@@ -115,7 +116,8 @@ void showBreakFromTheWidget(std::ostream& out, bool drawWidgets) {
     runInExtensionProcess("app.dorvane.Ambrilt", [&] {
         auto shield = Ambrilt().configuration(platform::Application{
             platform::ApplicationToken("demo:mail"), std::string("com.example.mail"), std::string("Mail")});
-        out << "  the shield over Mail says: \"" << (shield.subtitle ? shield.subtitle->text : "") << "\"\n";
+        out << "  the shield over Mail says: \"" << (shield.subtitle ? platform::printable(shield.subtitle->text) : "")
+            << "\"\n";
         return 0;
     });
 

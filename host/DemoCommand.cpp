@@ -39,6 +39,7 @@
 #include "platform/foundation/DefaultsKey.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 #include "platform/widgetkit/WidgetCenter.hpp"
@@ -358,7 +359,7 @@ void printToday(std::ostream& out, Date now) {
         const char* separator = ": ";
         for (const auto& entry : focus->focusTimes) {
             if (entry.totalTime() <= 0) continue;
-            out << separator << entry.tagName() << " " << duration(entry.totalTime());
+            out << separator << platform::printable(entry.tagName()) << " " << duration(entry.totalTime());
             separator = ", ";
         }
         if (focus->failedCount > 0) out << "; " << focus->failedCount << " given up";
@@ -419,8 +420,8 @@ void printStreaks(std::ostream& out, Date now) {
         auto tag = Database::getTag(id);
         if (!tag || !tag->focusGoal()) continue;
         auto goal = *tag->focusGoal();
-        out << "  " << displayTitle(*tag) << " focus " << (goal.isGoal() ? "at least " : "at most ")
-            << duration(goal.duration()) << ": ";
+        out << "  " << platform::printable(displayTitle(*tag)) << " focus "
+            << (goal.isGoal() ? "at least " : "at most ") << duration(goal.duration()) << ": ";
         auto focusCombo = Database::getFocusCombo(id, now);
         if (!focusCombo) {
             out << "no run of focus days\n";

@@ -8,6 +8,7 @@
 #include "core/Modules/Database/Database.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DateFormatter.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 
 namespace dorvane::host {
@@ -34,9 +35,9 @@ std::string describe(const Focus& focus) {
     auto at = [&](const std::optional<Date>& date) {
         return date ? formatter.string(*date, "yyyy-MM-dd HH:mm:ss") : std::string("-");
     };
-    return focus.id.value_or("-") + ": tag " + focus.tagId.value_or("-") + ", " +
-           getTimeIntervalString(focus.progress, false, false, std::string("0m")) + " from " + at(focus.start) +
-           " to " + at(focus.end) + " on \"" + *focus.watchName + "\"";
+    return platform::printable(focus.id.value_or("-")) + ": tag " + platform::printable(focus.tagId.value_or("-")) +
+           ", " + getTimeIntervalString(focus.progress, false, false, std::string("0m")) + " from " + at(focus.start) +
+           " to " + at(focus.end) + " on \"" + platform::printable(*focus.watchName) + "\"";
 }
 
 }  // namespace

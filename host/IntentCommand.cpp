@@ -18,6 +18,7 @@
 #include "intents-extensions/Thissel/IntentHandler.hpp"
 #include "intents-extensions/Venkarra/IntentHandler.hpp"
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/TerminalText.hpp"
 
 namespace dorvane::host {
 
@@ -460,7 +461,7 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 intent->setValue(parameter.name, parseValue(parameter, value->second, offered[parameter.name], notes));
         }
     } catch (const BadInput& bad) {
-        err << "dorvane intent: " << bad.what() << "\n";
+        err << "dorvane intent: " << platform::printable(bad.what()) << "\n";
         return 2;
     }
     bool printedDefaults = false;
@@ -469,11 +470,12 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
         if (!printedDefaults) out << "defaults\n";
         printedDefaults = true;
         auto value = parameter.defaultValue(*intent);
-        out << "  " << parameter.name << ": " << (value ? platform::describe(*value) : std::string("none")) << "\n";
+        out << "  " << parameter.name << ": "
+            << (value ? platform::printable(platform::describe(*value)) : std::string("none")) << "\n";
         if (binding.isConfiguration && !given.count(parameter.name) && value) intent->setValue(parameter.name, value);
     }
-    for (const auto& note : notes) out << "note: " << note << "\n";
-    out << "intent " << intent->description() << "\n";
+    for (const auto& note : notes) out << "note: " << platform::printable(note) << "\n";
+    out << "intent " << platform::printable(intent->description()) << "\n";
 
     // Resolve what the definition asks for, in declared order.
     std::vector<std::string> askAgain;
@@ -488,7 +490,7 @@ int runIntentCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 continue;
             }
         auto result = parameter.resolve(*intent);
-        out << "  " << parameter.name << ": " << result.description() << "\n";
+        out << "  " << parameter.name << ": " << platform::printable(result.description()) << "\n";
         if (result.kind() != INIntentResolutionResult::Kind::success &&
             result.kind() != INIntentResolutionResult::Kind::notRequired)
             askAgain.push_back(parameter.name);

@@ -40,7 +40,7 @@ constexpr const char* kUsage =
     "      without a name, the identifier's last component (chat)\n";
 
 int usage(std::ostream& err, const std::string& problem = {}) {
-    if (!problem.empty()) err << "dorvane schedules: " << problem << "\n";
+    if (!problem.empty()) err << "dorvane schedules: " << platform::printable(problem) << "\n";
     err << kUsage;
     return 2;
 }
@@ -173,19 +173,20 @@ void printStatus(std::ostream& out) {
     for (const auto& group : center.scheduleGroups()) {
         bool inForce = std::any_of(ongoing->groups.begin(), ongoing->groups.end(),
                                    [&](const OngoingGroups::Pair& pair) { return pair.group.id == group.id; });
-        out << "  " << group.name << (inForce ? "  [in force]" : "") << "\n";
+        out << "  " << platform::printable(group.name) << (inForce ? "  [in force]" : "") << "\n";
         for (const auto& schedule : group.schedules())
             out << "    " << windowText(schedule.start, schedule.end) << " " << daysText(schedule.repeatingDays)
                 << (schedule.isScheduled() ? "" : " (not monitored)") << "\n";
         std::string apps;
         for (const auto& app : group.selection.applications) apps += (apps.empty() ? "" : ", ") + appText(app);
-        out << "    apps: " << (apps.empty() ? "none" : apps) << "; categories: " << group.selection.categories.size()
-            << "\n";
+        out << "    apps: " << (apps.empty() ? "none" : platform::printable(apps))
+            << "; categories: " << group.selection.categories.size() << "\n";
     }
 
     out << "In force now: ";
     if (ongoing->groups.empty()) out << "none";
-    for (std::size_t i = 0; i < ongoing->groups.size(); ++i) out << (i ? ", " : "") << ongoing->groups[i].group.name;
+    for (std::size_t i = 0; i < ongoing->groups.size(); ++i)
+        out << (i ? ", " : "") << platform::printable(ongoing->groups[i].group.name);
     if (auto range = ongoing->closestTimeRange())
         out << " (" << clockText(range->start) << " to " << clockText(range->end) << ", "
             << seconds(ongoing->remainInterval()) << " left)";
@@ -199,7 +200,7 @@ void printStatus(std::ostream& out) {
         std::string groupName = next->nextSchedule.groupID;
         for (const auto& group : center.scheduleGroups())
             if (group.id == next->nextSchedule.groupID) groupName = group.name;
-        out << groupName << " from " << clockText(*nextStart, "EEE d MMM HH:mm") << " to "
+        out << platform::printable(groupName) << " from " << clockText(*nextStart, "EEE d MMM HH:mm") << " to "
             << clockText(next->nextInterval()->end(), "HH:mm") << "\n";
     } else {
         out << "none\n";
@@ -210,7 +211,7 @@ void printStatus(std::ostream& out) {
     if (auto tokens = store.shieldApplications()) {
         std::string text;
         for (const auto& token : *tokens) text += (text.empty() ? "" : ", ") + appTokenText(token);
-        out << (text.empty() ? "(empty set)" : text);
+        out << (text.empty() ? "(empty set)" : platform::printable(text));
     } else {
         out << "none";
     }
@@ -230,9 +231,9 @@ void printStatus(std::ostream& out) {
             if (!shielded && !group.selection.applications.empty()) shielded = *group.selection.applications.begin();
     const std::string appName = shielded ? appText(*shielded) : "this app";
     const std::string quote = QuellaneQuotesCenter().randomQuote(appName);
-    out << (ongoing->groups.empty() ? "A shield for " : "Shield quote for ") << appName
-        << (ongoing->groups.empty() ? " would say: " : ": ") << (quote.empty() ? "(no quote to draw from)" : quote)
-        << "\n";
+    out << (ongoing->groups.empty() ? "A shield for " : "Shield quote for ") << platform::printable(appName)
+        << (ongoing->groups.empty() ? " would say: " : ": ")
+        << (quote.empty() ? "(no quote to draw from)" : platform::printable(quote)) << "\n";
 
     out << "Focus schedule: " << (center.focusSchedule().isScheduled() ? "monitored" : "off") << "\n";
 
@@ -323,7 +324,7 @@ int add(const NewGroup& request, std::ostream& out, std::ostream& err) {
     // every process adding or removing groups at once.
     center.editGroups([&] {
         if (auto refusal = addRefusal(name)) {
-            err << "dorvane schedules: " << *refusal << "\n";
+            err << "dorvane schedules: " << platform::printable(*refusal) << "\n";
             return;
         }
         if (!ensureAuthorized(err)) return;
@@ -341,17 +342,17 @@ int add(const NewGroup& request, std::ostream& out, std::ostream& err) {
         if (!groupNamed(name) || !center.childSchedules().count(schedule.id)) {
             center.deleteGroup(group);
             if (auto rest = center.childSchedules(); rest.erase(schedule.id)) center.setChildSchedules(rest);
-            err << "dorvane schedules: the group '" << name << "' could not be saved in "
+            err << "dorvane schedules: the group '" << platform::printable(name) << "' could not be saved in "
                 << ScheduleKeys::scheduleGroups().suite()->path().string() << "\n";
             return;
         }
         if (auto error = center.monitoringSchedule(schedule)) {
             center.deleteGroup(group);
-            err << "dorvane schedules: the schedule cannot be monitored (" << error->what() << "). "
-                << error->recoverySuggestion() << "\n";
+            err << "dorvane schedules: the schedule cannot be monitored (" << platform::printable(error->what())
+                << "). " << error->recoverySuggestion() << "\n";
             return;
         }
-        out << "Added group '" << name << "': " << windowText(schedule.start, schedule.end) << " "
+        out << "Added group '" << platform::printable(name) << "': " << windowText(schedule.start, schedule.end) << " "
             << daysText(request.days) << ", " << request.selection.applications.size() << " app(s).\n";
         status = 0;
     });
@@ -364,12 +365,12 @@ int remove(const std::string& name, std::ostream& out, std::ostream& err) {
     ScheduleCenter::shared().editGroups([&] {
         const ScheduleGroup* group = groupNamed(name);
         if (!group) {
-            err << "dorvane schedules: no group is named '" << name << "'\n";
+            err << "dorvane schedules: no group is named '" << platform::printable(name) << "'\n";
             return;
         }
         ScheduleGroup removed = *group;
         ScheduleCenter::shared().deleteGroup(removed);
-        out << "Removed group '" << removed.name << "'.\n";
+        out << "Removed group '" << platform::printable(removed.name) << "'.\n";
         status = 0;
     });
     if (status == 0) printStatus(out);
@@ -442,7 +443,8 @@ int runSchedulesCommand(const std::vector<std::string>& arguments, std::ostream&
     // only what went wrong.
     platform::RunLoop::markMainThread();
     platform::SystemLog::setSink([](platform::LogLevel level, const std::string& message) {
-        if (level >= platform::LogLevel::warning) std::fprintf(stderr, "[warning] %s\n", message.c_str());
+        if (level >= platform::LogLevel::warning)
+            std::fprintf(stderr, "[warning] %s\n", platform::printable(message).c_str());
     });
     // The words first, then what they name among the stored groups, before anything is
     // opened or written (the suite, the day's break allowance, the lock beside the
@@ -474,12 +476,12 @@ int runSchedulesCommand(const std::vector<std::string>& arguments, std::ostream&
     center.loadSchedules();
     if (newGroup) {
         if (auto refusal = addRefusal(newGroup->name)) {
-            err << "dorvane schedules: " << *refusal << "\n";
+            err << "dorvane schedules: " << platform::printable(*refusal) << "\n";
             return 1;
         }
     }
     if (verb == "remove" && !groupNamed(arguments[1])) {
-        err << "dorvane schedules: no group is named '" << arguments[1] << "'\n";
+        err << "dorvane schedules: no group is named '" << platform::printable(arguments[1]) << "'\n";
         return 1;
     }
 

@@ -7,6 +7,7 @@
 #include "core/Extensions/Bundle.hpp"
 #include "host/ExtensionProcess.hpp"
 #include "platform/foundation/JsonText.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "schedules/ScheduleCenter.hpp"
 #include "screentime-extensions/shield/Ambrilt.hpp"
 
@@ -39,7 +40,7 @@ void printLabel(std::ostream& out, const char* field,
         out << "none\n";
         return;
     }
-    out << "\"" << label->text << "\" in " << colorText(label->color) << "\n";
+    out << "\"" << platform::printable(label->text) << "\" in " << colorText(label->color) << "\n";
 }
 
 void printShield(std::ostream& out, const platform::ShieldConfiguration& shield) {
@@ -135,14 +136,16 @@ int runShieldCommand(const std::vector<std::string>& arguments, std::ostream& ou
         platform::ShieldConfiguration shield;
         if (kind == "app") {
             auto application = findApplication(name);
-            out << "Shield over the app " << name
-                << (application.localizedDisplayName ? " (\"" + *application.localizedDisplayName + "\")" : "")
+            out << "Shield over the app " << platform::printable(name)
+                << (application.localizedDisplayName
+                        ? " (\"" + platform::printable(*application.localizedDisplayName) + "\")"
+                        : "")
                 << (application.token ? "" : ", which no stored selection holds") << ":\n";
             shield = category ? ambrilt.configuration(application, *category) : ambrilt.configuration(application);
         } else {
             auto webDomain = findWebDomain(name);
-            out << "Shield over the web domain " << name << (webDomain.token ? "" : ", which no stored selection holds")
-                << ":\n";
+            out << "Shield over the web domain " << platform::printable(name)
+                << (webDomain.token ? "" : ", which no stored selection holds") << ":\n";
             shield = category ? ambrilt.configuration(webDomain, *category) : ambrilt.configuration(webDomain);
         }
         printShield(out, shield);

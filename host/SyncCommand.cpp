@@ -15,6 +15,7 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/widgetkit/WidgetCenter.hpp"
 
@@ -52,7 +53,7 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
         auto text = state.description();
         if (text == lastState) return;
         lastState = text;
-        out << "  state " << text << "\n";
+        out << "  state " << platform::printable(text) << "\n";
     });
 
     // Asked of the container itself, so that a cloud that cannot be read says why.
@@ -71,7 +72,9 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     }
     if (accountError) {
         err << "dorvane sync: the cloud at " << platform::LocalCloud::folder().string() << " cannot be used: "
-            << (accountError->message().empty() ? accountError->description() : accountError->message()) << "\n";
+            << platform::printable(accountError->message().empty() ? accountError->description()
+                                                                   : accountError->message())
+            << "\n";
         return 1;
     }
     out << "  account " << platform::ckAccountStatusName(*status) << "\n";
@@ -146,19 +149,19 @@ int runSyncCommand(const std::vector<std::string>& arguments, std::ostream& out,
     out << "  last sync " << (last ? last->description() : std::string("never")) << "\n";
     stateListener.reset();
     if (!*result) {
-        err << "dorvane sync: " << CloudService::syncState().description() << "\n";
+        err << "dorvane sync: " << platform::printable(CloudService::syncState().description()) << "\n";
         return 1;
     }
     // A write of the sync's state that failed beside the run (its first pull, the
     // uploads its changes set off, the purge at the end) fails the command too.
     if (auto failure = SyncWrites::firstFailureAfter(0)) {
-        err << "dorvane sync: " << *failure << "\n";
+        err << "dorvane sync: " << platform::printable(*failure) << "\n";
         return 1;
     }
     // So does any other suite write that failed: the widget records, the intents' tag
     // list and the last-sync date in the group suite.
     if (auto failure = platform::UserDefaults::firstWriteFailureAfter(suiteFailuresBefore)) {
-        err << "dorvane sync: Could not write " << *failure << "\n";
+        err << "dorvane sync: Could not write " << platform::printable(*failure) << "\n";
         return 1;
     }
     return 0;

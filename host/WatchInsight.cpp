@@ -6,6 +6,7 @@
 #include "host/WatchPhoneEnd.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/RunLoop.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/notifications/UserNotificationCenter.hpp"
 #include "platform/watch/NotificationForwarding.hpp"
 #include "shared/SuiteIdentifier.hpp"
@@ -130,8 +131,9 @@ int postWatchInsight(platform::WCSession& session, const std::vector<std::string
             << (refused && !refused->empty() ? ": " + *refused : std::string()) << "\n";
         return 1;
     }
-    out << "phone: posted " << request->identifier << " in \"" << kWatchInsightCategory << "\": "
-        << request->content.title << ": " << request->content.body << std::endl;
+    out << "phone: posted " << platform::printable(request->identifier) << " in \"" << kWatchInsightCategory
+        << "\": " << platform::printable(request->content.title) << ": " << platform::printable(request->content.body)
+        << std::endl;
     return 0;
 }
 

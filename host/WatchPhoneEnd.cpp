@@ -15,6 +15,7 @@
 #include "platform/foundation/DefaultsKey.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 
 namespace dorvane::host {
@@ -202,7 +203,7 @@ PlistDictionary WatchPhoneEnd::watchData() {
 void WatchPhoneEnd::sessionActivationDidComplete(platform::WCSession&, platform::WCSessionActivationState state,
                                                  const std::optional<std::string>& error) {
     activated_ = state == platform::WCSessionActivationState::activated;
-    if (error) out_ << "phone: the watch link did not start: " << *error << std::endl;
+    if (error) out_ << "phone: the watch link did not start: " << platform::printable(*error) << std::endl;
     activationDone_ = true;
 }
 
@@ -243,7 +244,7 @@ void WatchPhoneEnd::storeSessions(const PlistArray& sessions, const std::string&
     for (const auto& element : sessions) {
         if (auto why = refusalOf(element, now)) {
             logRefusal(*why);
-            out_ << "phone: refused " << *why << std::endl;
+            out_ << "phone: refused " << platform::printable(*why) << std::endl;
             ++refused;
             continue;
         }
@@ -274,14 +275,15 @@ void WatchPhoneEnd::storeSessions(const PlistArray& sessions, const std::string&
         ++stored;
         // As the store now holds it.
         if (auto kept = Database::getFocus(id)) {
-            out_ << "phone: stored " << id << ": tag " << kept->tagId.value_or("-") << ", "
-                 << kept->typeString.value_or("-") << ", " << kept->progress << " s of " << kept->goal << " s, from "
-                 << unixTime(kept->start) << " to " << unixTime(kept->end) << ", on \"" << kept->watchName.value_or("")
-                 << "\"" << std::endl;
+            out_ << "phone: stored " << platform::printable(id) << ": tag "
+                 << platform::printable(kept->tagId.value_or("-")) << ", "
+                 << platform::printable(kept->typeString.value_or("-")) << ", " << kept->progress << " s of "
+                 << kept->goal << " s, from " << unixTime(kept->start) << " to " << unixTime(kept->end) << ", on \""
+                 << platform::printable(kept->watchName.value_or("")) << "\"" << std::endl;
         }
     }
-    out_ << "phone: sync " << syncID << ": " << stored << " stored, " << known << " already stored, " << refused
-         << " refused" << std::endl;
+    out_ << "phone: sync " << platform::printable(syncID) << ": " << stored << " stored, " << known
+         << " already stored, " << refused << " refused" << std::endl;
 }
 
 void WatchPhoneEnd::handle(const PlistDictionary& message, const ReplyHandler& reply) {
@@ -293,7 +295,8 @@ void WatchPhoneEnd::handle(const PlistDictionary& message, const ReplyHandler& r
         platform::SystemLog::write(platform::LogLevel::error,
                                    std::string("watch link: a message from the watch could not be handled: ") +
                                        error.what());
-        out_ << "phone: a message from the watch could not be handled: " << error.what() << std::endl;
+        out_ << "phone: a message from the watch could not be handled: " << platform::printable(error.what())
+             << std::endl;
     }
 }
 
@@ -322,10 +325,10 @@ void WatchPhoneEnd::handleMessage(const PlistDictionary& message, const ReplyHan
         if (!why) {
             Database::editTag(*tagID, std::nullopt, std::nullopt, std::nullopt, type, {}, {}, std::nullopt,
                               std::nullopt);
-            out_ << "phone: tag " << *tagID << " now " << type->debugDescription() << std::endl;
+            out_ << "phone: tag " << platform::printable(*tagID) << " now " << type->debugDescription() << std::endl;
         } else {
             logRefusal(*why);
-            out_ << "phone: refused a tag change: " << *why << std::endl;
+            out_ << "phone: refused a tag change: " << platform::printable(*why) << std::endl;
         }
         answer();
         return;
@@ -362,7 +365,7 @@ void WatchPhoneEnd::handleMessage(const PlistDictionary& message, const ReplyHan
         session_.sendMessage(watchData(), nullptr, [this](const std::string& why) {
             platform::DispatchQueue::main()->async([this, why] {
                 ++sendFailures_;
-                out_ << "phone: send failed: " << why << std::endl;
+                out_ << "phone: send failed: " << platform::printable(why) << std::endl;
             });
         });
         return;

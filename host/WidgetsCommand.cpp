@@ -13,6 +13,7 @@
 #include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/ui/ViewQuery.hpp"
 #include "platform/widgetkit/WidgetRendering.hpp"
 
@@ -177,7 +178,8 @@ int runWidgetsCommand(const platform::WidgetBundle& bundle, const std::vector<st
         try {
             configuration = widgetConfiguration(*intentKind, options.config);
         } catch (const ConfigurationRefused& refused) {
-            err << "dorvane widgets: " << *options.kind << ": " << refused.what() << "\n";
+            err << "dorvane widgets: " << platform::printable(*options.kind) << ": "
+                << platform::printable(refused.what()) << "\n";
             return 2;
         }
     }

@@ -15,6 +15,7 @@
 #include "host/WidgetsCommand.hpp"
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/ProcessExit.hpp"
+#include "platform/foundation/TerminalText.hpp"
 
 namespace {
 constexpr const char* kUsage =
@@ -130,7 +131,7 @@ int run(int argc, char** argv) {
             return dorvane::host::runDefaultsCommand(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
                                                      std::cerr);
     } catch (const std::exception& error) {
-        std::cerr << "dorvane: " << error.what() << "\n";
+        std::cerr << "dorvane: " << platform::printable(error.what()) << "\n";
         return 1;
     }
     std::cerr << kUsage;

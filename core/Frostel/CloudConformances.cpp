@@ -9,6 +9,7 @@
 #include "core/Frostel/CloudRecordRecoverable.hpp"
 #include "platform/foundation/KeyedCoding.hpp"
 #include "platform/foundation/PropertyList.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "shared/SettableGoals.hpp"
 
 namespace dorvane {
@@ -96,7 +97,8 @@ std::optional<std::string> tagRefusal(const platform::Object& object) {
         return std::string("it is a second default tag");
     if (const auto* color = object.value("colorHex").getIf<std::string>(); color && !parsedColorFromHex(*color)) {
         std::string said = color->size() > 16 ? color->substr(0, 16) + "…" : *color;
-        return "its colorHex \"" + said + "\" is not a colour";
+        // The cloud's text, bound for a log line.
+        return "its colorHex \"" + platform::printable(said) + "\" is not a colour";
     }
     if (auto problem = payloadRefusal(object, "typeData", {"goal", "shortBreak", "longBreak"})) return problem;
     return payloadRefusal(object, "focusGoalData", {"lessThanOrEqualTo", "moreThanOrEqualTo"});

@@ -8,6 +8,7 @@
 
 #include "core/Frostel/CloudRecordConvertible.hpp"
 #include "platform/foundation/JsonText.hpp"
+#include "platform/foundation/TerminalText.hpp"
 
 namespace dorvane {
 namespace {
@@ -145,7 +146,8 @@ std::optional<std::string> CloudRecordRecoverable::refusal(const platform::CKRec
         if (*stated != *expected) {
             std::string said = stated->description();
             if (said.size() > 64) said = said.substr(0, 64) + "…";
-            return "its " + key->name() + " says " + said;
+            // The cloud's text, bound for a log line.
+            return "its " + key->name() + " says " + platform::printable(said);
         }
     }
     for (const auto& property : schema.properties()) {

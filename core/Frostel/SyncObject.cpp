@@ -14,6 +14,7 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 
 namespace dorvane {
@@ -58,8 +59,9 @@ void logSkipped(const std::string& what) {
     platform::SystemLog::write(platform::LogLevel::error, "Frostel: " + what);
 }
 
+// A record's name as a log line shows it: the cloud's text, its control characters escaped.
 std::string shortName(const std::string& name) {
-    return name.size() > 64 ? name.substr(0, 64) + "…" : name;
+    return platform::printable(name.size() > 64 ? name.substr(0, 64) + "…" : name);
 }
 
 // Removes the rows of the class that no record can be named by (a key absent or

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/FatalError.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/intents/INExtension.hpp"
 
 namespace dorvane::intentarguments {
@@ -135,7 +136,7 @@ std::optional<IntentParameterValue> checkedValue(const ParameterSyntax& paramete
 }
 
 void reportRefusal(std::ostream& err, std::string_view command, std::string_view why, std::string_view usage) {
-    err << command << ": " << why << "\n" << usage;
+    err << command << ": " << platform::printable(why) << "\n" << usage;
 }
 
 void printOptions(std::ostream& out, const std::string& name, const std::optional<std::vector<INObject>>& options) {
@@ -144,7 +145,7 @@ void printOptions(std::ostream& out, const std::string& name, const std::optiona
         return;
     }
     out << "  " << name << " (" << options->size() << "):\n";
-    for (const auto& option : *options) out << "    " << option.description() << "\n";
+    for (const auto& option : *options) out << "    " << platform::printable(option.description()) << "\n";
 }
 
 void printResponse(std::ostream& out, const platform::INIntentResponse& response) {
@@ -158,7 +159,7 @@ void printResponse(std::ostream& out, const platform::INIntentResponse& response
     out << "user activity: " << activity.activityType() << "\n";
     if (activity.userInfo().empty()) out << "  user info: empty\n";
     for (const auto& [key, value] : activity.userInfo())
-        out << "  " << key << " = " << describeUserInfoValue(value) << "\n";
+        out << "  " << platform::printable(key) << " = " << platform::printable(describeUserInfoValue(value)) << "\n";
 }
 
 std::shared_ptr<platform::INHandler> askExtension(const std::function<std::shared_ptr<platform::INHandler>()>& ask) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/foundation/TerminalText.hpp"
+
 namespace platform {
 namespace {
 std::mutex sinkMutex;
@@ -26,7 +28,8 @@ void SystemLog::write(LogLevel level, const std::string& message) {
     if (sink()) {
         sink()(level, message);
     } else {
-        std::fprintf(stderr, "[%s] %s\n", levelName(level), message.c_str());
+        // One message, one line: what a message quotes from outside reaches the console escaped.
+        std::fprintf(stderr, "[%s] %s\n", levelName(level), printable(message).c_str());
     }
 }
 

@@ -269,6 +269,8 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
         {with(pickup(""), "id", CKRecordValue("")), "it has no record name"},
         {with(pickup("P4"), "id", CKRecordValue(std::int64_t{4})), "its id is not of the kind string"},
         {with(tag("X"), "id", CKRecordValue("working")), "its id says \"working\""},
+        // What the cloud said is quoted for a log line: escaped, it stays one line.
+        {with(tag("X2"), "id", CKRecordValue("work\n\x7f")), "its id says \"work\\n\\u{7f}\""},
         {with(focus("F2"), "start", CKRecordValue("yesterday")), "its start is not of the kind date"},
         {with(focus("F3"), "progress", CKRecordValue("a lot")), "its progress is not of the kind double"},
         {with(tag("T3"), "isArchived", CKRecordValue(std::int64_t{5})), "its isArchived is 5, not 0 or 1"},
@@ -303,6 +305,7 @@ TEST_F(FrostelRecordTest, ARecordThatCannotStandForAnObjectIsRefused) {
         {with(tag("T12"), "focusGoalData", data(R"({"moreThanOrEqualTo":1e308})")),
          "its focusGoalData holds a moreThanOrEqualTo of 1e+308 seconds"},
         {with(tag("T13"), "colorHex", CKRecordValue("#zzzzzz")), "its colorHex \"#zzzzzz\" is not a colour"},
+        {with(tag("T20"), "colorHex", CKRecordValue("#33\n66CC")), "its colorHex \"#33\\n66CC\" is not a colour"},
         {with(pickup("P7"), "start", CKRecordValue(platform::Date(-3600))), "its start is a date far from now"},
         {with(with(pickup("P8"), "start", CKRecordValue(now.addingTimeInterval(2 * 86400))), "end",
               CKRecordValue(now.addingTimeInterval(2 * 86400 + 60))),

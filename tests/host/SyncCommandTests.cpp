@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,51 +15,13 @@
 #include <sstream>
 #include <tuple>
 
+#include "CloudRecords.hpp"
 #include "HostProgram.hpp"
 #include "platform/foundation/PropertyList.hpp"
 #include "platform/objectstore/ObjectStore.hpp"
 #include "support/TestSupport.hpp"
 
 namespace {
-
-// Records put in the cloud as a faulty or hostile client could: written straight
-// into the local cloud's file, each a change of its zone.
-void putCloudRecords(const std::filesystem::path& cloud,
-                     const std::vector<std::tuple<std::string, std::string, std::string>>& records) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((cloud / "cloud.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string key = "iCloud.app.dorvane|private|_defaultUser";
-    // One transaction: a thousand records are written at once.
-    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-    for (const auto& [type, name, fields] : records) {
-        const std::string zone = type + "sZone";
-        sqlite3_stmt* statement = nullptr;
-        const char* sql =
-            "UPDATE databases SET seq = seq + 1 WHERE db = ?1;"
-            "UPDATE zones SET seq = seq + 1, db_seq = (SELECT seq FROM databases WHERE db = ?1)"
-            " WHERE db = ?1 AND zone = ?2 AND owner = '__defaultOwner__';"
-            "INSERT OR REPLACE INTO records(db, zone, owner, name, type, fields, tag, seq, created, modified)"
-            " VALUES(?1, ?2, '__defaultOwner__', ?3, ?4, ?5, 'forged',"
-            " (SELECT seq FROM zones WHERE db = ?1 AND zone = ?2 AND owner = '__defaultOwner__'), 0, 0);";
-        const char* rest = sql;
-        while (rest && *rest) {
-            ASSERT_EQ(sqlite3_prepare_v2(db, rest, -1, &statement, &rest), SQLITE_OK) << sqlite3_errmsg(db);
-            if (!statement) break;
-            int count = sqlite3_bind_parameter_count(statement);
-            const std::string* values[] = {&key, &zone, &name, &type, &fields};
-            for (int i = 1; i <= count; ++i) {
-                const char* parameter = sqlite3_bind_parameter_name(statement, i);
-                int which = parameter[1] - '1';
-                sqlite3_bind_text(statement, i, values[which]->c_str(), -1, SQLITE_TRANSIENT);
-            }
-            EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
-            sqlite3_finalize(statement);
-        }
-    }
-    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
 
 // What another device's week leaves in the cloud, as after a demo there: pickups,
 // walks and focus sessions of the last days, each a record of its zone.
@@ -175,7 +136,7 @@ TEST_F(SyncCommandTests, ASyncTellsEachStateOnceAndSendsNothingWithoutAChange) {
     auto c = root() / "c";
     // The zones are there once a sync made them.
     ASSERT_EQ(hosttest::runProgram(environment(), c, "sync").status, 0);
-    putCloudRecords(root() / "cloud", anotherDevicesWeek());
+    hosttest::putCloudRecords(root() / "cloud", anotherDevicesWeek());
     for (const auto* home : {&a, &b, &a, &b}) {
         auto run = hosttest::runProgram(environment(), *home, "sync");
         ASSERT_EQ(run.status, 0) << run.output;
@@ -244,25 +205,24 @@ TEST_F(SyncCommandTests, CloudRecordsThatCannotBecomeObjectsAreSkipped) {
     ASSERT_EQ(first.status, 0) << first.output;
     const std::string now = "{\"t\":756000000.0}";
     const std::string later = "{\"t\":756000060.0}";
-    putCloudRecords(root() / "cloud",
-                    {
-                        {"Pickup", "EMPTY", "{}"},
-                        {"Pickup", "NOT-JSON", "garbage"},
-                        {"Pickup", "NOT-AN-OBJECT", "[1, 2, 3]"},
-                        {"Pickup", "NO-ID", "{\"start\":" + now + ",\"end\":" + later + "}"},
-                        {"Tag", "HIJACK", "{\"id\":{\"s\":\"working\"},\"title\":{\"s\":\"Hijacked\"}}"},
-                        {"Focus", "WRONG-KINDS",
-                         "{\"id\":{\"s\":\"WRONG-KINDS\"},\"start\":{\"s\":\"yesterday\"},"
-                         "\"progress\":{\"s\":\"a lot\"},\"goal\":{\"d\":1500}}"},
-                        {"Pickup", "FAR", "{\"id\":{\"s\":\"FAR\"},\"start\":{\"t\":1e308},\"end\":{\"t\":-1e308}}"},
-                        {"Tag", "SECOND-DEFAULT",
-                         "{\"id\":{\"s\":\"SECOND-DEFAULT\"},\"title\":{\"s\":\"Mine\"},\"isDefault\":{\"i\":1}}"},
-                        {"Tag", "LONG", "{\"id\":{\"s\":\"LONG\"},\"title\":{\"s\":\"" + std::string(100000, 'x') +
-                                            "\"}}"},
-                        {"Pickup", "GOOD",
-                         "{\"id\":{\"s\":\"GOOD\"},\"deviceId\":{\"s\":\"DEVICE-X\"},\"start\":" + now +
-                             ",\"end\":" + later + "}"},
-                    });
+    hosttest::putCloudRecords(
+        root() / "cloud",
+        {
+            {"Pickup", "EMPTY", "{}"},
+            {"Pickup", "NOT-JSON", "garbage"},
+            {"Pickup", "NOT-AN-OBJECT", "[1, 2, 3]"},
+            {"Pickup", "NO-ID", "{\"start\":" + now + ",\"end\":" + later + "}"},
+            {"Tag", "HIJACK", "{\"id\":{\"s\":\"working\"},\"title\":{\"s\":\"Hijacked\"}}"},
+            {"Focus", "WRONG-KINDS",
+             "{\"id\":{\"s\":\"WRONG-KINDS\"},\"start\":{\"s\":\"yesterday\"},"
+             "\"progress\":{\"s\":\"a lot\"},\"goal\":{\"d\":1500}}"},
+            {"Pickup", "FAR", "{\"id\":{\"s\":\"FAR\"},\"start\":{\"t\":1e308},\"end\":{\"t\":-1e308}}"},
+            {"Tag", "SECOND-DEFAULT",
+             "{\"id\":{\"s\":\"SECOND-DEFAULT\"},\"title\":{\"s\":\"Mine\"},\"isDefault\":{\"i\":1}}"},
+            {"Tag", "LONG", "{\"id\":{\"s\":\"LONG\"},\"title\":{\"s\":\"" + std::string(100000, 'x') + "\"}}"},
+            {"Pickup", "GOOD",
+             "{\"id\":{\"s\":\"GOOD\"},\"deviceId\":{\"s\":\"DEVICE-X\"},\"start\":" + now + ",\"end\":" + later + "}"},
+        });
 
     auto synced = hosttest::runProgram(environment(), b, "sync");
     ASSERT_EQ(synced.status, 0) << synced.output;
@@ -330,6 +290,8 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
         {tag("HUGE-GOAL", ",\"focusGoalData\":" + bytes(R"({"moreThanOrEqualTo":1e308})")),
          "its focusGoalData holds a moreThanOrEqualTo of 1e+308 seconds"},
         {tag("BAD-COLOUR", ",\"colorHex\":{\"s\":\"#zzzzzz\"}"), "its colorHex \"#zzzzzz\" is not a colour"},
+        // Shown escaped, so that the line stays one line.
+        {tag("TWO-LINE-COLOUR", ",\"colorHex\":{\"s\":\"#33\\n66CC\"}"), "its colorHex \"#33\\n66CC\" is not a colour"},
         {span("Focus", "HUGE-FOCUS", -7200, focus + ",\"goal\":{\"d\":1e308}"), "its goal is 1e+308 seconds"},
         {span("Pickup", "LONG-AGO", -now - 86400 * 365.0, ""),
          "its start is a date far from now (before 2001 or over a day ahead)"},
@@ -347,7 +309,7 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
         span("Pickup", "GOOD-PICKUP", -600, ""),
     };
     for (const auto& entry : bad) records.push_back(entry.record);
-    putCloudRecords(root() / "cloud", records);
+    hosttest::putCloudRecords(root() / "cloud", records);
 
     auto synced = hosttest::runProgram(environment(), b, "sync");
     ASSERT_EQ(synced.status, 0) << synced.output;
@@ -634,7 +596,7 @@ TEST_F(SyncCommandTests, ASyncThatMeetsAFullDiskEndsSoonAndTheNextOneSendsEveryt
     for (const auto& record : anotherDevicesWeek()) {
         if (records.size() < 200 || std::get<0>(record) != "Pickup") records.push_back(record);
     }
-    putCloudRecords(root() / "cloud", records);
+    hosttest::putCloudRecords(root() / "cloud", records);
     auto inStep = hosttest::runProgram(environment(), home, "sync");
     ASSERT_EQ(inStep.status, 0) << inStep.output;
     const auto held = liveRecords(home);

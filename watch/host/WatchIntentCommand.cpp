@@ -12,6 +12,7 @@
 #include "host/arguments/IntentArguments.hpp"
 #include "intents-extensions/Eskarrow/IntentHandler.hpp"
 #include "platform/foundation/Container.hpp"
+#include "platform/foundation/TerminalText.hpp"
 
 namespace dorvane::watchhost {
 
@@ -252,11 +253,11 @@ int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostrea
             if (auto value = given.find(parameter.name); value != given.end())
                 intent->setValue(parameter.name, parseValue(parameter, value->second, offered[parameter.name], notes));
     } catch (const BadInput& bad) {
-        err << "dorvane-watch intent: " << bad.what() << "\n";
+        err << "dorvane-watch intent: " << platform::printable(bad.what()) << "\n";
         return 2;
     }
-    for (const auto& note : notes) out << "note: " << note << "\n";
-    out << "intent " << intent->description() << "\n";
+    for (const auto& note : notes) out << "note: " << platform::printable(note) << "\n";
+    out << "intent " << platform::printable(intent->description()) << "\n";
 
     std::vector<std::string> askAgain;
     bool printedResolve = false;
@@ -266,7 +267,7 @@ int runWatchIntentCommand(const std::vector<std::string>& arguments, std::ostrea
         if (!result) continue;
         if (!printedResolve) out << "resolve\n";
         printedResolve = true;
-        out << "  " << parameter.name << ": " << result->description() << "\n";
+        out << "  " << parameter.name << ": " << platform::printable(result->description()) << "\n";
         if (result->kind() != INIntentResolutionResult::Kind::success &&
             result->kind() != INIntentResolutionResult::Kind::notRequired)
             askAgain.push_back(parameter.name);

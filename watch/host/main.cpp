@@ -22,6 +22,7 @@
 #include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/RunLoop.hpp"
 #include "platform/foundation/SystemInfo.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/healthkit/WorkoutSession.hpp"
 #include "platform/ui/ViewQuery.hpp"
 #include "platform/watch/WCSession.hpp"
@@ -136,19 +137,19 @@ void printStore(WatchDatabase& db, std::ostream& out) {
     out << "  this week: " << db.screenTimeOfWeek().size() << " days\n";
     out << "  tags:\n";
     for (const auto& tag : db.focusTags()) {
-        out << "    " << tag.tagID << " \"" << tag.title << "\"" << (tag.isDefault ? " (default)" : "") << " "
-            << tag.focusType().abstractType().rawValue() << " goal " << seconds(tag.focusGoal()) << ", today "
-            << seconds(tag.todayFocusTime) << "\n";
+        out << "    " << platform::printable(tag.tagID) << " \"" << platform::printable(tag.title) << "\""
+            << (tag.isDefault ? " (default)" : "") << " " << tag.focusType().abstractType().rawValue() << " goal "
+            << seconds(tag.focusGoal()) << ", today " << seconds(tag.todayFocusTime) << "\n";
     }
     if (auto recent = db.recentFocus())
-        out << "  recent focus: " << recent->id.value_or("-") << " " << recent->tagID << " "
-            << seconds(recent->progress) << "\n";
+        out << "  recent focus: " << platform::printable(recent->id.value_or("-")) << " "
+            << platform::printable(recent->tagID) << " " << seconds(recent->progress) << "\n";
     else
         out << "  recent focus: none\n";
     out << "  focus sessions this week: " << db.weekFocuses().size() << "\n";
     auto waiting = db.focus().focusesWatingForSync.wrappedValue();
     out << "  waiting for the phone: " << waiting.size();
-    for (const auto& focus : waiting) out << " " << focus.id.value_or("-");
+    for (const auto& focus : waiting) out << " " << platform::printable(focus.id.value_or("-"));
     out << "\n";
 }
 
@@ -250,8 +251,8 @@ int runFinish(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
                 },
                 kPhoneWaitSeconds);
     }
-    out << "watch: finished " << *focus.id << " (" << *tag << ", " << seconds(*progress) << ")"
-        << (reachable ? "" : ", the phone is not reachable") << "\n";
+    out << "watch: finished " << platform::printable(*focus.id) << " (" << platform::printable(*tag) << ", "
+        << seconds(*progress) << ")" << (reachable ? "" : ", the phone is not reachable") << "\n";
     printStore(db, out);
     return 0;
 }
@@ -286,7 +287,7 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
     // Nothing runs under a tag that neither the watch nor the phone has: the phone would
     // refuse the session.
     if (!knowsTag(db.focusTags(), tagID)) {
-        err << "dorvane-watch: focus: no tag \"" << tagID << "\" on the watch"
+        err << "dorvane-watch: focus: no tag \"" << platform::printable(tagID) << "\" on the watch"
             << (reachable ? " or the phone" : " (the phone is not reachable)") << "\n";
         return 1;
     }
@@ -315,15 +316,15 @@ int runFocus(WatchDatabase& db, const std::vector<std::string>& args, std::ostre
     const auto errors = db.linkActivity().sendErrors;
     session->stop();
 
-    out << "watch: focus on " << tagID << " (" << type.debugDescription() << ") for " << seconds(*length)
-        << (background ? " in the background" : "") << (session->workoutSession() ? "" : " without the keep-alive")
-        << "\n";
+    out << "watch: focus on " << platform::printable(tagID) << " (" << type.debugDescription() << ") for "
+        << seconds(*length) << (background ? " in the background" : "")
+        << (session->workoutSession() ? "" : " without the keep-alive") << "\n";
     if (!record) {
         out << "watch: not kept (" << seconds(session->timer() ? session->timer()->progress() : 0)
             << " counted, 30s or less)\n";
     } else {
-        out << "watch: kept " << *record->id << ": " << seconds(record->progress) << " of " << seconds(record->goal)
-            << " on \"" << record->deviceName.value_or("") << "\"\n";
+        out << "watch: kept " << platform::printable(*record->id) << ": " << seconds(record->progress) << " of "
+            << seconds(record->goal) << " on \"" << platform::printable(record->deviceName.value_or("")) << "\"\n";
         if (reachable) {
             platform::RunLoop::main().runUntil(
                 [&] { return db.linkActivity().syncReplies > 0 || db.linkActivity().sendErrors > errors; },
@@ -374,7 +375,7 @@ int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ost
     host.swipe(1);  // from this week to the tag list
     const bool row = args[1] == "row";
     if (!host.tap((row ? "tag.row." : "tag.more.") + tagID)) {
-        err << "dorvane-watch: screens: no tag " << tagID << " in the focus page's list"
+        err << "dorvane-watch: screens: no tag " << platform::printable(tagID) << " in the focus page's list"
             << (reachable && db.linkActivity().dictionariesApplied == 0 ? " (the phone did not answer in time)" : "")
             << "\n";
         return 1;
@@ -391,7 +392,7 @@ int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ost
             platform::RunLoop::main().runUntil([&] { return db.linkActivity().dictionariesApplied > applied; },
                                                kPhoneWaitSeconds);
     }
-    out << "watch: focusing on " << navigation.context->tag.tagID << " ("
+    out << "watch: focusing on " << platform::printable(navigation.context->tag.tagID) << " ("
         << navigation.context->focusType.debugDescription() << ")\n";
     platform::WatchApplication::shared().run(*length);
     const auto replies = db.linkActivity().syncReplies;
@@ -402,7 +403,7 @@ int runScreens(WatchDatabase& db, const std::vector<std::string>& args, std::ost
     }
     if (const auto* shown =
             platform::query::findOne(host.screen(), platform::query::identifier("completion.progress"))) {
-        out << "watch: completion shows " << platform::query::shownText(*shown) << "\n";
+        out << "watch: completion shows " << platform::printable(platform::query::shownText(*shown)) << "\n";
         if (reachable) {
             const auto applied = db.linkActivity().dictionariesApplied;
             platform::RunLoop::main().runUntil(
@@ -521,16 +522,18 @@ int runLaunch(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     host.interface().update();
     auto router = ContentViewRouter::shared();
     out << "watch: calls:";
-    for (const auto& call : host.calls()) out << " " << call << ";";
+    for (const auto& call : host.calls()) out << " " << platform::printable(call) << ";";
     out << "\n";
     out << "watch: page " << (router->page() == ContentViewRouter::screenTimePage ? "screen time" : "focus") << "\n";
     if (auto figure = router->navigator->pushScreenTimeProperty())
-        out << "watch: screen-time detail at " << figure->id() << " (" << host.interface().navigationDepth()
-            << " pushed)\n";
-    if (auto waiting = router->tagIdWatingToStart()) out << "watch: tag waiting to start: " << *waiting << "\n";
+        out << "watch: screen-time detail at " << platform::printable(figure->id()) << " ("
+            << host.interface().navigationDepth() << " pushed)\n";
+    if (auto waiting = router->tagIdWatingToStart())
+        out << "watch: tag waiting to start: " << platform::printable(*waiting) << "\n";
     if (router->focusViewModel->startFocus)
-        out << "watch: focus starts: " << router->focusContext->tag.tagID << " \"" << router->focusContext->tag.title
-            << "\" (" << router->focusContext->focusType.debugDescription() << ")\n";
+        out << "watch: focus starts: " << platform::printable(router->focusContext->tag.tagID) << " \""
+            << platform::printable(router->focusContext->tag.title) << "\" ("
+            << router->focusContext->focusType.debugDescription() << ")\n";
     else
         out << "watch: no focus started\n";
     return 0;
@@ -618,10 +621,10 @@ int runNotify(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
     }
     const auto look = *controllers.current();
     const auto& content = look.notification.request.content;
-    out << "watch: notification " << look.notification.request.identifier << " in \"" << content.categoryIdentifier
-        << "\" shown by " << look.className << "\n";
-    out << "  title: " << content.title << "\n";
-    out << "  body: " << content.body << "\n";
+    out << "watch: notification " << platform::printable(look.notification.request.identifier) << " in \""
+        << platform::printable(content.categoryIdentifier) << "\" shown by " << look.className << "\n";
+    out << "  title: " << platform::printable(content.title) << "\n";
+    out << "  body: " << platform::printable(content.body) << "\n";
     const auto environment = watchEnvironment(options);
     platform::ViewHost host([&] { return controllers.longLookView(look); }, watchCanvas(options), environment);
     out << "  long look:";
@@ -638,7 +641,7 @@ int runNotify(WatchDatabase& db, const std::vector<std::string>& args, std::ostr
             out << "\n    chart of " << (weeklyChart ? insight->notificationContent().screenTimeDatas.size() : 0)
                 << " days";
         else
-            out << "\n    " << platform::query::shownText(*node);
+            out << "\n    " << platform::printable(platform::query::shownText(*node));
     }
     out << (empty ? " (empty)\n" : "\n");
     platform::PrivateFiles::createFolders(folder);
@@ -786,7 +789,7 @@ int run(int argc, char** argv) {
         if (args[0] == "finish")
             return runFinish(db, std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
     } catch (const std::exception& error) {
-        std::cerr << "dorvane-watch: " << error.what() << "\n";
+        std::cerr << "dorvane-watch: " << platform::printable(error.what()) << "\n";
         return 1;
     }
     std::cerr << kUsage;
