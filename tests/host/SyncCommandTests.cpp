@@ -463,7 +463,7 @@ TEST_F(SyncCommandTests, SpansNoDayCanHoldAreSkippedAndLeaveTheDaysFiguresAsThey
         recordsOf(id.output.substr(1, id.output.find('"', 1) - 1), skipped, records);
         if (withSkipped)
             for (const auto& entry : skipped) records.push_back(entry.record);
-        putCloudRecords(home / "cloud", records);
+        hosttest::putCloudRecords(home / "cloud", records);
         auto synced = hosttest::runProgram("", home, "sync");
         EXPECT_EQ(synced.status, 0) << synced.output;
         return synced.output;
@@ -745,7 +745,7 @@ TEST_F(SyncCommandTests, ASyncThatCannotWriteTheGroupSuiteFailsAndTheNextOneWrit
                 "},\"goal\":{\"d\":1500.0},\"modeString\":{\"s\":\"easy\"},"
                 "\"progress\":{\"d\":1500.0},\"tagId\":{\"s\":\"default\"},"
                 "\"typeString\":{\"s\":\"countdown\"}}");
-        putCloudRecords(home / "cloud", records);
+        hosttest::putCloudRecords(home / "cloud", records);
 
         auto failed = c.syncUnwritable(home, suite);
         if (!failed) continue;
