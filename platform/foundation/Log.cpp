@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/foundation/ProcessExit.hpp"
+#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/TerminalText.hpp"
 
 namespace platform {
@@ -69,6 +71,29 @@ void RepeatedErrorLog::ended() {
 void RepeatedErrorLog::flushLocked() {
     if (repeats_ > 0) write_(lastMessage_ + " (" + std::to_string(repeats_ + 1) + " times in all)");
     repeats_ = 0;
+}
+
+RepeatedErrorLogs& RepeatedErrorLogs::makeProcessWide() {
+    auto* made = new RepeatedErrorLogs;
+    ProcessReset::add([made] {
+        made->endAll();
+        std::lock_guard lock(made->mutex_);
+        made->bySource_.clear();
+    });
+    ProcessExit::atFinish([made] { made->endAll(); });
+    return *made;
+}
+
+void RepeatedErrorLogs::error(const std::string& source, const std::string& message, const std::string& kind) {
+    std::lock_guard lock(mutex_);
+    auto& log = bySource_[source];
+    if (!log) log = std::make_unique<RepeatedErrorLog>();
+    log->error(message, kind);
+}
+
+void RepeatedErrorLogs::endAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& [source, log] : bySource_) log->ended();
 }
 
 }  // namespace platform

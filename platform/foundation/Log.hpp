@@ -4,6 +4,8 @@
 // install a sink to look at what was reported.
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -43,6 +45,24 @@ private:
     std::string last_;         // the kind of the error written last
     std::string lastMessage_;  // and its message
     std::size_t repeats_ = 0;  // times it came again after it was written
+};
+
+// A RepeatedErrorLog for each source of errors (a file, an action) for the whole
+// process: the objects that meet the errors come and go while the same failure
+// repeats. The counts are written when an error stops, and at a process reset (which
+// also forgets the sources) and when the process finishes. Never destroyed, as any
+// thread may fail late. Thread-safe.
+class RepeatedErrorLogs {
+public:
+    static RepeatedErrorLogs& makeProcessWide();
+    void error(const std::string& source, const std::string& message, const std::string& kind = {});
+
+private:
+    RepeatedErrorLogs() = default;
+    void endAll();
+
+    std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<RepeatedErrorLog>> bySource_;  // guarded by mutex_
 };
 
 }  // namespace platform

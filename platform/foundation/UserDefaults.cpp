@@ -14,7 +14,6 @@
 #include "platform/foundation/JsonText.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
-#include "platform/foundation/ProcessExit.hpp"
 #include "platform/foundation/ProcessId.hpp"
 #include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SqliteFile.hpp"
@@ -169,38 +168,10 @@ int bindKey(sqlite3_stmt* statement, const std::string& key) {
 }
 
 // One error log per suite file for the process: suite objects come and go (a caller
-// may hold none between two writes) while the same failure repeats. Never destroyed:
-// writes may fail while the process ends.
-struct SuiteErrorLogs {
-    std::mutex mutex;
-    std::map<std::filesystem::path, std::unique_ptr<RepeatedErrorLog>> byPath;
-
-    void endAll() {
-        std::lock_guard lock(mutex);
-        for (auto& [path, log] : byPath) log->ended();
-    }
-};
-
-SuiteErrorLogs& suiteErrorLogs() {
-    static auto* logs = [] {
-        auto* made = new SuiteErrorLogs;
-        ProcessReset::add([made] {
-            made->endAll();
-            std::lock_guard lock(made->mutex);
-            made->byPath.clear();
-        });
-        ProcessExit::atFinish([made] { made->endAll(); });
-        return made;
-    }();
-    return *logs;
-}
-
+// may hold none between two writes) while the same failure repeats.
 void logSuiteError(const std::filesystem::path& file, const std::string& message, const std::string& kind) {
-    auto& logs = suiteErrorLogs();
-    std::lock_guard lock(logs.mutex);
-    auto& log = logs.byPath[file];
-    if (!log) log = std::make_unique<RepeatedErrorLog>();
-    log->error(message, kind);
+    static auto& logs = RepeatedErrorLogs::makeProcessWide();
+    logs.error(file.string(), message, kind);
 }
 
 struct Reset {

@@ -12,8 +12,6 @@
 #include "platform/foundation/Container.hpp"
 #include "platform/foundation/DispatchQueue.hpp"
 #include "platform/foundation/Log.hpp"
-#include "platform/foundation/ProcessExit.hpp"
-#include "platform/foundation/ProcessReset.hpp"
 #include "platform/foundation/SqliteFile.hpp"
 
 namespace platform {
@@ -115,34 +113,10 @@ sqlite3* database() {
 }
 
 // The store's failures, one log per action: a store that cannot be written fails
-// each reload of a kind alike, which is logged once with its count (when its cause
-// changes, or the process resets or ends). Never destroyed: any thread may fail late.
-struct WidgetStoreErrors {
-    std::mutex mutex;
-    std::map<std::string, std::unique_ptr<RepeatedErrorLog>> byAction;
-
-    void endAll() {
-        std::lock_guard lock(mutex);
-        for (auto& [action, log] : byAction) log->ended();
-    }
-};
-
-WidgetStoreErrors& widgetStoreErrors() {
-    static auto* errors = [] {
-        auto* made = new WidgetStoreErrors;
-        ProcessReset::add([made] { made->endAll(); });
-        ProcessExit::atFinish([made] { made->endAll(); });
-        return made;
-    }();
-    return *errors;
-}
-
+// each reload of a kind alike, which is logged once with its count.
 void logStoreError(const std::string& action, const std::string& message) {
-    auto& errors = widgetStoreErrors();
-    std::lock_guard lock(errors.mutex);
-    auto& log = errors.byAction[action];
-    if (!log) log = std::make_unique<RepeatedErrorLog>();
-    log->error(message);
+    static auto& logs = platform::RepeatedErrorLogs::makeProcessWide();
+    logs.error(action, message);
 }
 
 // Runs `body` on the connection; any failure is logged and drops the connection
