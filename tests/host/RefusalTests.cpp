@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -62,6 +63,13 @@ std::string differences(const std::map<std::string, StoredEntry>& before,
     return text;
 }
 
+// A refused command: its words, its status and what its error output says.
+struct Refused {
+    const char* arguments;
+    int status;
+    const char* says;
+};
+
 class RefusalTest : public testsupport::PlatformTest {
 protected:
     // One root made once for every case: the phone's store and tags, a watch that has
@@ -105,43 +113,15 @@ protected:
                                     arguments + " 2>&1 >/dev/null; }");
     }
 
+    // Runs each command on a copy of the prepared root: it exits with its status, says
+    // why, and leaves every file of the root as it was.
+    void expectRefusedWithoutAChange(const std::vector<Refused>& cases);
+
 private:
     static inline std::unique_ptr<testsupport::TemporaryDirectory> prepared_;
 };
 
-TEST_F(RefusalTest, ARefusedCommandSaysWhyAndChangesNoFile) {
-    struct Case {
-        const char* arguments;
-        int status;
-        const char* says;
-    };
-    const Case cases[] = {
-        // Refused though it once exited 0.
-        {"watch focus no-such-tag countdown 60", 1, "the watch knows no tag \"no-such-tag\""},
-        {"watch launch complication no-such-complication", 1, "no complication \"no-such-complication\""},
-        {"widgets gallery --system 1 --out gallery-refused", 2, "from iOS 14 on, not on 1"},
-        {"widgets render --system 13.7 --out widgets-refused", 2, "from iOS 14 on, not on 13.7"},
-        {"watch launch activity StartToFocusIntent no-such-tag", 1, "the watch knows no tag \"no-such-tag\""},
-        {"shield app \"$(printf 'com.example.caf\\351')\"", 2, "must be UTF-8"},
-        {"shield domain news.example --category \"$(printf '\\377')\"", 2, "must be UTF-8"},
-        // Refused, and once made or touched files on the way.
-        {"schedules remove no-such-group", 1, "no group is named 'no-such-group'"},
-        {"watch render no-such-page", 2, "unknown page \"no-such-page\""},
-        {"widgets render --family accessoryCircular --system 14 --out widgets-none", 1, "no family to draw"},
-        {"watch finish --tag no-such-tag --progress 60", 1, "the watch knows no tag \"no-such-tag\""},
-        {"watch screens no-such-tag row 40", 1, "the watch knows no tag \"no-such-tag\""},
-        {"schedules add Work --from 10:00 --to 11:00", 1, "a group named 'Work' already exists"},
-        {"schedules add Short --from 09:00 --to 09:05", 1, "at least 15 minutes"},
-        {"schedules add Late --from 09:00 --to 24:00", 2, "time of day"},
-        {"schedules break start soon", 2, "seconds above 0"},
-        {"schedules break pause", 2, "usage: dorvane schedules"},
-        {"schedules add \"$(printf 'Bad\\nName\\033[31m\\a')\" --from 09:00 --to 17:00", 1,
-         "control characters: 'Bad\\nName\\u{1b}[31m\\u{7}'"},
-        {"watch intent NoSuchIntent", 2, "unknown intent \"NoSuchIntent\""},
-        {"watch intent StartToFocusIntent nosuch=1", 2, "has no parameter \"nosuch\""},
-        {"watch intent StartToFocusIntent duration=soon", 2, "duration takes a number of seconds"},
-        {"demo --now \"1999-01-01 10:00\"", 2, "before 2001-01-01 00:00 UTC"},
-    };
+void RefusalTest::expectRefusedWithoutAChange(const std::vector<Refused>& cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const fs::path caseHome = copyOfPrepared();
@@ -152,6 +132,44 @@ TEST_F(RefusalTest, ARefusedCommandSaysWhyAndChangesNoFile) {
         EXPECT_EQ(differences(before, storedFiles(caseHome)), "") << run.output;
         fs::remove_all(caseHome);
     }
+}
+
+// The watch's commands: each is judged before the phone's store, link or sync starts.
+TEST_F(RefusalTest, ARefusedWatchCommandSaysWhyAndChangesNoFile) {
+    expectRefusedWithoutAChange({
+        // Refused though it once exited 0.
+        {"watch focus no-such-tag countdown 60", 1, "the watch knows no tag \"no-such-tag\""},
+        {"watch launch complication no-such-complication", 1, "no complication \"no-such-complication\""},
+        {"watch launch activity StartToFocusIntent no-such-tag", 1, "the watch knows no tag \"no-such-tag\""},
+        // Refused, and once made or touched files on the way.
+        {"watch render no-such-page", 2, "unknown page \"no-such-page\""},
+        {"watch finish --tag no-such-tag --progress 60", 1, "the watch knows no tag \"no-such-tag\""},
+        {"watch screens no-such-tag row 40", 1, "the watch knows no tag \"no-such-tag\""},
+        {"watch intent NoSuchIntent", 2, "unknown intent \"NoSuchIntent\""},
+        {"watch intent StartToFocusIntent nosuch=1", 2, "has no parameter \"nosuch\""},
+        {"watch intent StartToFocusIntent duration=soon", 2, "duration takes a number of seconds"},
+    });
+}
+
+TEST_F(RefusalTest, ARefusedCommandSaysWhyAndChangesNoFile) {
+    expectRefusedWithoutAChange({
+        // Refused though it once exited 0.
+        {"widgets gallery --system 1 --out gallery-refused", 2, "from iOS 14 on, not on 1"},
+        {"widgets render --system 13.7 --out widgets-refused", 2, "from iOS 14 on, not on 13.7"},
+        {"shield app \"$(printf 'com.example.caf\\351')\"", 2, "must be UTF-8"},
+        {"shield domain news.example --category \"$(printf '\\377')\"", 2, "must be UTF-8"},
+        {"demo --now \"1999-01-01 10:00\"", 2, "before 2001-01-01 00:00 UTC"},
+        // Refused, and once made or touched files on the way.
+        {"schedules remove no-such-group", 1, "no group is named 'no-such-group'"},
+        {"widgets render --family accessoryCircular --system 14 --out widgets-none", 1, "no family to draw"},
+        {"schedules add Work --from 10:00 --to 11:00", 1, "a group named 'Work' already exists"},
+        {"schedules add Short --from 09:00 --to 09:05", 1, "at least 15 minutes"},
+        {"schedules add Late --from 09:00 --to 24:00", 2, "time of day"},
+        {"schedules break start soon", 2, "seconds above 0"},
+        {"schedules break pause", 2, "usage: dorvane schedules"},
+        {"schedules add \"$(printf 'Bad\\nName\\033[31m\\a')\" --from 09:00 --to 17:00", 1,
+         "control characters: 'Bad\\nName\\u{1b}[31m\\u{7}'"},
+    });
 }
 
 }  // namespace
