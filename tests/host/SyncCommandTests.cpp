@@ -396,8 +396,8 @@ std::string figuresOfTheDay(const std::string& output) {
 // Records from the cloud whose span no person's day can hold, and ones whose number is
 // not finite as another writer spells it, are skipped with one line each, beside
 // records of every type that are kept (a focus paused past midnight, a pickup of 23
-// hours). The figures of the day that the demo and its watch print then are those of
-// a device that received only the kept ones.
+// hours). The figures of the day that the demo and its watch print stay those of the
+// kept records.
 TEST_F(SyncCommandTests, SpansNoDayCanHoldAreSkippedAndLeaveTheDaysFiguresAsTheyWere) {
     // The demo's moment, 1 May 2024 18:30 UTC, in seconds since 2001.
     const double now = 1714588200.0 - 978307200;
@@ -450,52 +450,51 @@ TEST_F(SyncCommandTests, SpansNoDayCanHoldAreSkippedAndLeaveTheDaysFiguresAsThey
         };
     };
 
-    // Two devices, each of its own cloud: one receives the kept records only, the other
-    // the skipped ones too; then each runs the demo at the same moment.
+    // One device receives the kept records and runs the demo; then the skipped ones
+    // reach it, and the demo at the same moment prints the same figures.
+    const auto home = root() / "phone";
+    auto first = hosttest::runProgram("", home, "sync");
+    ASSERT_EQ(first.status, 0) << first.output;
+    auto id = hosttest::runProgram("", home, "defaults read group.app.dorvane SettingsModule.deviceId.inSuite");
+    ASSERT_EQ(id.status, 0) << id.output;
     std::vector<Skipped> skipped;
-    auto receive = [&](const std::filesystem::path& home, bool withSkipped) {
-        auto first = hosttest::runProgram("", home, "sync");
-        EXPECT_EQ(first.status, 0) << first.output;
-        auto id = hosttest::runProgram("", home, "defaults read group.app.dorvane SettingsModule.deviceId.inSuite");
-        EXPECT_EQ(id.status, 0) << id.output;
-        Records records;
-        // Printed as a quoted text: "20E976A0-…".
-        recordsOf(id.output.substr(1, id.output.find('"', 1) - 1), skipped, records);
-        if (withSkipped)
-            for (const auto& entry : skipped) records.push_back(entry.record);
-        hosttest::putCloudRecords(home / "cloud", records);
-        auto synced = hosttest::runProgram("", home, "sync");
-        EXPECT_EQ(synced.status, 0) << synced.output;
-        return synced.output;
-    };
-    const auto clean = root() / "clean";
-    const auto offered = root() / "offered";
-    EXPECT_EQ(receive(clean, false).find("Skipped the "), std::string::npos);
-    const std::string synced = receive(offered, true);
-    for (const auto& entry : skipped) {
-        const auto& [type, name, fields] = entry.record;
-        EXPECT_EQ(
-            count(synced, "Skipped the " + type + " record \"" + name + "\" from the cloud: " + entry.reason + "\n"),
-            1u)
-            << name << "\n"
-            << synced;
-    }
-    EXPECT_EQ(count(synced, "Skipped the "), skipped.size()) << synced;
-    auto onOffered = liveRecords(offered);
-    EXPECT_EQ(onOffered, liveRecords(clean));
+    Records kept;
+    // Printed as a quoted text: "20E976A0-…".
+    recordsOf(id.output.substr(1, id.output.find('"', 1) - 1), skipped, kept);
+    hosttest::putCloudRecords(home / "cloud", kept);
+    auto received = hosttest::runProgram("", home, "sync");
+    ASSERT_EQ(received.status, 0) << received.output;
+    EXPECT_EQ(received.output.find("Skipped the "), std::string::npos) << received.output;
+    const auto onKept = liveRecords(home);
     for (const char* name : {"Focus \"PAUSED-PAST-MIDNIGHT\"", "Pickup \"TWENTY-THREE-HOURS\"", "Walk \"A-WALK\"",
                              "Focus \"A-FOCUS\"", "Tag \"A-TAG\"=\"Reading\""})
-        EXPECT_TRUE(onOffered.count(name)) << name;
-
+        EXPECT_TRUE(onKept.count(name)) << name;
     const std::string demo = "demo --now '2024-05-01 18:30'";
-    auto cleanDemo = hosttest::runProgram(hosttest::demoWithoutPictures, clean, demo);
-    ASSERT_EQ(cleanDemo.status, 0) << cleanDemo.output;
-    auto offeredDemo = hosttest::runProgram(hosttest::demoWithoutPictures, offered, demo);
-    ASSERT_EQ(offeredDemo.status, 0) << offeredDemo.output;
-    const std::string figures = figuresOfTheDay(cleanDemo.output);
-    EXPECT_NE(figures.find("\n  screen time  "), std::string::npos) << cleanDemo.output;
-    EXPECT_NE(figures.find("  today ("), std::string::npos) << cleanDemo.output;
-    EXPECT_EQ(figuresOfTheDay(offeredDemo.output), figures);
+    auto before = hosttest::runProgram(hosttest::demoWithoutPictures, home, demo);
+    ASSERT_EQ(before.status, 0) << before.output;
+    const std::string figures = figuresOfTheDay(before.output);
+    EXPECT_NE(figures.find("\n  screen time  "), std::string::npos) << before.output;
+    EXPECT_NE(figures.find("  today ("), std::string::npos) << before.output;
+    const auto held = liveRecords(home);
+
+    Records offered;
+    for (const auto& entry : skipped) offered.push_back(entry.record);
+    hosttest::putCloudRecords(home / "cloud", offered);
+    auto synced = hosttest::runProgram("", home, "sync");
+    ASSERT_EQ(synced.status, 0) << synced.output;
+    for (const auto& entry : skipped) {
+        const auto& [type, name, fields] = entry.record;
+        EXPECT_EQ(count(synced.output,
+                        "Skipped the " + type + " record \"" + name + "\" from the cloud: " + entry.reason + "\n"),
+                  1u)
+            << name << "\n"
+            << synced.output;
+    }
+    EXPECT_EQ(count(synced.output, "Skipped the "), skipped.size()) << synced.output;
+    EXPECT_EQ(liveRecords(home), held);
+    auto after = hosttest::runProgram(hosttest::demoWithoutPictures, home, demo);
+    ASSERT_EQ(after.status, 0) << after.output;
+    EXPECT_EQ(figuresOfTheDay(after.output), figures);
 }
 
 // A store that kept a row without an id (left by the earlier fault) recovers: the
