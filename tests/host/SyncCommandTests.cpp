@@ -90,6 +90,23 @@ protected:
         for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
         return found;
     }
+    // A record put in the cloud that a sync must skip, and the reason its line gives.
+    struct Skipped {
+        std::tuple<std::string, std::string, std::string> record;
+        const char* reason;
+    };
+    // Each record is skipped with exactly one line giving its reason, and no other is.
+    static void expectEachSkippedOnce(const std::string& output, const std::vector<Skipped>& skipped) {
+        for (const auto& entry : skipped) {
+            const auto& [type, name, fields] = entry.record;
+            EXPECT_EQ(count(output,
+                            "Skipped the " + type + " record \"" + name + "\" from the cloud: " + entry.reason + "\n"),
+                      1u)
+                << name << "\n"
+                << output;
+        }
+        EXPECT_EQ(count(output, "Skipped the "), skipped.size()) << output;
+    }
 };
 
 TEST_F(SyncCommandTests, TwoHomesHoldTheSameRecordsAfterTheDemoAndASyncOfEach) {
@@ -278,11 +295,7 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
     };
     const std::string focus =
         ",\"tagId\":{\"s\":\"GOOD-TAG\"},\"progress\":{\"d\":600.0},\"typeString\":{\"s\":\"countdown\"}";
-    struct Bad {
-        std::tuple<std::string, std::string, std::string> record;
-        const char* reason;
-    };
-    const std::vector<Bad> bad{
+    const std::vector<Skipped> bad{
         {tag("HUGE-MODE", ",\"typeData\":" + bytes(R"({"type":"countdown","goal":1e308})")),
          "its typeData holds a goal of 1e+308 seconds"},
         {tag("NEGATIVE-MODE", ",\"typeData\":" + bytes(R"({"type":"countdown","goal":-5})")),
@@ -313,15 +326,7 @@ TEST_F(SyncCommandTests, CloudValuesNoOneCouldSetAreRefused) {
 
     auto synced = hosttest::runProgram(environment(), b, "sync");
     ASSERT_EQ(synced.status, 0) << synced.output;
-    for (const auto& entry : bad) {
-        const auto& [type, name, fields] = entry.record;
-        EXPECT_EQ(count(synced.output,
-                        "Skipped the " + type + " record \"" + name + "\" from the cloud: " + entry.reason + "\n"),
-                  1u)
-            << name << "\n"
-            << synced.output;
-    }
-    EXPECT_EQ(count(synced.output, "Skipped the "), bad.size()) << synced.output;
+    expectEachSkippedOnce(synced.output, bad);
     auto onB = liveRecords(b);
     for (const char* kept : {"Tag \"GOOD-TAG\"=\"GOOD-TAG\"", "Tag \"UNREADABLE-MODE\"=\"UNREADABLE-MODE\"",
                              "Focus \"GOOD-FOCUS\"", "Focus \"TAG-NOT-YET\"", "Pickup \"GOOD-PICKUP\""})
@@ -406,10 +411,6 @@ TEST_F(SyncCommandTests, SpansNoDayCanHoldAreSkippedAndLeaveTheDaysFiguresAsThey
         std::snprintf(text, sizeof text, "{\"t\":%.3f}", seconds);
         return std::string(text);
     };
-    struct Skipped {
-        std::tuple<std::string, std::string, std::string> record;
-        const char* reason;
-    };
     using Records = std::vector<std::tuple<std::string, std::string, std::string>>;
     // The records of one device: of its own id, so that its figures count them.
     auto recordsOf = [&](const std::string& deviceId, std::vector<Skipped>& skipped, Records& kept) {
@@ -482,15 +483,7 @@ TEST_F(SyncCommandTests, SpansNoDayCanHoldAreSkippedAndLeaveTheDaysFiguresAsThey
     hosttest::putCloudRecords(home / "cloud", offered);
     auto synced = hosttest::runProgram("", home, "sync");
     ASSERT_EQ(synced.status, 0) << synced.output;
-    for (const auto& entry : skipped) {
-        const auto& [type, name, fields] = entry.record;
-        EXPECT_EQ(count(synced.output,
-                        "Skipped the " + type + " record \"" + name + "\" from the cloud: " + entry.reason + "\n"),
-                  1u)
-            << name << "\n"
-            << synced.output;
-    }
-    EXPECT_EQ(count(synced.output, "Skipped the "), skipped.size()) << synced.output;
+    expectEachSkippedOnce(synced.output, skipped);
     EXPECT_EQ(liveRecords(home), held);
     auto after = hosttest::runProgram(hosttest::demoWithoutPictures, home, demo);
     ASSERT_EQ(after.status, 0) << after.output;
