@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 
